@@ -1,0 +1,5 @@
+"""Sound effects and music (stub)."""
+
+
+def build_all(outdir):
+    return []
