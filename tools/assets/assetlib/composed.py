@@ -69,4 +69,5 @@ def door():
 
 
 def images():
-    return [door()]
+    from . import tiles
+    return [door()] + tiles.images()

@@ -1,0 +1,162 @@
+"""The two tile strips. Frame n draws tile index n (map value n + 1); frame 0
+is never drawn by the map layers, so it stays empty.
+
+Ground and stone pieces come from one drawn texture each; their outlines are
+added here so that the nine pieces of a block always agree with each other.
+"""
+from .grid import Grid, ImageSpec, load_defs
+
+
+def roll(g, dx, dy):
+    """Shift with wrap-around, for seamless animation frames of tiling textures."""
+    return Grid(["".join(g.get((x - dx) % g.w, (y - dy) % g.h) for x in range(g.w)) for y in range(g.h)])
+
+
+def edged(tex, top=False, left=False, right=False, bottom=False, cap=None, line="k", shade="e"):
+    t = tex.copy()
+    if cap is not None:
+        t.blit(cap, 0, 0)
+    body_top = 6 if cap is not None else 0
+    for y in range(16):
+        if left:
+            t.put(0, y, line)
+            if y >= body_top:
+                t.put(1, y, shade)
+        if right:
+            t.put(15, y, line)
+            if y >= body_top:
+                t.put(14, y, shade)
+    if bottom:
+        for x in range(16):
+            t.put(x, 15, line)
+            if (not left or x > 0) and (not right or x < 15):
+                t.put(x, 14, shade)
+    if top and cap is None:
+        for x in range(16):
+            t.put(x, 0, line)
+    # Round off the outer corners.
+    if top and left:
+        t.put(0, 0, ".")
+    if top and right:
+        t.put(15, 0, ".")
+    if bottom and left:
+        t.put(0, 15, ".")
+    if bottom and right:
+        t.put(15, 15, ".")
+    return t
+
+
+def nine(tex, cap=None, line="k", shade="e"):
+    """tl, t, tr, l, m, r, bl, b, br pieces of one block texture."""
+    out = []
+    for row in ("top", "mid", "bottom"):
+        for col in ("left", "mid", "right"):
+            out.append(edged(tex, top=row == "top", bottom=row == "bottom", left=col == "left",
+                             right=col == "right", cap=cap if row == "top" else None, line=line, shade=shade))
+    return out
+
+
+def _spec(path, res, use, frames):
+    spec = ImageSpec(path, 16, 16)
+    spec.resources.append((res, "imagestrip"))
+    spec.use = use
+    spec.frames = frames
+    return spec
+
+
+def overworld():
+    d = load_defs("tiles_overworld.txt")
+    item = lambda name: load_defs("items.txt")[name]
+    cap = d["grass_cap"]
+    f = [("empty", Grid.blank(16, 16))]
+    names = ["grass_tl", "grass_t", "grass_tr", "dirt_l", "dirt", "dirt_r", "dirt_bl", "dirt_b", "dirt_br"]
+    f += list(zip(names, nine(d["dirt"], cap=cap)))
+    f += [("grass_column_top", edged(d["dirt"], top=True, left=True, right=True, cap=cap)),
+          ("dirt_column", edged(d["dirt"], left=True, right=True)),
+          ("dirt_column_bottom", edged(d["dirt"], left=True, right=True, bottom=True)),
+          ("grass_block", edged(d["dirt"], top=True, left=True, right=True, bottom=True, cap=cap)),
+          ("grass_flowers_t", edged(d["dirt"], top=True, cap=d["flower_cap"])),
+          ("dirt_stones", d["dirt_stones"]),
+          ("dirt_roots", d["dirt_roots"])]
+    plank = d["plank"]
+    f += [("plank_l", edged(plank, left=True).recolor({})), ("plank_m", plank),
+          ("plank_r", edged(plank, right=True)), ("plank_single", edged(plank, left=True, right=True)),
+          ("bridge", d["bridge"])]
+    for g in (f[-5][1], f[-3][1], f[-2][1]):
+        for y in range(6, 16):  # the edge outline belongs to the plank only, not the air below
+            for x in (0, 1, 14, 15):
+                if y > 5:
+                    g.put(x, y, plank.get(x, y))
+    snames = ["stone_tl", "stone_t", "stone_tr", "stone_l", "stone", "stone_r", "stone_bl", "stone_b", "stone_br"]
+    f += list(zip(snames, nine(d["stone"], line="k", shade="a")))
+    f += [("stone_mossy_t", edged(d["stone"], top=True).blit(d["moss"], 0, 1)),
+          ("stone_block", edged(d["stone"], top=True, left=True, right=True, bottom=True, shade="a")),
+          ("brick_back", d["brick_back"]), ("crate", d["crate"])]
+    w = d["water_top0"]
+    f += [("water_top%d" % i, roll(w, 4 * i, 0)) for i in range(4)]
+    f += [("water_deep", d["water_deep"]), ("waterfall0", d["waterfall0"]),
+          ("waterfall1", roll(d["waterfall0"], 0, 8))]
+    f += [("spikes", d["spikes"]), ("spikes_down", d["spikes"].flipv()), ("thorns", d["thorns"])]
+    for n in ("grass_tuft", "flowers_red", "flowers_yellow", "bush_l", "bush_r", "mushroom", "rock",
+              "sign", "fence", "lantern", "trunk", "trunk_base"):
+        f.append((n, d[n]))
+    leaves = d["leaves"]
+    top = leaves.copy()
+    for x in range(16):
+        top.put(x, 0, ".")
+        top.put(x, 1, "d")
+    bottom = leaves.copy()
+    for x in range(16):
+        bottom.put(x, 15, "d")
+    f += [("leaves", leaves), ("leaves_top", top), ("leaves_bottom", bottom),
+          ("vine", d["vine"]), ("bamboo", d["bamboo"]), ("cave", d["cave"])]
+    assert len(f) == 63, "artifact tiles must stay at frames 63-66 (map values 64-67), not %d" % len(f)
+    ped = d["pedestal"]
+    for a in ("earth", "fire", "water", "wind"):
+        core = load_defs("items.txt")
+        t = ped.copy()
+        t.blit(core["setting"].blit(core[a + "_core"], 0, 0).shift(0, -3), 0, 0)
+        f.append((a + "_artifact", t))
+    f.append(("pedestal_empty", ped))
+    return _spec("tilesets/overworld_tiles.png", "trevok.tilesets.overworld_image",
+                 "tile image of the overworld (tileset_image of the level)", f)
+
+
+def tower():
+    d = load_defs("tiles_tower.txt")
+    ow = load_defs("tiles_overworld.txt")
+    f = [("empty", Grid.blank(16, 16))]
+    names = ["block_tl", "block_t", "block_tr", "block_l", "block", "block_r", "block_bl", "block_b", "block_br"]
+    f += list(zip(names, nine(d["block"], line="k", shade="x")))
+    f += [("block_single", edged(d["block"], top=True, left=True, right=True, bottom=True, shade="x")),
+          ("block_cracked", d["cracked"])]
+    ledge = d["ledge"]
+    l = ledge.copy()
+    r = ledge.copy()
+    s = ledge.copy()
+    for y in range(0, 6):
+        l.put(0, y, "k")
+        r.put(15, y, "k")
+        s.put(0, y, "k")
+        s.put(15, y, "k")
+    f += [("ledge_l", l), ("ledge_m", ledge), ("ledge_r", r), ("ledge_single", s)]
+    back = d["wall_back"]
+    f += [("wall_back", back), ("wall_back_moss", back.copy().blit(d["moss_back"], 0, 0)),
+          ("window_top", d["window_top"]), ("window_bottom", d["window_bottom"]),
+          ("pillar_top", d["pillar_top"]), ("pillar", d["pillar"]), ("pillar_base", d["pillar_top"].flipv())]
+    f += [("spikes", ow["spikes"]), ("spikes_down", ow["spikes"].flipv())]
+    lava = d["lava_top0"]
+    f += [("lava_top%d" % i, roll(lava, 4 * i, 0)) for i in range(4)]
+    f += [("lava_deep", d["lava_deep"])]
+    w = ow["water_top0"]
+    f += [("water_top%d" % i, roll(w, 4 * i, 0)) for i in range(4)]
+    f += [("water_deep", ow["water_deep"])]
+    f += [("chain", d["chain"]), ("torch0", d["torch0"]), ("torch1", d["torch1"]), ("torch2", d["torch2"]),
+          ("banner_top", d["banner_top"]), ("banner_bottom", d["banner_bottom"]), ("skulls", d["skulls"]),
+          ("iron_crate", d["iron_crate"]), ("grate", d["grate"]), ("bones", d["bones"])]
+    return _spec("tilesets/tower_tiles.png", "trevok.tilesets.tower_of_doom_image",
+                 "tile image of the tower of doom (tileset_image of the level)", f)
+
+
+def images():
+    return [overworld(), tower()]
