@@ -1,0 +1,22 @@
+#pragma once
+// Base of objects that hold the kernel (entity systems, background actions).
+// The kernel outlives them, so the pointer does not own.
+
+#include "platform/Object.h"
+#include "platform/reflect/Class.h"
+
+namespace vt {
+
+class GameKernel;
+
+class KernelAwareInterface : public Object
+{
+    VT_CLASS(KernelAwareInterface, Object)
+public:
+    virtual void setKernel(GameKernel* kernel) { __kernel = kernel; }
+    [[nodiscard]] virtual GameKernel* getKernel() const { return __kernel; }
+
+    GameKernel* __kernel = nullptr;
+};
+
+} // namespace vt

@@ -1,0 +1,74 @@
+#include "platform/System.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <mutex>
+
+namespace vt {
+
+void immediateExit(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(status);
+}
+
+int runGuarded(const std::function<int()>& body)
+{
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Unknown failure\n");
+    }
+    immediateExit(-1);
+}
+
+static std::mutex g_sinkLock;
+static std::function<void(const std::string&)> g_sink;
+
+void debugOutput(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(g_sinkLock);
+    if (g_sink)
+        g_sink(text);
+}
+
+void setDebugSink(std::function<void(const std::string&)> sink)
+{
+    std::lock_guard<std::mutex> lock(g_sinkLock);
+    g_sink = std::move(sink);
+}
+
+void printText(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+void printLine(const std::string& text)
+{
+    printText(text + "\n");
+}
+
+bool readLine(const std::string& prompt, std::string& line)
+{
+    printText(prompt);
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(stdin)) != EOF) {
+        any = true;
+        if (c == '\n')
+            return true;
+        line.push_back(static_cast<char>(c));
+    }
+    return any;
+}
+
+} // namespace vt

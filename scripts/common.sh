@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Shared by play.sh and test.sh: installs the Debian packages the build
+# needs when they are missing, then configures and builds incrementally.
+set -euo pipefail
+
+KX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+KX_BUILD=${KX_BUILD:-$KX_ROOT/build}
+
+KX_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libpng-dev libfreetype-dev libvorbis-dev libogg-dev
+  libminizip-dev libxml2-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool
+  python3 python3-pil vorbis-tools sox
+)
+
+kx_install_packages() {
+  local missing=()
+  for p in "${KX_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# kx_build <build dir> [cmake options...] -- [ninja targets...]
+kx_build() {
+  local dir=$1; shift
+  local opts=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do opts+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  targets=("$@")
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$KX_ROOT" -B "$dir" -G Ninja "${opts[@]}"
+  fi
+  ninja -C "$dir" "${targets[@]}"
+}

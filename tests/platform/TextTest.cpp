@@ -1,0 +1,64 @@
+#include "platform/text/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vt;
+
+TEST(Text, IntegersFromText)
+{
+    const struct
+    {
+        const char* text;
+        int64_t value;
+    } cases[] = {
+        {"12", 12},  {"  42", 42},   {"-7", -7},  {"+9", 9},   {"12abc", 12}, {"", 0},
+        {"abc", 0},  {"$ff", 255},   {"$1A", 26}, {"%101", 5}, {"%102", 2},   {"-$10", -16},
+        {"3.75", 3}, {"\t\n 5x", 5}, {"$", 0},    {"- 5", 0},  {"1.2.3", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textToInt(c.text), c.value) << "\"" << c.text << "\"";
+}
+
+TEST(Text, FloatsFromText)
+{
+    const struct
+    {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"0.5", 0.5}, {"  -2.25xyz", -2.25}, {"", 0.0},       {"abc", 0.0}, {"12", 12.0},
+        {".5", 0.5},  {"3.", 3.0},           {"1e3", 1000.0}, {"1e", 1.0},  {"-", 0.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(textToFloat(c.text), c.value) << "\"" << c.text << "\"";
+}
+
+TEST(Text, FloatsPrintAsPlainDecimals)
+{
+    EXPECT_EQ(floatToText(0.5f), "0.5");
+    EXPECT_EQ(floatToText(12.0f), "12");
+    EXPECT_EQ(floatToText(-3.25f), "-3.25");
+    EXPECT_EQ(floatToText(0.1f), "0.1");
+    EXPECT_EQ(floatToText(-0.0f), "0");
+    // Never exponent form, even for very large or small values.
+    EXPECT_EQ(floatToText(1e20f).find('e'), std::string::npos);
+    EXPECT_EQ(doubleToText(1e-7).find('e'), std::string::npos);
+    EXPECT_FLOAT_EQ(float(textToFloat(floatToText(1234.5678f))), 1234.5678f);
+    EXPECT_EQ(intToText(-9223372036854775807LL - 1), "-9223372036854775808");
+}
+
+TEST(Text, CaseAndSplitting)
+{
+    EXPECT_TRUE(equalsIgnoreCase("SpriteRenderingService", "spriterenderingservice"));
+    EXPECT_FALSE(equalsIgnoreCase("abc", "abd"));
+    EXPECT_EQ(compareIgnoreCase("apple", "Banana"), -1);
+    EXPECT_EQ(compareIgnoreCase("B", "a"), 1);
+    EXPECT_EQ(toUpper("a-b:c"), "A-B:C");
+    EXPECT_EQ(trim("  x y \t"), "x y");
+    EXPECT_EQ(split("a,,b", ","), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(split("", ","), (std::vector<std::string>{""}));
+    EXPECT_EQ(replaceAll("aXbXc", "X", "--"), "a--b--c");
+    EXPECT_EQ(join({"a", "b"}, ", "), "a, b");
+}

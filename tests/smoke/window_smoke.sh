@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Starts kestrix under a virtual X server, finds its 440 x 288 window titled
+# "Kestrix", sends Escape and expects exit status 0.
+set -u
+exe=$1
+if [ -z "${KX_SMOKE_INNER:-}" ]; then
+  export KX_SMOKE_INNER=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$exe"
+fi
+unset SDL_VIDEODRIVER SDL_AUDIODRIVER
+export LIBGL_ALWAYS_SOFTWARE=1
+"$exe" &
+pid=$!
+win=""
+for _ in $(seq 1 100); do
+  win=$(xdotool search --name '^Kestrix$' 2>/dev/null | head -n 1)
+  [ -n "$win" ] && break
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "kestrix ended before its window appeared"; wait "$pid"; exit 1
+  fi
+  sleep 0.1
+done
+if [ -z "$win" ]; then echo "no window titled Kestrix"; kill "$pid"; exit 1; fi
+geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
+echo "window $win geometry $geometry"
+if [ "$geometry" != "440x288" ]; then echo "expected 440x288"; kill "$pid"; exit 1; fi
+# Give the loop a few frames before the key arrives.
+sleep 1
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key --window "$win" Escape
+for _ in $(seq 1 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then echo "kestrix still running after Escape"; kill "$pid"; exit 1; fi
+wait "$pid"
+status=$?
+echo "exit status $status"
+[ "$status" -eq 0 ]
