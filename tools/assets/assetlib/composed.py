@@ -69,5 +69,5 @@ def door():
 
 
 def images():
-    from . import tiles
-    return [door()] + tiles.images()
+    from . import tiles, backgrounds
+    return [door()] + tiles.images() + backgrounds.images()
