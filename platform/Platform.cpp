@@ -2,6 +2,7 @@
 
 #include "platform/Event.h"
 #include "platform/reflect/Registry.h"
+#include "platform/stream/Stream.h"
 
 namespace vt {
 
@@ -9,6 +10,7 @@ void registerPlatformTypes()
 {
     TypeRegistry::instance();
     registerEventTypes();
+    registerStreamTypes();
 }
 
 } // namespace vt

@@ -1,0 +1,105 @@
+#include "platform/stream/Stream.h"
+#include "platform/Embedded.h"
+#include "platform/fs/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace vt;
+
+void registerPlatformTestData();
+
+TEST(Stream, LittleEndianRoundTrip)
+{
+    Ref<MemoryStream> m(new MemoryStream());
+    m->writeString("VM");
+    m->writeShort(0xBEEF);
+    m->writeInt(-2);
+    m->writeByte(255);
+    m->writeFloat(0.5f);
+    m->writeLine("line");
+    EXPECT_EQ(m->bytes()[2], 0xEF) << "low byte first";
+    EXPECT_EQ(m->bytes()[3], 0xBE);
+    m->seek(0);
+    EXPECT_EQ(m->readString(2), "VM");
+    EXPECT_EQ(m->readShort(), 0xBEEF);
+    EXPECT_EQ(m->readInt(), -2);
+    EXPECT_EQ(m->readByte(), 255);
+    EXPECT_FLOAT_EQ(m->readFloat(), 0.5f);
+    EXPECT_EQ(m->readLine(), "line");
+    EXPECT_TRUE(m->eof());
+}
+
+TEST(Stream, ReadingPastTheEndFails)
+{
+    Ref<MemoryStream> m(new MemoryStream(std::string("abc")));
+    EXPECT_THROW(m->readInt(), StreamReadException);
+    m->seek(1);
+    EXPECT_EQ(m->readShort(), 'b' | ('c' << 8));
+    EXPECT_THROW(m->readByte(), StreamReadException);
+    EXPECT_EQ(m->readLine(), "");
+    EXPECT_FALSE(m->seek(4));
+}
+
+TEST(Stream, LinesDropCarriageReturns)
+{
+    Ref<MemoryStream> m(new MemoryStream(std::string("a\r\nb\n\nlast")));
+    EXPECT_EQ(m->readLine(), "a");
+    EXPECT_EQ(m->readLine(), "b");
+    EXPECT_EQ(m->readLine(), "");
+    EXPECT_EQ(m->readLine(), "last");
+    EXPECT_TRUE(m->eof());
+}
+
+TEST(Stream, UrlsOpenFilesAndBuiltInData)
+{
+    registerPlatformTestData();
+    Ref<Stream> s = readStream("incbin::greeting.txt");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->readLine(), "hello, embedded");
+    EXPECT_FALSE(openStream("incbin::greeting.txt", false, true)) << "built-in data is read-only";
+    EXPECT_FALSE(readStream("incbin::missing"));
+    EXPECT_FALSE(readStream("nosuchprotocol::x"));
+
+    std::string dir = ::testing::TempDir() + "kx_stream_test";
+    createDirectory(dir);
+    std::string path = dir + "/f.bin";
+    {
+        Ref<Stream> w = writeStream(path);
+        ASSERT_TRUE(w);
+        w->writeInt(42);
+    }
+    EXPECT_EQ(fileType(path), FileType::File);
+    EXPECT_EQ(fileSize(path), 4);
+    Ref<Stream> r = readStream("file::" + path);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->size(), 4);
+    EXPECT_EQ(r->readInt(), 42);
+    EXPECT_EQ(r->write("x", 1), 0u) << "opened read-only";
+    EXPECT_FALSE(readStream(dir + "/missing"));
+    std::string text;
+    EXPECT_TRUE(loadText(path, text));
+    EXPECT_EQ(text.size(), 4u);
+    deleteFile(path);
+}
+
+TEST(FileSystem, ListingsAreSortedAndPathsSplit)
+{
+    std::string dir = ::testing::TempDir() + "kx_fs_test";
+    createDirectory(dir);
+    for (const char* n : {"b.txt", "a.txt", "C.txt"})
+        std::ofstream(dir + "/" + n) << "x";
+    EXPECT_EQ(listDirectory(dir), (std::vector<std::string>{"C.txt", "a.txt", "b.txt"}));
+    EXPECT_EQ(fileType(dir), FileType::Directory);
+    EXPECT_EQ(fileType(dir + "/none"), FileType::None);
+    EXPECT_TRUE(listDirectory(dir + "/none").empty());
+    EXPECT_EQ(extractDirectory("data/content_db/a.vask"), "data/content_db");
+    EXPECT_EQ(extractDirectory("a.vask"), "");
+    EXPECT_EQ(extractExtension("data/x.y/a.vask"), "vask");
+    EXPECT_EQ(extractExtension("data/x.y/noext"), "");
+    EXPECT_EQ(stripDirectory("data/a.vask"), "a.vask");
+    EXPECT_EQ(stripExtension("data/a.vask"), "data/a");
+    EXPECT_FALSE(applicationDirectory().empty());
+}
