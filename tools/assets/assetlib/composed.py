@@ -69,5 +69,5 @@ def door():
 
 
 def images():
-    from . import tiles, backgrounds
-    return [door()] + tiles.images() + backgrounds.images()
+    from . import tiles, backgrounds, title
+    return [door()] + tiles.images() + backgrounds.images() + title.images()

@@ -8,7 +8,7 @@ W, H = 5, 7
 
 def _load():
     glyphs, cur = {}, None
-    for line in open(os.path.join(ART_DIR, "font5x7.txt")):
+    for line in open(os.path.join(ART_DIR, "fonts", "font5x7.txt")):
         s = line.rstrip("\n")
         if not s or s.startswith("#"):
             continue
@@ -36,7 +36,7 @@ def render(text, ink="w", spacing=1, scale=1):
         rows = GLYPHS.get(ch, GLYPHS.get(ch.lower(), GLYPHS["?"]))
         for y, r in enumerate(rows):
             for x, c in enumerate(r):
-                if c == "#":
+                if c == "X":
                     for sy in range(scale):
                         for sx in range(scale):
                             out.set((i * (W + spacing) + x) * scale + sx, y * scale + sy, ink)

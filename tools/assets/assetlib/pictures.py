@@ -3,14 +3,14 @@ import os
 
 from . import grid
 
-# Files in art/ that hold helpers (fonts, motifs) rather than pictures still go
-# through the parser: they simply declare no "image".
+# Art files that hold only helpers (motifs, parts) declare no "image"; the
+# fonts have their own format and live in art/fonts/.
 
 
 def all_images():
     specs = []
     for name in sorted(os.listdir(grid.ART_DIR)):
-        if name.endswith(".txt") and name != "font5x7.txt":
+        if name.endswith(".txt"):
             specs += grid.parse_art(os.path.join(grid.ART_DIR, name))[0]
     from . import composed
     specs += composed.images()
