@@ -1,6 +1,7 @@
 #include "framework/Framework.h"
 
 #include "framework/DependencyInjector.h"
+#include "framework/EventService.h"
 #include "framework/GameBase.h"
 #include "framework/GameKernel.h"
 #include "framework/KernelAwareInterface.h"
@@ -44,6 +45,12 @@ void registerFrameworkTypes()
     registerClass<GameBase>("GameBase")
         .field("_finished", &GameBase::_finished)
         .field("_frameRate", &GameBase::_frameRate);
+    registerClass<GameEvent>("GameEvent").field("name", &GameEvent::name);
+    registerClass<GameEventMapper>("GameEventMapper");
+    registerClass<EventHandler>("EventHandler").field("_caller", &EventHandler::_caller);
+    registerClass<EventService>("EventService")
+        .method("addCallback", &EventService::addCallback)
+        .method("removeEventHandlers", &EventService::removeEventHandlers);
 }
 
 } // namespace vt
