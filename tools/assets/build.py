@@ -38,7 +38,10 @@ def main(argv):
 
     sounds = audio.build_all(outdir)
 
-    entries = [(s.path, s.grid(), s.fw, s.fh) for s in specs]
+    # Small sprites first, the big backgrounds last.
+    order = ["title", "ui", "entities", "enemies", "items", "particles", "decorators", "tilesets", "backgrounds"]
+    ranked = sorted(specs, key=lambda s: (order.index(s.path.split("/")[0]), s.path))
+    entries = [(s.path, s.grid(), s.fw, s.fh) for s in ranked]
     w, h, rows = sheet.build(entries)
     png.write(os.path.join(docs, "contact_sheet.png"), w, h, rows)
     with open(os.path.join(docs, "MANIFEST.md"), "w") as f:

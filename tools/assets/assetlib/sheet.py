@@ -3,7 +3,7 @@ from . import font
 from .grid import Grid
 
 SCALE = 2
-MAX_W = 1200  # sheet width in pixels; wider strips wrap frame by frame
+MAX_W = 1304  # sheet width in pixels: two backgrounds side by side; wider strips wrap
 BG = "K"
 
 
