@@ -27,13 +27,13 @@ class Rand:
         return lo + int(self.next() * (hi - lo + 1))
 
 
+def profile_f(base, waves):
+    """Height of the skyline at each x: base + sum of a * sin(k * x + phase)."""
+    return [base + sum(a * math.sin(2 * math.pi * k * x / W + ph) for a, k, ph in waves) for x in range(W)]
+
+
 def profile(base, waves):
-    """Row of the skyline at each x: base + sum of a * sin(k * x + phase)."""
-    out = []
-    for x in range(W):
-        v = base + sum(a * math.sin(2 * math.pi * k * x / W + ph) for a, k, ph in waves)
-        out.append(int(round(v)))
-    return out
+    return [int(round(v)) for v in profile_f(base, waves)]
 
 
 def stamp(g, motif, x, y):
@@ -93,12 +93,15 @@ def overworld():
     l2 = Grid.blank(W, 48)  # y 48..96: clouds over far mountains
     for x, y, big in ((10, 2, 1), (96, 8, 0), (150, 0, 1), (230, 10, 0), (280, 3, 0)):
         stamp(l2, m["cloud_big" if big else "cloud_small"], x, y)
-    mount = profile(30, [(6, 3, 0.4), (4, 7, 1.9), (2, 13, 0.2)])
+    waves = [(6, 3, 0.4), (4, 7, 1.9), (2, 13, 0.2)]
+    mount, mount_f = profile(30, waves), profile_f(30, waves)
 
     def rock(x, y, d):
         if mount[x] < 24 and d < 26 - mount[x]:
             return "5" if d < 2 else "C"  # snow on the high peaks
-        shaded = mount[(x + 1) % W] < mount[x]  # slopes rising to the right face away from the sun
+        # Slopes rising to the right face away from the sun; the smooth profile keeps
+        # the shadow in whole faces rather than single-pixel streaks.
+        shaded = mount_f[(x + 2) % W] < mount_f[x - 2]
         return "7" if shaded and d > 1 else "6"
     fill_below(l2, mount, rock)
     layers.append(("overworld_background_2", l2, "clouds and far mountains"))
