@@ -66,7 +66,6 @@ def _spec(path, res, use, frames):
 
 def overworld():
     d = load_defs("tiles_overworld.txt")
-    item = lambda name: load_defs("items.txt")[name]
     cap = d["grass_cap"]
     f = [("empty", Grid.blank(16, 16))]
     names = ["grass_tl", "grass_t", "grass_tr", "dirt_l", "dirt", "dirt_r", "dirt_bl", "dirt_b", "dirt_br"]
@@ -79,14 +78,13 @@ def overworld():
           ("dirt_stones", d["dirt_stones"]),
           ("dirt_roots", d["dirt_roots"])]
     plank = d["plank"]
-    f += [("plank_l", edged(plank, left=True).recolor({})), ("plank_m", plank),
+    f += [("plank_l", edged(plank, left=True)), ("plank_m", plank),
           ("plank_r", edged(plank, right=True)), ("plank_single", edged(plank, left=True, right=True)),
           ("bridge", d["bridge"])]
     for g in (f[-5][1], f[-3][1], f[-2][1]):
         for y in range(6, 16):  # the edge outline belongs to the plank only, not the air below
             for x in (0, 1, 14, 15):
-                if y > 5:
-                    g.put(x, y, plank.get(x, y))
+                g.put(x, y, plank.get(x, y))
     snames = ["stone_tl", "stone_t", "stone_tr", "stone_l", "stone", "stone_r", "stone_bl", "stone_b", "stone_br"]
     f += list(zip(snames, nine(d["stone"], line="k", shade="a")))
     f += [("stone_mossy_t", edged(d["stone"], top=True).blit(d["moss"], 0, 1)),
@@ -112,8 +110,8 @@ def overworld():
           ("vine", d["vine"]), ("bamboo", d["bamboo"]), ("cave", d["cave"])]
     assert len(f) == 63, "artifact tiles must stay at frames 63-66 (map values 64-67), not %d" % len(f)
     ped = d["pedestal"]
+    core = load_defs("items.txt")
     for a in ("earth", "fire", "water", "wind"):
-        core = load_defs("items.txt")
         t = ped.copy()
         t.blit(core["setting"].blit(core[a + "_core"], 0, 0).shift(0, -3), 0, 0)
         f.append((a + "_artifact", t))

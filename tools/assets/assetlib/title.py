@@ -135,7 +135,6 @@ def you_won():
     text = word("YOU WON!", "YyyoE", shadow="e")
     g = Grid.blank(150, 40)
     g.blit(text, (150 - text.w) // 2, 8)
-    star = load_defs("projectiles.txt")
     spec = ImageSpec("ui/you_won.png", 150, 40)
     spec.resources.append(("trevok.ui.you_won", "image"))
     spec.use = "victory overlay picture at (35, 10)"
