@@ -113,7 +113,7 @@ def overworld():
     core = load_defs("items.txt")
     for a in ("earth", "fire", "water", "wind"):
         t = ped.copy()
-        t.blit(core["setting"].blit(core[a + "_core"], 0, 0).shift(0, -3), 0, 0)
+        t.blit(core["setting"].copy().blit(core[a + "_core"], 0, 0).shift(0, -3), 0, 0)
         f.append((a + "_artifact", t))
     f.append(("pedestal_empty", ped))
     return _spec("tilesets/overworld_tiles.png", "trevok.tilesets.overworld_image",
