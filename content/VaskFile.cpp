@@ -1,0 +1,475 @@
+#include "content/VaskFile.h"
+
+#include "framework/VeltrumFramework.h"
+#include "platform/Exception.h"
+#include "platform/text/Text.h"
+
+namespace vt {
+
+// --- Byte input ------------------------------------------------------------------
+
+namespace {
+
+// Reads a stream a block at a time while offering the reader what it
+// needs of the stream: one byte at a time, a peek at the next one and a
+// step back of one byte.
+class ByteInput
+{
+public:
+    explicit ByteInput(Stream& stream) : _stream(stream) {}
+
+    bool atEnd() { return _pos >= _len && !refill(); }
+    /// The next byte (0..255); -1 at the end.
+    int read()
+    {
+        if (atEnd())
+            return -1;
+        return _buf[_pos++];
+    }
+    /// The byte after the current one without consuming it; -1 at the end.
+    int peek()
+    {
+        if (atEnd())
+            return -1;
+        return _buf[_pos];
+    }
+    /// Puts the byte just read back.
+    void stepBack()
+    {
+        if (_pos > 0)
+            --_pos;
+    }
+
+private:
+    bool refill()
+    {
+        // Keep the last byte so that a step back works across blocks.
+        size_t keep = _len > 0 ? 1 : 0;
+        if (keep)
+            _buf[0] = _buf[_len - 1];
+        size_t n = _stream.read(_buf + keep, sizeof _buf - keep);
+        _len = keep + n;
+        _pos = keep;
+        return n > 0;
+    }
+
+    Stream& _stream;
+    unsigned char _buf[65536];
+    size_t _pos = 0;
+    size_t _len = 0;
+};
+
+// --- The byte rules --------------------------------------------------------------
+
+// Skips to and including the next newline ("//" comments).
+void collapseSingleComment(ByteInput& in)
+{
+    ScopedDebugTimer timer("VaskFile.collapseSingleComment");
+    int c;
+    while ((c = in.read()) != -1 && c != '\n') {
+    }
+}
+
+// Skips to and including the first "*/", then steps back so that the
+// closing "/" is read again with "*" as its previous byte.
+void collapseMultiComment(ByteInput& in)
+{
+    ScopedDebugTimer timer("VaskFile.collapseMultiComment");
+    int previous = 0;
+    int c;
+    while ((c = in.read()) != -1) {
+        if (previous == '*' && c == '/') {
+            in.stepBack();
+            return;
+        }
+        previous = c;
+    }
+}
+
+// After a newline: skips the bytes of code 30 or less (the reader would
+// drop them anyway), stopping in front of the first other byte.
+void collapseWhitespace(ByteInput& in)
+{
+    int c;
+    while ((c = in.read()) != -1) {
+        if (c > 30) {
+            in.stepBack();
+            return;
+        }
+    }
+}
+
+// Outside any group: stops in front of the next "[", skipping comments.
+void findGroupStart(ByteInput& in)
+{
+    ScopedDebugTimer timer("VaskFile.findGroupStart");
+    int previous = 0;
+    int c;
+    while ((c = in.read()) != -1) {
+        if (c == '[') {
+            in.stepBack();
+            return;
+        }
+        if (c == '/' && previous == '/') {
+            collapseSingleComment(in);
+            previous = 0;
+        } else if (c == '*' && previous == '/') {
+            collapseMultiComment(in);
+            previous = '*';
+        } else {
+            previous = c;
+        }
+    }
+}
+
+// After "[": the text up to "]" (consumed) is the identifier, verbatim;
+// a trailing "*" makes an array group and every "*" goes.
+void readGroupIdentifier(ByteInput& in, VaskGroup& group)
+{
+    ScopedDebugTimer timer("VaskFile.readGroupIdentifier");
+    std::string text;
+    int c;
+    while ((c = in.read()) != -1 && c != ']')
+        text += char(c);
+    if (!text.empty() && text.back() == '*') {
+        group.m_IsArray = 1;
+        text = replaceAll(text, "*", "");
+    }
+    group.SetIdentifier(text);
+}
+
+// After "[[": everything up to the first "]]" (consumed, not kept).
+std::string readScriptSource(ByteInput& in)
+{
+    std::string text;
+    int c;
+    while ((c = in.read()) != -1) {
+        if (c == ']' && in.peek() == ']') {
+            in.read();
+            break;
+        }
+        text += char(c);
+    }
+    return text;
+}
+
+// The field at ";": "child:field" names go into that child group.
+void storeField(VaskGroup& group, const std::string& rawName, const std::string& rawValue,
+                bool isArray)
+{
+    std::string name = trim(rawName);
+    std::string value = trim(rawValue);
+    size_t colon = name.find(':');
+    if (colon == std::string::npos) {
+        group.AddField(name, value, isArray);
+        return;
+    }
+    std::string childName = name.substr(0, colon);
+    Ref<VaskGroup> child = group.GetChild(childName, -1);
+    if (!child) {
+        child = Ref<VaskGroup>(new VaskGroup());
+        child->SetIdentifier(childName);
+        group.AddChild(child);
+    }
+    child->AddField(name.substr(colon + 1), value, isArray);
+}
+
+struct GroupState
+{
+    std::string name;
+    std::string value;
+    bool readingValue = false;
+    bool inString = false;
+    bool arrayField = false;
+
+    std::string& buffer() { return readingValue ? value : name; }
+    void endField()
+    {
+        name.clear();
+        value.clear();
+        readingValue = inString = arrayField = false;
+    }
+};
+
+Ref<VaskGroup> readGroup(ByteInput& in);
+
+// One byte inside a group. Returns true when the byte closed the group.
+// `current` and `previous` follow every byte read; the comment rules
+// rewrite them as the format has always done.
+bool readGroupByte(ByteInput& in, VaskGroup& group, GroupState& st, int& current, int previous)
+{
+    switch (current) {
+    case '[':
+        if (st.inString) {
+            st.value += '[';
+        } else if (in.peek() == '[') {
+            in.read();
+            st.value = readScriptSource(in);
+        } else if (group.Identifier.empty()) {
+            readGroupIdentifier(in, group);
+        } else {
+            in.stepBack();
+            group.AddChild(readGroup(in));
+        }
+        return false;
+    case '/':
+        if (!st.inString && previous == '/') {
+            collapseSingleComment(in);
+            current = 0;
+        } else if (st.readingValue) {
+            st.value += '/';
+        }
+        return false;
+    case '*':
+        if (st.inString) {
+            st.value += '*';
+        } else if (previous == '/') {
+            collapseMultiComment(in);
+            current = '*';
+        } else if (st.readingValue) {
+            st.value += '*';
+        } else {
+            st.arrayField = true;
+        }
+        return false;
+    case ';':
+        storeField(group, st.name, st.value, st.arrayField);
+        st.endField();
+        return false;
+    case '=':
+        st.readingValue = true;
+        return false;
+    case '"':
+        if (previous == '\\')
+            st.buffer() += '"';
+        else
+            st.inString = !st.inString;
+        return false;
+    case '{':
+        if (st.readingValue || st.inString)
+            st.value += '{';
+        return false;
+    case '}':
+        if (!st.inString)
+            return true;
+        st.value += '}';
+        return false;
+    case '\n':
+        collapseWhitespace(in);
+        return false;
+    default:
+        if (current >= 32)
+            st.buffer() += char(current);
+        return false;
+    }
+}
+
+// One group from its "[" to its "}"; Null when the input ends first,
+// which gives up every group around it too.
+Ref<VaskGroup> readGroup(ByteInput& in)
+{
+    ScopedDebugTimer timer("VaskFile.readGroup");
+    Ref<VaskGroup> group(new VaskGroup());
+    GroupState st;
+    int current = 0;
+    while (!in.atEnd()) {
+        int previous = current;
+        current = in.read();
+        if (readGroupByte(in, *group, st, current, previous))
+            return group;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// --- Loading ---------------------------------------------------------------------
+
+void VaskFile::loadFromStream(const Ref<Stream>& stream)
+{
+    if (!stream)
+        throw Exception("Attempted to read from null stream");
+    ByteInput in(*stream);
+    while (!in.atEnd()) {
+        findGroupStart(in);
+        Ref<VaskGroup> group = readGroup(in);
+        ScopedDebugTimer timer("VaskFile.addGroup");
+        addGroup(group);
+    }
+}
+
+void VaskFile::loadFromString(const std::string& text)
+{
+    Ref<Stream> stream(
+        new ByteViewStream(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+    loadFromStream(stream);
+}
+
+void VaskFile::addGroup(const Ref<VaskGroup>& group)
+{
+    if (group)
+        m_Groups.push_back(group);
+}
+
+static Ref<VaskFile> loadOpenStream(const Ref<Stream>& stream)
+{
+    Ref<VaskFile> file(new VaskFile());
+    file->loadFromStream(stream);
+    stream->close();
+    return file;
+}
+
+Ref<VaskFile> VaskFile::Load(const std::string& source)
+{
+    if (Ref<Stream> stream = readStream(source))
+        return loadOpenStream(stream);
+    Ref<VaskFile> file(new VaskFile());
+    file->loadFromString(source);
+    return file->m_Groups.empty() ? nullptr : file;
+}
+
+Ref<VaskFile> VaskFile::Load(const Ref<Object>& source)
+{
+    if (!source)
+        throw Exception("Unable to load VaskFile");
+    if (Ref<Stream> stream = cast<Stream>(source))
+        return loadOpenStream(stream);
+    if (auto* text = dynamic_cast<StringObject*>(source.get()))
+        return Load(text->text());
+    return Ref<VaskFile>(new VaskFile());
+}
+
+std::string VaskFile::readAll(Stream& stream)
+{
+    std::string text;
+    while (!stream.eof()) {
+        text += stream.readLine();
+        text += '\n';
+    }
+    text += '\0';
+    return text;
+}
+
+std::string VaskFile::readString(Stream& stream)
+{
+    std::string text;
+    char c;
+    while (stream.read(&c, 1) == 1) {
+        if (c == '"' && (text.empty() || text.back() != '\\'))
+            break;
+        text += c;
+    }
+    return text;
+}
+
+// --- Lookups ---------------------------------------------------------------------
+
+Ref<VaskGroup> VaskFile::getGroup(const std::string& name, int offset) const
+{
+    int arraysSeen = 0;
+    for (const Ref<VaskGroup>& group : m_Groups) {
+        if (group->Identifier != name)
+            continue;
+        if (!group->isArrayGroup())
+            return group;
+        if (offset >= 0 && arraysSeen == offset)
+            return group;
+        ++arraysSeen;
+    }
+    return nullptr;
+}
+
+Ref<Object> VaskFile::query(const std::string& path)
+{
+    if (path.empty())
+        return nullptr;
+    auto cached = m_QueryCache.find(path);
+    if (cached != m_QueryCache.end())
+        return cached->second;
+    std::vector<std::string> parts = split(path, ".");
+    Ref<Object> answer;
+    Ref<VaskGroup> group =
+        getGroup(VaskFile_Util::GetName(parts[0]), VaskFile_Util::GetOffset(parts[0]));
+    if (group)
+        answer = group->Query(VaskFile_Util::AssembleQuery(parts));
+    m_QueryCache[path] = answer;
+    return answer;
+}
+
+std::string VaskFile::queryString(const std::string& path)
+{
+    Ref<Object> value = query(path);
+    return dynamic_cast<StringObject*>(value.get()) ? textOf(value) : std::string();
+}
+
+int VaskFile::QueryInt(const std::string& path)
+{
+    return int(textToInt(queryString(path)));
+}
+
+float VaskFile::QueryFloat(const std::string& path)
+{
+    return float(textToFloat(queryString(path)));
+}
+
+bool VaskFile::QueryBool(const std::string& path)
+{
+    std::string text = queryString(path);
+    return textToInt(text) >= 1 || toLower(text) == "true";
+}
+
+std::vector<Ref<VaskGroup>> VaskFile::getNodes(const std::string& criteria) const
+{
+    std::vector<Ref<VaskGroup>> found;
+    if (criteria.find('[') == std::string::npos)
+        return found;
+    std::string inner = criteria.size() >= 2 ? criteria.substr(1, criteria.size() - 2) : "";
+    std::vector<std::pair<std::string, std::string>> wanted;
+    for (const std::string& part : split(inner, ",")) {
+        size_t colon = part.find(':');
+        // As in meta identifiers, a part without ":" carries no key.
+        if (colon != std::string::npos)
+            wanted.emplace_back(toLower(trim(part.substr(0, colon))), trim(part.substr(colon + 1)));
+    }
+    for (const Ref<VaskGroup>& group : m_Groups) {
+        bool all = true;
+        for (const auto& [key, value] : wanted)
+            all = all && group->GetMeta(key) == value;
+        if (all)
+            found.push_back(group);
+    }
+    return found;
+}
+
+std::string VaskFile::_getGroupName(const std::string& path)
+{
+    std::vector<std::string> parts = split(path, ".");
+    parts.pop_back();
+    return join(parts, ".");
+}
+
+std::string VaskFile::_getFieldName(const std::string& path)
+{
+    return split(path, ".").back();
+}
+
+void VaskFile::setValue(const std::string& path, const Ref<Object>& value)
+{
+    if (dynamic_cast<VaskGroup*>(query(path).get()))
+        throw Exception("Cannot set value for entire group '" + path + "'");
+    std::string groupName = _getGroupName(path);
+    Ref<VaskGroup> group = getGroup(groupName, -1);
+    if (!group) {
+        group = Ref<VaskGroup>(new VaskGroup());
+        group->SetIdentifier(groupName);
+        addGroup(group);
+    }
+    group->AddField(_getFieldName(path), value, false);
+}
+
+void VaskFile::setValue(const std::string& path, const std::string& value)
+{
+    setValue(path, box(value));
+}
+
+} // namespace vt

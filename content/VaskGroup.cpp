@@ -1,0 +1,238 @@
+#include "content/VaskGroup.h"
+
+#include "platform/text/Text.h"
+
+namespace vt {
+
+static bool isText(const Ref<Object>& value)
+{
+    return dynamic_cast<const StringObject*>(value.get()) != nullptr;
+}
+
+// --- VaskList and VaskField ----------------------------------------------------
+
+std::string VaskList::textAt(size_t index) const
+{
+    return index < items.size() && isText(items[index]) ? textOf(items[index]) : std::string();
+}
+
+Ref<VaskField> VaskField::Create(const std::string& name, const Ref<Object>& value, bool isArray)
+{
+    Ref<VaskField> field(new VaskField());
+    field->Name = name;
+    if (isArray)
+        field->addToArray(value);
+    else
+        field->Value = value;
+    return field;
+}
+
+void VaskField::addToArray(const Ref<Object>& value)
+{
+    if (!m_ArrayValues)
+        m_ArrayValues = Ref<VaskList>(new VaskList());
+    m_ArrayValues->items.push_back(value);
+    isArray = 1;
+}
+
+Ref<Object> VaskField::getValue(int offset) const
+{
+    if (!isArray)
+        return Value;
+    if (offset < 0)
+        return m_ArrayValues;
+    if (!m_ArrayValues || size_t(offset) >= m_ArrayValues->items.size())
+        return nullptr;
+    return m_ArrayValues->items[size_t(offset)];
+}
+
+// --- VaskGroup -----------------------------------------------------------------
+
+std::vector<std::string> VaskGroup::getFieldNames() const
+{
+    // std::string orders by unsigned character codes, as the map does.
+    std::vector<std::string> names;
+    names.reserve(m_Fields.size());
+    for (const auto& entry : m_Fields)
+        names.push_back(entry.first);
+    return names;
+}
+
+Ref<Object> VaskGroup::_getFieldOrChild(const std::string& name, int offset) const
+{
+    if (Ref<Object> value = getField(name, offset, nullptr))
+        return value;
+    return GetChild(name, offset);
+}
+
+Ref<Object> VaskGroup::Query(const std::string& path) const
+{
+    if (path.empty())
+        return nullptr;
+    size_t dot = path.find('.');
+    if (dot == std::string::npos)
+        return _getFieldOrChild(VaskFile_Util::GetName(path), VaskFile_Util::GetOffset(path));
+    std::string first = path.substr(0, dot);
+    Ref<VaskGroup> child = GetChild(VaskFile_Util::GetName(first), VaskFile_Util::GetOffset(first));
+    if (!child)
+        return nullptr;
+    std::string rest = path.substr(dot + 1);
+    if (rest.find('.') != std::string::npos)
+        return child->Query(rest);
+    std::string name = VaskFile_Util::GetName(rest);
+    return child->_getFieldOrChild(name, name == "*" ? -1 : VaskFile_Util::GetOffset(rest));
+}
+
+std::string VaskGroup::queryString(const std::string& path) const
+{
+    Ref<Object> value = Query(path);
+    return isText(value) ? textOf(value) : std::string();
+}
+
+std::string VaskGroup::GetMeta(const std::string& key) const
+{
+    auto it = m_Meta.find(toLower(key));
+    return it == m_Meta.end() ? std::string() : it->second;
+}
+
+void VaskGroup::SetMeta(const std::string& key, const std::string& value)
+{
+    m_Meta[key] = value;
+}
+
+void VaskGroup::AddChild(const Ref<VaskGroup>& child)
+{
+    if (!child)
+        return;
+    m_Children.push_back(child);
+    m_ChildLookup[child->Identifier] = child;
+}
+
+void VaskGroup::AddField(const std::string& name, const Ref<Object>& value, bool isArray)
+{
+    if (endsWith(name, "*"))
+        isArray = true;
+    auto it = m_Fields.find(name);
+    if (isArray && it != m_Fields.end()) {
+        it->second->addToArray(value);
+        return;
+    }
+    m_Fields[name] = VaskField::Create(name, value, isArray);
+    ++m_NumberOfFields;
+}
+
+void VaskGroup::AddField(const std::string& name, const std::string& value, bool isArray)
+{
+    AddField(name, box(value), isArray);
+}
+
+Ref<VaskGroup> VaskGroup::GetChild(const std::string& identifier, int offset) const
+{
+    auto it = m_ChildLookup.find(identifier);
+    if (it == m_ChildLookup.end())
+        return nullptr;
+    if (!it->second->isArrayGroup() || offset == -1)
+        return it->second;
+    int seen = 0;
+    for (const Ref<VaskGroup>& child : m_Children) {
+        if (child->Identifier != identifier)
+            continue;
+        if (seen++ == offset)
+            return child;
+    }
+    return nullptr;
+}
+
+Ref<Object> VaskGroup::getField(const std::string& name, int offset,
+                                const Ref<Object>& fallback) const
+{
+    auto it = m_Fields.find(name);
+    return it == m_Fields.end() ? fallback : it->second->getValue(offset);
+}
+
+std::string VaskGroup::getFieldString(const std::string& name, int offset,
+                                      const std::string& fallback) const
+{
+    auto it = m_Fields.find(name);
+    if (it == m_Fields.end())
+        return fallback;
+    Ref<Object> value = it->second->getValue(offset);
+    return isText(value) ? textOf(value) : std::string();
+}
+
+std::vector<Ref<VaskGroup>> VaskGroup::GetChildren(const std::string& identifier) const
+{
+    if (identifier.empty())
+        return m_Children;
+    std::vector<Ref<VaskGroup>> found;
+    for (const Ref<VaskGroup>& child : m_Children) {
+        if (child->Identifier == identifier)
+            found.push_back(child);
+    }
+    return found;
+}
+
+int VaskGroup::FieldIsArray(const std::string& name) const
+{
+    auto it = m_Fields.find(name);
+    return it == m_Fields.end() ? 0 : it->second->isArray;
+}
+
+void VaskGroup::SetIdentifier(const std::string& text)
+{
+    if (text.empty()) {
+        Identifier.assign(1, '*');
+        return;
+    }
+    if (text.find_first_of(":,;") == std::string::npos) {
+        Identifier = text;
+        return;
+    }
+    std::string meta;
+    meta.reserve(text.size());
+    for (char c : text) {
+        if (c != ' ')
+            meta += c == ';' ? ',' : c;
+    }
+    for (const std::string& part : split(meta, ",")) {
+        size_t colon = part.find(':');
+        // A part without ":" carries no key; it is passed over.
+        if (colon != std::string::npos)
+            m_Meta[toLower(part.substr(0, colon))] = part.substr(colon + 1);
+    }
+    auto n = m_Meta.find("n");
+    Identifier = n == m_Meta.end() ? std::string() : n->second;
+}
+
+// --- VaskFile_Util ---------------------------------------------------------------
+
+std::string VaskFile_Util::GetName(const std::string& element)
+{
+    return element.substr(0, element.find('['));
+}
+
+int VaskFile_Util::GetOffset(const std::string& element)
+{
+    size_t open = element.find('[');
+    if (open == std::string::npos)
+        return VaskGroup::INVALID_OFFSET;
+    size_t close = element.find(']', open + 1);
+    std::string number =
+        element.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+    int64_t offset = textToInt(number);
+    return offset < 0 ? VaskGroup::INVALID_OFFSET : int(offset);
+}
+
+bool VaskFile_Util::HasOffset(const std::string& element)
+{
+    return element.find('[') != std::string::npos;
+}
+
+std::string VaskFile_Util::AssembleQuery(const std::vector<std::string>& parts)
+{
+    if (parts.size() < 2)
+        return "";
+    return join(std::vector<std::string>(parts.begin() + 1, parts.end()), ".");
+}
+
+} // namespace vt

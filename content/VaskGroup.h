@@ -1,0 +1,132 @@
+#pragma once
+// The tree a Vask document is read into: groups holding fields and child
+// groups, and the helpers that take query-path elements apart.
+//
+// Names, identifiers, values and query paths compare exactly; only meta
+// keys are stored in lower case. Values are objects: a field's text is a
+// boxed string, an array field's elements come back as a VaskList, and a
+// path may also answer a whole VaskGroup.
+
+#include "platform/Object.h"
+#include "platform/reflect/Class.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+/// The elements of an array field, in the order written.
+class VaskList : public Object
+{
+    VT_CLASS(VaskList, Object)
+public:
+    [[nodiscard]] size_t size() const noexcept { return items.size(); }
+    /// The element's text, "" when it is not a text.
+    [[nodiscard]] std::string textAt(size_t index) const;
+
+    std::vector<Ref<Object>> items;
+};
+
+/// One field: a single value, or the elements of an array field.
+class VaskField : public Object
+{
+    VT_CLASS(VaskField, Object)
+public:
+    static Ref<VaskField> Create(const std::string& name, const Ref<Object>& value, bool isArray);
+
+    /// Appends an element; a plain field becomes an array field whose
+    /// earlier value is no longer answered.
+    void addToArray(const Ref<Object>& value);
+    /// A plain field's value whatever the offset. For an array field: the
+    /// element at 0 <= offset < size, Null beyond, the whole list below 0.
+    [[nodiscard]] Ref<Object> getValue(int offset) const;
+
+    std::string Name;
+    Ref<Object> Value;
+    Ref<VaskList> m_ArrayValues;
+    int isArray = 0;
+};
+
+class VaskGroup : public Object
+{
+    VT_CLASS(VaskGroup, Object)
+public:
+    /// The offset that means that a path element gave none.
+    static constexpr int INVALID_OFFSET = -2;
+
+    /// The field names in ascending order of their character codes.
+    [[nodiscard]] std::vector<std::string> getFieldNames() const;
+    /// The field's value when not Null, otherwise the child of that identifier.
+    [[nodiscard]] Ref<Object> _getFieldOrChild(const std::string& name, int offset) const;
+    /// Answers a dotted path of 'name[offset]' elements below this group:
+    /// children for all but the last element, then a field or child. Null
+    /// for "" or when something on the way is missing.
+    [[nodiscard]] Ref<Object> Query(const std::string& path) const;
+    [[nodiscard]] std::string queryString(const std::string& path) const;
+    [[nodiscard]] const std::string& getIdentifier() const noexcept { return Identifier; }
+    /// The meta value under the key taken in lower case; "" when absent.
+    [[nodiscard]] std::string GetMeta(const std::string& key) const;
+    /// Stores under the key as given (the reader passes lower case).
+    void SetMeta(const std::string& key, const std::string& value);
+    /// Appends the child; it becomes the one recorded under its identifier.
+    void AddChild(const Ref<VaskGroup>& child);
+    /// How many field additions were counted (a replaced field counts again).
+    [[nodiscard]] int CountFields() const noexcept { return m_NumberOfFields; }
+    /// Adds a plain field (replacing one of that name) or, when `isArray`
+    /// is set or the name ends in "*", an element of an array field.
+    void AddField(const std::string& name, const Ref<Object>& value, bool isArray);
+    void AddField(const std::string& name, const std::string& value, bool isArray);
+    /// The child recorded last under the identifier when it is no array
+    /// group or the offset is -1; otherwise the offset-th child of that
+    /// identifier in file order. Null when none.
+    [[nodiscard]] Ref<VaskGroup> GetChild(const std::string& identifier, int offset) const;
+    /// The field's getValue(offset), or the default without such a field.
+    [[nodiscard]] Ref<Object> getField(const std::string& name, int offset = INVALID_OFFSET,
+                                       const Ref<Object>& fallback = nullptr) const;
+    /// getField as text; "" when the answer is no text (a list, Null).
+    [[nodiscard]] std::string getFieldString(const std::string& name, int offset = INVALID_OFFSET,
+                                             const std::string& fallback = "") const;
+    [[nodiscard]] int CountChildren() const noexcept { return int(m_Children.size()); }
+    /// The children with that identifier in order; every child for "".
+    [[nodiscard]] std::vector<Ref<VaskGroup>> GetChildren(const std::string& identifier = "") const;
+    /// Every child in file order, without copying.
+    [[nodiscard]] const std::vector<Ref<VaskGroup>>& children() const noexcept
+    {
+        return m_Children;
+    }
+    /// 1 when the named field is an array field, 0 otherwise or without it.
+    [[nodiscard]] int FieldIsArray(const std::string& name) const;
+    /// Sets the identifier from the text between the brackets: "" becomes
+    /// "*"; a text holding ":", "," or ";" is read as meta values
+    /// ('t:component, n:health') and the identifier is the value of "n".
+    void SetIdentifier(const std::string& text);
+    [[nodiscard]] bool isArrayGroup() const noexcept { return m_IsArray != 0; }
+
+    std::string toString() const override { return Identifier; }
+
+    int m_IsArray = 0;
+    std::string Identifier;
+    std::map<std::string, std::string> m_Meta;
+    std::map<std::string, Ref<VaskField>> m_Fields;
+    int m_NumberOfFields = 0;
+    std::map<std::string, Ref<VaskGroup>> m_ChildLookup;
+    std::vector<Ref<VaskGroup>> m_Children;
+};
+
+/// Class functions over query-path elements ('name[offset]').
+class VaskFile_Util : public Object
+{
+    VT_CLASS(VaskFile_Util, Object)
+public:
+    /// The text before the first "[" (the whole element without one).
+    static std::string GetName(const std::string& element);
+    /// The whole number between the first "[" and "]"; -2 without "[" or
+    /// for a negative number.
+    static int GetOffset(const std::string& element);
+    static bool HasOffset(const std::string& element);
+    /// The parts after the first, joined with ".".
+    static std::string AssembleQuery(const std::vector<std::string>& parts);
+};
+
+} // namespace vt
