@@ -1,0 +1,72 @@
+#include "entities/EntitySlots.h"
+
+#include "entities/Entity.h"
+
+#include <algorithm>
+
+namespace vt {
+
+// Entities sit in a handful of lists at a time; remembered indexes of bags
+// that were dropped without removing the entity are forgotten past this.
+constexpr size_t MAX_REMEMBERED = 32;
+
+struct EntitySlotAccess
+{
+    static int find(const Entity& e, const ObjectBag* bag)
+    {
+        for (const auto& s : e._bagSlots)
+            if (s.bag == bag)
+                return s.index;
+        return -1;
+    }
+    static void set(Entity& e, const ObjectBag* bag, int index)
+    {
+        for (auto& s : e._bagSlots)
+            if (s.bag == bag) {
+                s.index = index;
+                return;
+            }
+        if (e._bagSlots.size() >= MAX_REMEMBERED)
+            e._bagSlots.erase(e._bagSlots.begin());
+        e._bagSlots.push_back({bag, index});
+    }
+    static void drop(Entity& e, const ObjectBag* bag)
+    {
+        auto it = std::find_if(e._bagSlots.begin(), e._bagSlots.end(),
+                               [bag](const Entity::BagSlot& s) { return s.bag == bag; });
+        if (it != e._bagSlots.end())
+            e._bagSlots.erase(it);
+    }
+};
+
+namespace internal {
+
+void addEntity(ObjectBag& bag, Entity& entity)
+{
+    bag.add(Ref<Object>(&entity));
+    EntitySlotAccess::set(entity, &bag, bag.getSize() - 1);
+}
+
+bool removeEntity(ObjectBag& bag, Entity& entity)
+{
+    int index = EntitySlotAccess::find(entity, &bag);
+    if (index < 0 || bag.get(index) != &entity)
+        index = bag.findObject(&entity);
+    EntitySlotAccess::drop(entity, &bag);
+    if (index < 0)
+        return false;
+    bag.remove(index);
+    // The last element moved into the hole; it now stands at `index`.
+    if (auto* moved = dynamic_cast<Entity*>(bag.get(index)))
+        EntitySlotAccess::set(*moved, &bag, index);
+    return true;
+}
+
+bool holdsEntity(const ObjectBag& bag, const Entity& entity)
+{
+    int index = EntitySlotAccess::find(entity, &bag);
+    return index >= 0 && bag.get(index) == &entity;
+}
+
+} // namespace internal
+} // namespace vt
