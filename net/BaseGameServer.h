@@ -1,0 +1,81 @@
+#pragma once
+// BaseGameServer: listens on a TCP or UDP port and serves its clients.
+//
+// The owner calls process() repeatedly; each pass accepts at most one new
+// connection (waiting up to the given time) and then polls the clients in
+// accept order. A client whose peer has gone is removed and the pass ends
+// there; a client with bytes waiting has them handed to processMessage as
+// one header-less message. Connects and disconnects are announced as
+// platform events whose source is the server, so a server lives in a Ref.
+// Everything runs on the calling thread.
+//
+// A UDP server has no connections to accept: its accept waits out the time
+// it is given and no client ever joins.
+
+#include "net/BaseGameClient.h"
+#include "platform/Event.h"
+
+#include <vector>
+
+namespace vt {
+
+/// Platform events of a server: data is the client's IPv4 address.
+constexpr int EVENT_CLIENT_CONNECTED = EVENT_NET_CONNECT;
+constexpr int EVENT_CLIENT_DISCONNECTED = EVENT_NET_DISCONNECT;
+
+class BaseGameServer : public Object
+{
+    VT_CLASS(BaseGameServer, Object)
+public:
+    static constexpr int SERVER_TYPE_TCP = 1;
+    static constexpr int SERVER_TYPE_UDP = 2;
+
+    BaseGameServer() = default;
+    BaseGameServer(const BaseGameServer&) = delete;
+    BaseGameServer& operator=(const BaseGameServer&) = delete;
+
+    /// The listening socket's local port; 0 when not listening.
+    [[nodiscard]] virtual int getPortNumber() const;
+    [[nodiscard]] virtual int countConnectedClients() const;
+    [[nodiscard]] virtual const std::vector<Ref<BaseGameClient>>& getConnectedClients() const;
+    /// Opens the listening socket for the server type on every local
+    /// address; 1. Fails with "Could not create socket" for a type other
+    /// than TCP and UDP or when the system gives no socket, and with
+    /// "Could not bind socket (" + port + ")" when the port cannot be bound.
+    virtual int startListening(int port);
+    /// Disconnects every client (the list keeps them) and closes the
+    /// listening socket; 0.
+    virtual int stopListening();
+    /// send to every client in list order; 0.
+    virtual int sendGlobalData(const Ref<BaseGameMessage>& message);
+    /// Passes of accept-then-poll while at most milliseconds have gone by
+    /// (tested before each pass); 0. One pass may wait up to milliseconds
+    /// in its accept, so the whole call can take about twice as long.
+    virtual int process(int milliseconds);
+    /// One accept waiting at most timeout milliseconds; a new client is
+    /// appended, announced with EVENT_CLIENT_CONNECTED, then onConnect. 0.
+    virtual int handleIncomingClients(int timeout);
+    /// One poll of the clients (see above); 0.
+    virtual int handleConnectedClients();
+    /// Fails with "Needs overriding"; subclasses handle their clients' data here.
+    virtual int processMessage(const Ref<BaseGameClient>& client,
+                               const Ref<BaseGameMessage>& message);
+    /// Takes the client out of the list, emits EVENT_CLIENT_DISCONNECTED,
+    /// then onDisconnect; its socket is left as it is. 0.
+    virtual int removeClient(const Ref<BaseGameClient>& client);
+    /// Hooks for subclasses; 0 here.
+    virtual int onConnect(const Ref<BaseGameClient>& client);
+    virtual int onDisconnect(const Ref<BaseGameClient>& client);
+
+    /// A server of the type (SERVER_TYPE_TCP or SERVER_TYPE_UDP).
+    static Ref<BaseGameServer> Create(int type);
+
+    int _serverType = SERVER_TYPE_TCP;
+    Ref<Socket> _serverSocket;
+    std::vector<Ref<BaseGameClient>> _clients;
+
+protected:
+    void emitClientEvent(int eventId, const BaseGameClient* client);
+};
+
+} // namespace vt

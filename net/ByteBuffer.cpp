@@ -1,0 +1,88 @@
+#include "net/ByteBuffer.h"
+
+namespace vt {
+
+ByteBuffer::ByteBuffer(const void* data, size_t size)
+{
+    append(data, size);
+}
+
+Ref<ByteBuffer> ByteBuffer::Create(int size)
+{
+    return make<ByteBuffer>(static_cast<size_t>(size > 0 ? size : 0));
+}
+
+void ByteBuffer::append(const void* data, size_t size)
+{
+    if (size == 0)
+        return;
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (!_bytes.empty() && p >= _bytes.data() && p < _bytes.data() + _bytes.size()) {
+        // Appending part of itself: copy first, the insert may move the bytes.
+        std::vector<uint8_t> copy(p, p + size);
+        _bytes.insert(_bytes.end(), copy.begin(), copy.end());
+        return;
+    }
+    _bytes.insert(_bytes.end(), p, p + size);
+}
+
+void ByteBuffer::appendShort(uint16_t value)
+{
+    _bytes.push_back(static_cast<uint8_t>(value));
+    _bytes.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void ByteBuffer::appendInt(int32_t value)
+{
+    auto v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        _bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint8_t ByteBuffer::peekByte(int64_t offset) const noexcept
+{
+    return holds(offset, 1) ? _bytes[size_t(offset)] : 0;
+}
+
+uint16_t ByteBuffer::peekShort(int64_t offset) const noexcept
+{
+    if (!holds(offset, 2))
+        return 0;
+    const uint8_t* p = &_bytes[size_t(offset)];
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+int32_t ByteBuffer::peekInt(int64_t offset) const noexcept
+{
+    if (!holds(offset, 4))
+        return 0;
+    const uint8_t* p = &_bytes[size_t(offset)];
+    uint32_t v =
+        uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    return static_cast<int32_t>(v);
+}
+
+void ByteBuffer::pokeByte(int64_t offset, uint8_t value) noexcept
+{
+    if (holds(offset, 1))
+        _bytes[size_t(offset)] = value;
+}
+
+void ByteBuffer::pokeShort(int64_t offset, uint16_t value) noexcept
+{
+    if (!holds(offset, 2))
+        return;
+    _bytes[size_t(offset)] = static_cast<uint8_t>(value);
+    _bytes[size_t(offset) + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void ByteBuffer::pokeInt(int64_t offset, int32_t value) noexcept
+{
+    if (!holds(offset, 4))
+        return;
+    auto v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        _bytes[size_t(offset) + size_t(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+} // namespace vt

@@ -1,0 +1,58 @@
+#pragma once
+// ByteBuffer: a growable block of bytes with little-endian access by offset.
+//
+// Reads outside the block give 0 and writes outside it do nothing, so an
+// offset taken from a peer can never reach memory beyond the bytes held.
+
+#include "platform/Object.h"
+#include "platform/reflect/Class.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+class ByteBuffer : public Object
+{
+    VT_CLASS(ByteBuffer, Object)
+public:
+    ByteBuffer() = default;
+    explicit ByteBuffer(size_t size) : _bytes(size, 0) {}
+    explicit ByteBuffer(std::vector<uint8_t> bytes) : _bytes(std::move(bytes)) {}
+    ByteBuffer(const void* data, size_t size);
+    /// A buffer of size zero bytes (none for a negative size).
+    static Ref<ByteBuffer> Create(int size);
+
+    [[nodiscard]] size_t size() const noexcept { return _bytes.size(); }
+    [[nodiscard]] int getSize() const noexcept { return static_cast<int>(_bytes.size()); }
+    /// New bytes are 0.
+    void resize(size_t size) { _bytes.resize(size, 0); }
+    [[nodiscard]] uint8_t* data() noexcept { return _bytes.data(); }
+    [[nodiscard]] const uint8_t* data() const noexcept { return _bytes.data(); }
+    [[nodiscard]] std::vector<uint8_t>& bytes() noexcept { return _bytes; }
+    [[nodiscard]] const std::vector<uint8_t>& bytes() const noexcept { return _bytes; }
+
+    void append(const void* data, size_t size);
+    void appendByte(uint8_t value) { _bytes.push_back(value); }
+    void appendShort(uint16_t value);
+    void appendInt(int32_t value);
+
+    /// True when size bytes from offset lie wholly inside the buffer.
+    [[nodiscard]] bool holds(int64_t offset, int64_t size) const noexcept
+    {
+        return offset >= 0 && size >= 0 && offset + size <= static_cast<int64_t>(_bytes.size());
+    }
+    [[nodiscard]] uint8_t peekByte(int64_t offset) const noexcept;
+    [[nodiscard]] uint16_t peekShort(int64_t offset) const noexcept;
+    [[nodiscard]] int32_t peekInt(int64_t offset) const noexcept;
+    void pokeByte(int64_t offset, uint8_t value) noexcept;
+    void pokeShort(int64_t offset, uint16_t value) noexcept;
+    void pokeInt(int64_t offset, int32_t value) noexcept;
+
+private:
+    std::vector<uint8_t> _bytes;
+};
+
+} // namespace vt

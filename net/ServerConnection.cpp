@@ -1,0 +1,165 @@
+#include "net/ServerConnection.h"
+
+#include "platform/Exception.h"
+#include "platform/System.h"
+
+#include <algorithm>
+
+namespace vt {
+
+namespace {
+
+std::string classNameOf(const Object* object)
+{
+    return object->getClass()->getName();
+}
+
+} // namespace
+
+ServerConnection::~ServerConnection()
+{
+    for (const auto& handler : m_MessageHandlers)
+        if (handler->m_Connection == this)
+            handler->_setConnection(nullptr);
+}
+
+int ServerConnection::connect(const std::string& address, int port, int type)
+{
+    std::vector<uint32_t> ips = lookupHost(address);
+    if (ips.empty())
+        throw Exception("ServerConnection.Connect failed - invalid address (" + address + ")");
+    if (port <= 0 || port >= 32767)
+        throw Exception("ServerConnection.Connect failed - invalid port (" + std::to_string(port) +
+                        ")");
+    _address = address;
+    _port = port;
+    _client = nullptr; // belongs to the socket being replaced
+    if (type == CONNECTION_TYPE_TCP)
+        _socket = Socket::createTcp();
+    else if (type == CONNECTION_TYPE_UDP)
+        _socket = Socket::createUdp();
+    else
+        _socket = nullptr;
+    if (!_socket)
+        return 0;
+    if (!_socket->connect(ips.front(), port)) {
+        _socket->close();
+        return 0;
+    }
+    _client = GameClient::Create(_socket);
+    return 1;
+}
+
+int ServerConnection::disconnect()
+{
+    if (_client)
+        _client->Disconnect();
+    return 0;
+}
+
+int ServerConnection::processMessages()
+{
+    return Flush();
+}
+
+int ServerConnection::isConnected()
+{
+    return _socket && _socket->isConnected() ? 1 : 0;
+}
+
+int ServerConnection::isMessageReady()
+{
+    if (!_socket || !_client)
+        return 0;
+    return _client->MessageWaiting();
+}
+
+int ServerConnection::registerHandler(const Ref<MessageHandler>& handler)
+{
+    if (!handler || std::find(m_MessageHandlers.begin(), m_MessageHandlers.end(), handler) !=
+                        m_MessageHandlers.end())
+        return 0;
+    const std::string name = classNameOf(handler.get());
+    for (int id : handler->m_HandledMessages) {
+        auto it = m_MessageLookup.find(std::to_string(id));
+        if (it != m_MessageLookup.end())
+            throw Exception("MessageHandler " + name + " cannot handle message ID " +
+                            std::to_string(id) + " - already handled by " +
+                            classNameOf(it->second.get()));
+    }
+    if (handler->m_HandledMessages.empty())
+        throw Exception("MessageHandler " + name + " does not handle any messages");
+    handler->_setConnection(this);
+    m_MessageHandlers.push_back(handler);
+    for (int id : handler->m_HandledMessages) {
+        debugOutput("Handler added: " + std::to_string(id));
+        m_MessageLookup[std::to_string(id)] = handler;
+    }
+    return 1;
+}
+
+int ServerConnection::UnRegisterHandler(const Ref<MessageHandler>& handler)
+{
+    auto it = std::find(m_MessageHandlers.begin(), m_MessageHandlers.end(), handler);
+    if (!handler || it == m_MessageHandlers.end())
+        return 0;
+    for (int id : handler->m_HandledMessages) {
+        auto entry = m_MessageLookup.find(std::to_string(id));
+        if (entry != m_MessageLookup.end() && entry->second == handler)
+            m_MessageLookup.erase(entry);
+    }
+    m_MessageHandlers.erase(it);
+    if (handler->m_Connection == this)
+        handler->_setConnection(nullptr);
+    return 0;
+}
+
+Ref<MessageIn> ServerConnection::getNextMessage()
+{
+    return _client ? _client->GetWaitingMessage() : nullptr;
+}
+
+Ref<MessageHandler> ServerConnection::findMessageHandler(int id) const
+{
+    auto it = m_MessageLookup.find(std::to_string(id));
+    return it == m_MessageLookup.end() ? nullptr : it->second;
+}
+
+int ServerConnection::dispatchMessages()
+{
+    for (int handled = 0; handled < MAX_MESSAGES_PER_DISPATCH && isMessageReady(); ++handled) {
+        debugOutput("Received a message");
+        Ref<MessageIn> message = getNextMessage();
+        if (!message) {
+            if (_socket->kind() == Socket::UDP)
+                continue; // a malformed datagram was dropped; others may follow
+            break;        // the rest of the frame has not arrived yet
+        }
+        Ref<MessageHandler> handler = findMessageHandler(message->getActionID());
+        if (handler)
+            handler->HandleMessage(message);
+        else
+            reportUnhandled(message->getActionID());
+    }
+    return 0;
+}
+
+int ServerConnection::Flush()
+{
+    return dispatchMessages();
+}
+
+void ServerConnection::reportUnhandled(int actionId) const
+{
+    printLine("FUUUUU");
+    printLine("Message ID: " + std::to_string(actionId));
+    printLine("Registered handlers:");
+    for (const auto& handler : m_MessageHandlers) {
+        std::string line = " * " + classNameOf(handler.get()) + " [";
+        for (int id : handler->m_HandledMessages)
+            line += std::to_string(id) + ", ";
+        printLine(line + " ]");
+    }
+}
+
+} // namespace vt
