@@ -1,0 +1,171 @@
+// Entity world throughput: worlds of 10,000 and 100,000 entities with three
+// component types and three per-frame systems, reporting the cost of one
+// frame per entity; and a world that creates 10,000 entities and deletes
+// the 10,000 of the frame before, every frame, beside a standing population
+// of none or 100,000, reporting the cost of such a frame and per entity.
+
+#include "entities/Entities.h"
+#include "entities/EntityProcessingSystem.h"
+#include "entities/World.h"
+#include "platform/reflect/Registry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+using namespace vt;
+
+namespace {
+
+class PositionComponent : public EntityComponent
+{
+    VT_CLASS(PositionComponent, EntityComponent)
+public:
+    float x = 0, y = 0;
+};
+class VelocityComponent : public EntityComponent
+{
+    VT_CLASS(VelocityComponent, EntityComponent)
+public:
+    float dx = 0.5f, dy = 0.25f;
+};
+class LifeComponent : public EntityComponent
+{
+    VT_CLASS(LifeComponent, EntityComponent)
+public:
+    float age = 0;
+};
+
+class MovementSystem : public EntityProcessingSystem
+{
+    VT_CLASS(MovementSystem, EntityProcessingSystem)
+public:
+    bool checkProcessing() override { return true; }
+    void processEntity(Entity* e) override
+    {
+        auto* p = static_cast<PositionComponent*>(e->getComponent(_position));
+        auto* v = static_cast<VelocityComponent*>(e->getComponent(_velocity));
+        p->x += v->dx;
+        p->y += v->dy;
+    }
+    ComponentType* _position = nullptr;
+    ComponentType* _velocity = nullptr;
+};
+
+class WrapSystem : public EntityProcessingSystem
+{
+    VT_CLASS(WrapSystem, EntityProcessingSystem)
+public:
+    bool checkProcessing() override { return true; }
+    void processEntity(Entity* e) override
+    {
+        auto* p = static_cast<PositionComponent*>(e->getComponent(_position));
+        if (p->x > 220)
+            p->x -= 220;
+        if (p->y > 144)
+            p->y -= 144;
+    }
+    ComponentType* _position = nullptr;
+};
+
+class AgeSystem : public EntityProcessingSystem
+{
+    VT_CLASS(AgeSystem, EntityProcessingSystem)
+public:
+    bool checkProcessing() override { return true; }
+    void processEntity(Entity* e) override
+    {
+        static_cast<LifeComponent*>(e->getComponent(_life))->age += _world->getDelta();
+    }
+    ComponentType* _life = nullptr;
+};
+
+void registerBenchTypes()
+{
+    registerEntityTypes();
+    registerClass<PositionComponent>("PositionComponent", "name=position");
+    registerClass<VelocityComponent>("VelocityComponent", "name=velocity");
+    registerClass<LifeComponent>("LifeComponent", "name=life");
+    registerClass<MovementSystem>("MovementSystem",
+                                  "component_types=\"PositionComponent, VelocityComponent\"")
+        .field("_position", &MovementSystem::_position, "component_type=PositionComponent")
+        .field("_velocity", &MovementSystem::_velocity, "component_type=VelocityComponent");
+    registerClass<WrapSystem>("WrapSystem", "component_types=PositionComponent")
+        .field("_position", &WrapSystem::_position, "component_type=PositionComponent");
+    registerClass<AgeSystem>("AgeSystem", "component_types=LifeComponent")
+        .field("_life", &AgeSystem::_life, "component_type=LifeComponent");
+}
+
+Ref<World> makeWorld()
+{
+    Ref<World> world = make<World>();
+    SystemManager* systems = world->getSystemManager();
+    systems->addSystem(make<MovementSystem>());
+    systems->addSystem(make<WrapSystem>());
+    systems->addSystem(make<AgeSystem>());
+    systems->initializeAll();
+    return world;
+}
+
+Entity* spawn(World* world)
+{
+    Entity* e = world->createEntity();
+    e->addComponent(make<PositionComponent>())
+        ->addComponent(make<VelocityComponent>())
+        ->addComponent(make<LifeComponent>());
+    e->refresh();
+    return e;
+}
+
+void BM_Frame(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    Ref<World> world = makeWorld();
+    for (int i = 0; i < count; ++i)
+        spawn(world.get());
+    world->execute(16); // the systems take the entities
+    for (auto _ : state)
+        world->execute(16);
+    state.counters["entities"] = count;
+    state.counters["per_entity"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Frame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_CreateAndDeletePerFrame(benchmark::State& state)
+{
+    constexpr int churn = 10000;
+    const int standing = int(state.range(0));
+    Ref<World> world = makeWorld();
+    for (int i = 0; i < standing; ++i)
+        spawn(world.get());
+    std::vector<Entity*> previous;
+    std::vector<Entity*> current;
+    world->execute(16);
+    for (auto _ : state) {
+        for (Entity* e : previous)
+            world->deleteEntity(e);
+        current.clear();
+        for (int i = 0; i < churn; ++i)
+            current.push_back(spawn(world.get()));
+        world->execute(16);
+        previous.swap(current);
+    }
+    state.counters["standing"] = standing;
+    state.counters["per_entity"] = benchmark::Counter(
+        churn, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CreateAndDeletePerFrame)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    registerBenchTypes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
