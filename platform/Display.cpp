@@ -11,7 +11,9 @@ DisplayMode g_mode;
 std::string g_title = "Veltrum";
 std::string g_error;
 std::string g_videoDriver;
+std::string g_forcedRenderDriver;
 bool g_mouseVisible = true;
+uint64_t g_generation = 0;
 } // namespace
 
 namespace sdl {
@@ -22,6 +24,10 @@ SDL_Window* window()
 SDL_Renderer* renderer()
 {
     return g_renderer;
+}
+uint64_t rendererGeneration()
+{
+    return g_generation;
 }
 
 bool initVideo()
@@ -38,9 +44,25 @@ bool initVideo()
 }
 } // namespace sdl
 
+bool GraphicsContext::isOpen() const
+{
+    return g_renderer && _opening == g_generation;
+}
+
+void GraphicsContext::close()
+{
+    if (isOpen())
+        Display::close();
+}
+
 void Display::setVideoDriver(const std::string& name)
 {
     g_videoDriver = name;
+}
+
+void Display::forceRenderDriver(const std::string& name)
+{
+    g_forcedRenderDriver = name;
 }
 
 bool Display::open(const DisplayMode& mode)
@@ -48,10 +70,12 @@ bool Display::open(const DisplayMode& mode)
     close();
     if (!sdl::initVideo())
         return false;
+    const std::string& driver =
+        g_forcedRenderDriver.empty() ? mode.renderDriver : g_forcedRenderDriver;
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (!mode.windowed)
         flags |= SDL_WINDOW_FULLSCREEN;
-    if (mode.renderDriver == "opengl")
+    if (driver == "opengl")
         flags |= SDL_WINDOW_OPENGL;
     g_window = SDL_CreateWindow(g_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 mode.width, mode.height, flags);
@@ -59,10 +83,10 @@ bool Display::open(const DisplayMode& mode)
         g_error = SDL_GetError();
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, mode.renderDriver.c_str());
+    if (!driver.empty())
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver.c_str());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    Uint32 rflags =
-        mode.renderDriver == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    Uint32 rflags = driver == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     g_renderer = SDL_CreateRenderer(g_window, -1, rflags | SDL_RENDERER_TARGETTEXTURE);
     if (!g_renderer) {
         g_error = SDL_GetError();
@@ -70,15 +94,28 @@ bool Display::open(const DisplayMode& mode)
         g_window = nullptr;
         return false;
     }
+    ++g_generation;
     g_mode = mode;
     SDL_ShowCursor(g_mouseVisible ? SDL_ENABLE : SDL_DISABLE);
+    sdl::onRendererCreated();
     return true;
+}
+
+Ref<GraphicsContext> Display::openContext(const DisplayMode& mode)
+{
+    if (!open(mode))
+        return nullptr;
+    return Ref<GraphicsContext>(new GraphicsContext(g_generation));
 }
 
 void Display::close()
 {
-    if (g_renderer)
+    if (g_renderer) {
+        sdl::onRendererDestroyed();
         SDL_DestroyRenderer(g_renderer);
+        // Textures died with their renderer; a new number tells their owners.
+        ++g_generation;
+    }
     if (g_window)
         SDL_DestroyWindow(g_window);
     g_renderer = nullptr;
@@ -125,6 +162,22 @@ void Display::showMouse(bool visible)
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+int Display::mouseX()
+{
+    int x = 0;
+    if (g_window)
+        SDL_GetMouseState(&x, nullptr);
+    return x;
+}
+
+int Display::mouseY()
+{
+    int y = 0;
+    if (g_window)
+        SDL_GetMouseState(nullptr, &y);
+    return y;
+}
+
 void Display::flip(bool /*vsync*/)
 {
     // The renderer is created without vertical sync, so presenting never waits.
@@ -138,6 +191,28 @@ void Display::clear(int r, int g, int b)
         return;
     SDL_SetRenderDrawColor(g_renderer, Uint8(r), Uint8(g), Uint8(b), 255);
     SDL_RenderClear(g_renderer);
+}
+
+std::vector<uint32_t> Display::readPixels(int x, int y, int width, int height)
+{
+    if (!g_renderer || width <= 0 || height <= 0)
+        return {};
+    // Read-back is in output pixels whatever the drawing scale.
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    SDL_Rect rect{x, y, width, height};
+    int rc =
+        SDL_RenderReadPixels(g_renderer, &rect, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
+    if (rc != 0)
+        return {};
+    return pixels;
+}
+
+uint32_t Display::readPixel(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= g_mode.width || y >= g_mode.height)
+        return 0;
+    std::vector<uint32_t> p = readPixels(x, y, 1, 1);
+    return p.empty() ? 0 : (p[0] & 0xFFFFFF);
 }
 
 } // namespace vt

@@ -12,7 +12,7 @@ KX_PACKAGES=(
   libminizip-dev libxml2-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
-  python3 python3-pil vorbis-tools sox
+  python3 python3-pil python3-fonttools vorbis-tools sox
 )
 
 kx_install_packages() {

@@ -1,0 +1,32 @@
+#pragma once
+// TileMapLoader: opens tile-map and tile-set files and lets each registered
+// reader try them in registration order, seeking back to the start between
+// tries, so a reader that declines after reading does not disturb the next.
+
+#include "gfx/tilemap/TileMapSerializer.h"
+
+#include <string>
+
+namespace vt {
+
+class TileMapLoader : public Object
+{
+    VT_CLASS(TileMapLoader, Object)
+public:
+    /// The serializer whose Load accepts the file, or Null.
+    static Ref<TileSetSerializer> GetTilesetSerializer(const std::string& url);
+    /// Null when the file cannot be opened or seeked, or no reader takes it.
+    static Ref<TileMap> LoadTileMap(const std::string& url);
+    static Ref<TileSet> LoadTileSet(const std::string& url);
+    /// Writes the tile set with the serializer: 1, or -1 when the file cannot
+    /// be opened for writing.
+    static int SaveTileSet(const std::string& url, const TileSet& tileSet,
+                           TileSetSerializer& serializer);
+
+    /// The URL opened for reading; Null when it fails or cannot seek.
+    static Ref<Stream> _openFile(const std::string& url);
+    /// The URL opened for writing; Null when it fails or cannot seek.
+    static Ref<Stream> _writeFile(const std::string& url);
+};
+
+} // namespace vt
