@@ -60,7 +60,7 @@ public:
     }
     uint8_t decrypt(uint8_t c)
     {
-        uint16_t t = uint16_t(_keys[2] | 2);
+        uint32_t t = (_keys[2] | 2) & 0xffff;
         uint8_t plain = c ^ uint8_t((t * (t ^ 1)) >> 8);
         update(plain);
         return plain;

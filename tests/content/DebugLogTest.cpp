@@ -182,7 +182,10 @@ TEST_F(DebugLogTest, ReportLayout)
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i], expected[i]) << "line " << i;
     EXPECT_TRUE(startsWith(lines[22], "\t\t<TotalPhysical>"));
-    EXPECT_GT(textToInt(lines[22].substr(17)), 0);
+    EXPECT_TRUE(endsWith(lines[22], "</TotalPhysical>"));
+    std::string bytes = lines[22].substr(17, lines[22].size() - 17 - 16);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.find_first_not_of("0123456789"), std::string::npos) << bytes;
     EXPECT_EQ(time.size(), 8u) << "HH:MM:SS";
 
     Ref<XmlDebugLogSerializer> plain(new XmlDebugLogSerializer());

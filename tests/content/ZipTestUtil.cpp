@@ -24,7 +24,7 @@ public:
     }
     unsigned char encrypt(unsigned char plain)
     {
-        uint16_t t = uint16_t(_keys[2] | 2);
+        uint32_t t = (_keys[2] | 2) & 0xffff;
         unsigned char c = plain ^ uint8_t((t * (t ^ 1)) >> 8);
         update(plain);
         return c;

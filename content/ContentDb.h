@@ -1,0 +1,98 @@
+#pragma once
+// ContentDb: the component schemas and entity templates of the game, by
+// name without regard to case, and the files they are read from.
+//
+// Templates inherit from the template their "specializes" names:
+// buildTemplates fills every root template's components with its schemas'
+// defaults, then every child template with its parent's values and
+// components, top down. Building only fills what is not set, so it may run
+// again (it does after every entity-instance file). A parent chain that
+// loops back on itself fails the build.
+//
+// Filled on the loader thread and used on the main thread only after the
+// loader has finished; no lock is taken.
+
+#include "content/ComponentSchema.h"
+#include "content/EntityTemplate.h"
+
+namespace vt {
+
+class ContentDb : public Object
+{
+    VT_CLASS(ContentDb, Object)
+public:
+    static Ref<ContentDb> Create();
+
+    /// Adds a path to read templates from: a directory, a file of
+    /// templates, a ZIP archive or a "zip::" URL (an archive and a prefix
+    /// of the entries to read).
+    ContentDb* addTemplateDirectory(const std::string& path);
+    ContentDb* addTemplateArchive(const std::string& path);
+    /// The value of 'template.component.field'; fails with "Could not find
+    /// ObjectTemplate: <template>" for an unknown template.
+    [[nodiscard]] std::string getTemplateString(const std::string& path) const;
+    [[nodiscard]] int countObjectTemplates() const noexcept
+    {
+        return int(_objectTemplateList.size());
+    }
+    [[nodiscard]] Ref<ComponentSchema> getComponentSchema(const std::string& name) const;
+    /// Null for "" or an unknown name.
+    [[nodiscard]] Ref<EntityTemplate> getObjectTemplate(const std::string& name) const;
+    /// The template names in registration order.
+    [[nodiscard]] std::vector<std::string> getObjectTemplateList() const;
+    [[nodiscard]] const std::vector<Ref<ComponentSchema>>& getComponentSchemaList() const noexcept
+    {
+        return _componentSchemaList;
+    }
+    [[nodiscard]] std::vector<Ref<EntityTemplate>>
+    getTemplatesWithComponent(const std::string& name) const;
+
+    /// Resolves inheritance from the root templates down. Fails with
+    /// "Template '<name>' inherits from itself" when a parent chain loops.
+    void buildTemplates();
+    /// Builds the templates inheriting `parentName` ("" for the roots),
+    /// then their children.
+    void buildChildTemplates(const std::string& parentName);
+    /// The same walk over a shrinking snapshot of the template list.
+    void LEGACY_buildChildTemplates(const std::string& parentName);
+    /// Each component receives its schema's defaults for unset fields.
+    void buildTemplateFromSchema(EntityTemplate* t);
+    /// Takes the parent's category when it has none, fills its components
+    /// from the parent's and appends copies of the ones it lacks.
+    void buildTemplateFromParent(EntityTemplate* t, const EntityTemplate* parent);
+    /// Records it by its name in lower case (replacing) and appends it to
+    /// the list. Null is ignored (0); else 1.
+    int registerGameObjectTemplate(const Ref<EntityTemplate>& t);
+    int registerComponentSchema(const Ref<ComponentSchema>& schema);
+    /// Fails with "Whoops!".
+    int registerComponentTemplate(const Ref<ComponentTemplate>& component);
+    /// Fails with "Attempted to add invalid file '<path>'" unless the path
+    /// holds "::" or names an existing file.
+    void addComponentsFile(const std::string& path);
+    /// Reads every template path in the order added.
+    void loadTemplates();
+    void _loadTemplatesFromDirectory(const std::string& directory);
+    void _loadTemplateFromFile(const std::string& path);
+    void _loadTemplateFromArchive(const std::string& path);
+    /// Reads every components file; fails with "Could not find
+    /// ComponentSerializer from '<path>'" when no reader takes one.
+    void loadComponentsFiles();
+    void autobuildComponentSchemas() {}
+    void _addComponentSchema(const Ref<ComponentSchema>& schema);
+    [[nodiscard]] int _countComponents() const noexcept { return int(_componentSchemaList.size()); }
+    /// Writes "<name>_dump.txt" for every template.
+    void _dumpAll(int flag) const;
+
+    std::map<std::string, Ref<EntityTemplate>> _objectTemplates;
+    std::map<std::string, Ref<ComponentSchema>> _componentSchemas;
+    std::vector<Ref<EntityTemplate>> _objectTemplateList;
+    std::vector<Ref<ComponentSchema>> _componentSchemaList;
+    std::vector<std::string> _componentFiles;
+    std::vector<std::string> _templateDirectories;
+
+private:
+    void buildChildren(const std::string& parentName, std::vector<std::string>& chain);
+    void checkInheritanceLoops() const;
+};
+
+} // namespace vt

@@ -1,0 +1,180 @@
+#include "content/VaskContentDbSerializer.h"
+
+#include "content/ContentDb.h"
+#include "content/VaskFile.h"
+#include "content/ZipHelper.h"
+#include "framework/VeltrumFramework.h"
+#include "platform/Exception.h"
+#include "platform/fs/FileSystem.h"
+
+namespace vt {
+
+static bool isVaskFile(const std::string& fileName)
+{
+    return extractExtension(fileName) == "vask";
+}
+
+static void requireDatabase(const ContentDb* db)
+{
+    if (!db)
+        throw Exception("Attempted to load an invalid database");
+}
+
+// --- Templates and entity instances -------------------------------------------
+
+bool VaskContentDbSerializer::CanLoad(const std::string& fileName)
+{
+    return isVaskFile(fileName);
+}
+
+void VaskContentDbSerializer::applyComponentGroup(ComponentTemplate& component,
+                                                  const VaskGroup& group)
+{
+    for (const auto& entry : group.m_Fields)
+        component._setFieldValue(entry.first, group.getFieldString(entry.first));
+    const ComponentSchema* schema = component.getSchema().get();
+    for (const Ref<VaskGroup>& child : group.children()) {
+        if (schema && schema->_hasInternal(child->getIdentifier()))
+            component._setFieldValueObject(child->getIdentifier(), child);
+    }
+}
+
+// One template from its group; children naming no known schema are skipped.
+static Ref<EntityTemplate> buildTemplate(ContentDb& db, const VaskGroup& group)
+{
+    Ref<EntityTemplate> t = EntityTemplate::Create(
+        group.getIdentifier(), group.getFieldString("doc"), group.getFieldString("specializes"));
+    t->setCategory(group.getFieldString("category_name"));
+    for (const Ref<VaskGroup>& child : group.children()) {
+        Ref<ComponentSchema> schema = db.getComponentSchema(child->getIdentifier());
+        if (!schema)
+            continue;
+        Ref<ComponentTemplate> component = ComponentTemplate::Create(schema);
+        VaskContentDbSerializer::applyComponentGroup(*component, *child);
+        t->addComponentTemplate(component);
+    }
+    return t;
+}
+
+static Ref<VaskFile> loadDocument(const Ref<Object>& source)
+{
+    Ref<VaskFile> file = VaskFile::Load(source);
+    if (!file)
+        throw Exception("Couldn't load " + ZipHelper::hidePassword(textOf(source)));
+    return file;
+}
+
+int VaskContentDbSerializer::Load(ContentDb* db, const Ref<Object>& source)
+{
+    requireDatabase(db);
+    Ref<VaskFile> file = loadDocument(source);
+    for (const Ref<VaskGroup>& group : file->getNodes("[t:template]"))
+        db->registerGameObjectTemplate(buildTemplate(*db, *group));
+    return 0;
+}
+
+// An instance: a clone of its template under the group's name, with the
+// group's component values laid over it. A component the template lacks
+// is added holding only the values given.
+static Ref<EntityTemplate> buildInstance(ContentDb& db, const VaskGroup& group)
+{
+    std::string parentName = group.getFieldString("specializes");
+    if (parentName.empty())
+        throw Exception("Cannot create an entity without a valid parent type");
+    Ref<EntityTemplate> parent = db.getObjectTemplate(parentName);
+    if (!parent)
+        throw Exception("Could not spawn entity from undefined template: " + parentName);
+    Ref<EntityTemplate> instance = parent->clone();
+    instance->_name = group.getIdentifier();
+    instance->_inherits = parentName;
+    for (const Ref<VaskGroup>& child : group.children()) {
+        Ref<ComponentSchema> schema = db.getComponentSchema(child->getIdentifier());
+        if (!schema)
+            continue;
+        Ref<ComponentTemplate> component = instance->getComponentTemplate(child->getIdentifier());
+        if (!component) {
+            component = ComponentTemplate::Create(schema);
+            instance->addComponentTemplate(component);
+        }
+        VaskContentDbSerializer::applyComponentGroup(*component, *child);
+    }
+    return instance;
+}
+
+std::vector<Ref<EntityTemplate>> VaskContentDbSerializer::loadEntities(ContentDb* db,
+                                                                       const Ref<Object>& source)
+{
+    requireDatabase(db);
+    std::vector<Ref<EntityTemplate>> instances;
+    Ref<VaskFile> file = VaskFile::Load(source);
+    if (!file)
+        return instances;
+    for (const Ref<VaskGroup>& group : file->getNodes("[t:entity]"))
+        instances.push_back(buildInstance(*db, *group));
+    return instances;
+}
+
+void VaskContentDbSerializer::Save(ContentDb*, const std::string&)
+{
+    throw Exception("Not yet implemented!");
+}
+
+// --- Components files ----------------------------------------------------------
+
+bool VaskComponentSchemaSerializer::canLoad(const std::string& fileName)
+{
+    return isVaskFile(fileName);
+}
+
+// The elements of an array field, or nothing for a plain one.
+static std::vector<std::string> arrayTexts(const VaskGroup& group, const std::string& name)
+{
+    std::vector<std::string> texts;
+    if (!group.FieldIsArray(name))
+        return texts;
+    if (auto* list = dynamic_cast<VaskList*>(group.getField(name, -1).get())) {
+        for (size_t i = 0; i < list->size(); ++i)
+            texts.push_back(list->textAt(i));
+    }
+    return texts;
+}
+
+static Ref<ComponentSchema> buildSchema(const VaskGroup& group)
+{
+    ScopedDebugTimer timer("VaskFile.getNodes");
+    Ref<ComponentSchema> schema =
+        ComponentSchema::Create(group.getIdentifier(), group.getFieldString("doc"));
+    for (const std::string& name : arrayTexts(group, "requires"))
+        schema->_addRequirement(name);
+    for (const std::string& name : arrayTexts(group, "internal"))
+        schema->_addInternal(name);
+    for (const Ref<VaskGroup>& child : group.children()) {
+        Ref<ComponentField> field(new ComponentField());
+        field->setName(child->getIdentifier())
+            ->setDataType(child->getFieldString("type"))
+            ->setDefaultValue(child->getFieldString("default"))
+            ->setDescription(child->getFieldString("doc"));
+        schema->addField(field);
+    }
+    return schema;
+}
+
+std::optional<std::vector<Ref<ComponentSchema>>>
+VaskComponentSchemaSerializer::loadComponentSchema(const std::string& fileName)
+{
+    if (fileName.find("::") == std::string::npos && fileType(fileName) != FileType::File)
+        return std::nullopt;
+    Ref<VaskFile> file;
+    {
+        ScopedDebugTimer timer("VaskFile.Load(fileName)");
+        file = VaskFile::Load(fileName);
+    }
+    std::vector<Ref<ComponentSchema>> schemas;
+    if (file) {
+        for (const Ref<VaskGroup>& group : file->getNodes("[t:component]"))
+            schemas.push_back(buildSchema(*group));
+    }
+    return schemas;
+}
+
+} // namespace vt

@@ -1,0 +1,363 @@
+#include "content/ContentDb.h"
+#include "content/Content.h"
+#include "content/ContentDbLoader.h"
+#include "content/VaskContentDbSerializer.h"
+#include "content/VaskGroup.h"
+#include "platform/Exception.h"
+#include "platform/System.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/text/Text.h"
+
+#include "ZipTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace vt;
+
+namespace {
+
+const char* const COMPONENTS = R"(
+// The schemas the tests below use.
+[t:component, n:Render_Body] {
+    doc = Where and how an entity is drawn;
+    requires = replaced; requires* = Position; requires* = position;
+    [sprite] { type = string; default = none; doc = The sprite; }
+    [visible] { type = bool; default = true; }
+}
+[t:component, n:health] {
+    [max] { type = int; default = 1; }
+    [current] { type = int; default = 1; }
+}
+[t:component, n:properties] { internal = plain_is_no_list; [is_locked] { type = int; default = 0; } [colour] { } }
+[t:component, n:path_follower] { internal* = points; [speed] { default = 1; } }
+[t:template, n:not_a_schema] { }
+)";
+
+const char* const TEMPLATES = R"(
+[t:template, n:enemy_base] {
+    doc = Every enemy;
+    category_name = enemies;
+    [health] { max = 3; }
+    [render_body] { sprite = generic; }
+}
+[t:template, n:bat] {
+    specializes = enemy_base;
+    [health] { current = 1; }
+    [unknown_component] { x = 1; }
+}
+[t:template, n:Orphan] { specializes = nobody; [health] { max = 7; } }
+[t:template, n:door] {
+    category_name = doors;
+    [properties] { is_locked = 0; colour = red; tags* = a; }
+    [path_follower] { speed = 2; [points] { [*] { x = 1; } } [other] { } }
+}
+)";
+
+std::string failure(const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "(no failure)";
+}
+
+class ContentDbTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerContentTypes();
+        kxtest::writeTextFile(_dir / "components.vask", COMPONENTS);
+        _db = ContentDb::Create();
+        _db->addComponentsFile(_dir / "components.vask");
+        _db->loadComponentsFiles();
+        setDebugSink([this](const std::string& line) { _debug.push_back(line); });
+    }
+    void TearDown() override { setDebugSink(nullptr); }
+
+    // Registers the templates of a document and builds them.
+    void loadTemplates(const std::string& name, const std::string& text)
+    {
+        kxtest::writeTextFile(_dir / name, text);
+        _db->addTemplateDirectory(_dir / name);
+        _db->loadTemplates();
+        _db->buildTemplates();
+    }
+    std::string value(const std::string& path) const { return _db->getTemplateString(path); }
+
+    kxtest::ScratchDirectory _dir;
+    Ref<ContentDb> _db;
+    std::vector<std::string> _debug;
+};
+
+} // namespace
+
+TEST_F(ContentDbTest, ComponentsFile)
+{
+    EXPECT_EQ(_db->_countComponents(), 4);
+    Ref<ComponentSchema> body = _db->getComponentSchema("render_body");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body, _db->getComponentSchema("RENDER_BODY"));
+    EXPECT_EQ(body->getName(), "Render_Body");
+    EXPECT_EQ(body->getDescription(), "Where and how an entity is drawn");
+    EXPECT_EQ(body->_requires, std::vector<std::string>{"position"});
+    ASSERT_EQ(body->countFields(), 2);
+    EXPECT_EQ(body->getFields()[0]->getName(), "sprite");
+    EXPECT_EQ(body->getFields()[0]->getDefaultValue(), "none");
+    EXPECT_EQ(body->getFields()[0]->getDescription(), "The sprite");
+    EXPECT_EQ(body->getFieldType("visible"), "bool");
+    EXPECT_EQ(_db->getComponentSchema("properties")->getField("colour")->getType(), "");
+    EXPECT_TRUE(_db->getComponentSchema("properties")->getInternals().empty());
+    EXPECT_EQ(_db->getComponentSchema("path_follower")->getInternals(),
+              std::vector<std::string>{"points"});
+    EXPECT_EQ(_db->getComponentSchemaList().size(), 4u);
+    EXPECT_FALSE(_db->getComponentSchema("not_a_schema"));
+}
+
+TEST_F(ContentDbTest, ComponentsFileErrors)
+{
+    EXPECT_EQ(failure([&] { _db->addComponentsFile(_dir / "missing.vask"); }),
+              "Attempted to add invalid file '" + (_dir / "missing.vask") + "'");
+    _db->addComponentsFile("zip::" + (_dir / "none.zip") + "://c.vask");
+    kxtest::writeTextFile(_dir / "schemas.txt", COMPONENTS);
+    Ref<ContentDb> other = ContentDb::Create();
+    other->addComponentsFile(_dir / "schemas.txt");
+    EXPECT_EQ(failure([&] { other->loadComponentsFiles(); }),
+              "Could not find ComponentSerializer from '" + (_dir / "schemas.txt") + "'");
+
+    // An unreadable URL yields no schemas rather than a failure.
+    Ref<ContentDb> zipped = ContentDb::Create();
+    zipped->addComponentsFile("zip::" + (_dir / "none.zip") + "://c.vask");
+    zipped->loadComponentsFiles();
+    EXPECT_EQ(zipped->_countComponents(), 0);
+    EXPECT_FALSE(VaskComponentSchemaSerializer().loadComponentSchema(_dir / "gone.vask"));
+}
+
+TEST_F(ContentDbTest, TemplatesInheritFromTheirParents)
+{
+    loadTemplates("templates.vask", TEMPLATES);
+    EXPECT_EQ(_db->countObjectTemplates(), 4);
+    EXPECT_EQ(value("enemy_base.health.max"), "3");
+    EXPECT_EQ(value("enemy_base.health.current"), "1") << "schema default";
+    EXPECT_EQ(value("enemy_base.render_body.visible"), "true");
+    EXPECT_EQ(value("BAT.health.max"), "3") << "from the parent";
+    EXPECT_EQ(value("bat.health.current"), "1");
+    EXPECT_EQ(value("bat.render_body.sprite"), "generic") << "a component only the parent has";
+
+    Ref<EntityTemplate> bat = _db->getObjectTemplate("Bat");
+    EXPECT_EQ(bat->getCategory(), "enemies");
+    ASSERT_EQ(bat->countComponents(), 2) << "unknown components are skipped";
+    EXPECT_EQ(bat->getComponentTemplates()[1]->getSchemaName(), "Render_Body");
+    EXPECT_NE(bat->getComponentTemplate("render_body"),
+              _db->getObjectTemplate("enemy_base")->getComponentTemplate("render_body"))
+        << "a copy, not the parent's own";
+
+    EXPECT_EQ(value("orphan.health.max"), "7");
+    EXPECT_FALSE(
+        _db->getObjectTemplate("orphan")->getComponentTemplate("health")->isFieldSet("current"))
+        << "a template whose parent is missing is never built";
+
+    Ref<ComponentTemplate> props =
+        _db->getObjectTemplate("door")->getComponentTemplate("properties");
+    EXPECT_EQ(props->getFieldValue("colour"), "red");
+    EXPECT_EQ(props->getFieldValue("tags"), "") << "an array field gives an empty text";
+    Ref<ComponentTemplate> path =
+        _db->getObjectTemplate("door")->getComponentTemplate("path_follower");
+    auto points = cast<VaskGroup>(path->getRawField("points"));
+    ASSERT_TRUE(points);
+    EXPECT_EQ(points->CountChildren(), 1);
+    EXPECT_FALSE(path->isFieldSet("other")) << "only internal groups are kept";
+
+    _db->buildTemplates();
+    EXPECT_EQ(value("bat.health.current"), "1") << "building again changes nothing";
+    EXPECT_EQ(bat->countComponents(), 2);
+    EXPECT_EQ(_db->getObjectTemplateList(),
+              (std::vector<std::string>{"enemy_base", "bat", "Orphan", "door"}));
+    EXPECT_EQ(_db->getTemplatesWithComponent("Render_Body").size(), 2u);
+    EXPECT_EQ(failure([&] { (void)value("ghost.health.max"); }),
+              "Could not find ObjectTemplate: ghost");
+}
+
+TEST_F(ContentDbTest, LegacyWalkBuildsTheSame)
+{
+    kxtest::writeTextFile(_dir / "t.vask", TEMPLATES);
+    ContentDbLoader::LoadTemplateFromFile(_db.get(), _dir / "t.vask");
+    _db->LEGACY_buildChildTemplates("");
+    EXPECT_EQ(value("bat.health.max"), "3");
+    EXPECT_EQ(value("bat.render_body.visible"), "true");
+}
+
+TEST_F(ContentDbTest, ParentChainsThatLoopFail)
+{
+    Ref<ContentDb> loop = ContentDb::Create();
+    loop->registerGameObjectTemplate(EntityTemplate::Create("a", "", "b"));
+    loop->registerGameObjectTemplate(EntityTemplate::Create("b", "", "A"));
+    EXPECT_EQ(failure([&] { loop->buildTemplates(); }), "Template 'A' inherits from itself");
+
+    Ref<ContentDb> self = ContentDb::Create();
+    self->registerGameObjectTemplate(EntityTemplate::Create("x", "", "x"));
+    EXPECT_EQ(failure([&] { self->buildTemplates(); }), "Template 'x' inherits from itself");
+
+    // Two templates sharing a name, one specializing it: the walk from the
+    // root would revisit the name without end.
+    Ref<ContentDb> twins = ContentDb::Create();
+    twins->registerGameObjectTemplate(EntityTemplate::Create("x", "", "X"));
+    twins->registerGameObjectTemplate(EntityTemplate::Create("X", "", ""));
+    EXPECT_EQ(failure([&] { twins->buildChildTemplates(""); }),
+              "Template 'x' inherits from itself");
+    EXPECT_EQ(failure([&] { twins->buildTemplates(); }), "Template 'X' inherits from itself");
+}
+
+TEST_F(ContentDbTest, DirectoriesAreReadDepthFirstInNameOrder)
+{
+    std::string root = _dir / "content_db";
+    ASSERT_TRUE(createDirectory(root));
+    ASSERT_TRUE(createDirectory(root + "/b_sub"));
+    kxtest::writeTextFile(root + "/a.vask", "[t:template, n:first] { doc = from a; }");
+    kxtest::writeTextFile(root + "/b_sub/x.vask", "[t:template, n:second] { }");
+    kxtest::writeTextFile(root + "/c.vask", "[t:template, n:first] { doc = from c; }");
+    kxtest::writeTextFile(root + "/notes.txt", "[t:template, n:ignored] { }");
+    kxtest::writeZip(root + "/more.zip", {{"z.vask", "[t:template, n:zipped] { }"}});
+    _db->addTemplateDirectory(root + "/");
+    _db->loadTemplates();
+    EXPECT_EQ(_db->getObjectTemplateList(), (std::vector<std::string>{"first", "second", "first"}));
+    EXPECT_EQ(_db->getObjectTemplate("first")->getDescription(), "from c") << "the later one wins";
+    EXPECT_EQ(_db->countObjectTemplates(), 3);
+    EXPECT_EQ(_debug.front(), "Loading template: " + root);
+}
+
+TEST_F(ContentDbTest, RelativePathsAreTakenUnderTheCurrentDirectory)
+{
+    std::string before = currentDirectory();
+    ASSERT_TRUE(createDirectory(_dir / "data"));
+    ASSERT_TRUE(createDirectory(_dir / "data/content_db"));
+    kxtest::writeTextFile(_dir / "data/content_db/t.vask", "[t:template, n:here] { }");
+    ASSERT_TRUE(changeDirectory(_dir.path()));
+    std::string here = currentDirectory();
+    _db->addTemplateDirectory("data/content_db/");
+    _db->loadTemplates();
+    ASSERT_TRUE(changeDirectory(before));
+    EXPECT_TRUE(_db->getObjectTemplate("here"));
+    EXPECT_EQ(_debug.front(), "Loading template: " + here + "/data/content_db");
+}
+
+TEST_F(ContentDbTest, ArchivesOfTemplates)
+{
+    kxtest::writeZip(_dir / "content.zip",
+                     {{"templates/", ""},
+                      {"templates/a.vask", "[t:template, n:in_templates] { }"},
+                      {"templates/readme.txt", "[t:template, n:not_vask] { }"},
+                      {"other/b.vask", "[t:template, n:elsewhere] { }"}});
+    // A template path that names a ZIP file, whatever its name.
+    std::string single = _dir / "single.dat";
+    kxtest::writeTextFile(single, kxtest::readTextFile(_dir / "content.zip"));
+    _db->addTemplateDirectory(single);
+    _db->loadTemplates();
+    EXPECT_EQ(_db->getObjectTemplateList(),
+              (std::vector<std::string>{"in_templates", "elsewhere"}));
+    EXPECT_NE(std::find(_debug.begin(), _debug.end(), " :: templates/a.vask"), _debug.end());
+
+    Ref<ContentDb> prefixed = ContentDb::Create();
+    prefixed->addTemplateArchive("zip::secret@" + (_dir / "content.zip") + "://templates/");
+    _debug.clear();
+    prefixed->loadTemplates();
+    EXPECT_EQ(prefixed->getObjectTemplateList(), std::vector<std::string>{"in_templates"});
+    ASSERT_FALSE(_debug.empty());
+    EXPECT_EQ(_debug.front(),
+              "Loading template: zip::***@" + (_dir / "content.zip") + "://templates/");
+    for (const std::string& line : _debug)
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+
+    Ref<ContentDb> all = ContentDb::Create();
+    all->addTemplateArchive("zip::" + (_dir / "content.zip") + ":///");
+    all->loadTemplates();
+    EXPECT_EQ(all->countObjectTemplates(), 2) << "the prefix / reads every entry";
+
+    kxtest::writeZip(_dir / "empty.zip", {});
+    for (const char* name : {"empty.zip", "missing.zip"}) {
+        _debug.clear();
+        ContentDb::Create()->addTemplateArchive(_dir / name)->loadTemplates();
+        EXPECT_EQ(_debug.back(), "No files in archive") << name;
+    }
+}
+
+TEST_F(ContentDbTest, TinyTemplateFilesAreText)
+{
+    kxtest::writeTextFile(_dir / "empty.vask", "");
+    kxtest::writeTextFile(_dir / "one.vask", "P");
+    _db->addTemplateDirectory(_dir / "empty.vask")->addTemplateDirectory(_dir / "one.vask");
+    EXPECT_EQ(failure([&] { _db->loadTemplates(); }), "(no failure)");
+    EXPECT_EQ(_db->countObjectTemplates(), 0);
+}
+
+TEST_F(ContentDbTest, EntityInstances)
+{
+    loadTemplates("templates.vask", TEMPLATES);
+    kxtest::writeTextFile(_dir / "zone.vask", R"(
+        [t:entity, n:door_1] { specializes = door; [properties] { is_locked = 1; } }
+        [t:entity, n:bat_1] { specializes = Bat; [path_follower] { speed = 5; } }
+        [t:other, n:skipped] { specializes = ghost; }
+    )");
+    std::vector<Ref<EntityTemplate>> instances =
+        ContentDbLoader::loadEntityTemplates(_db.get(), _dir / "zone.vask");
+    ASSERT_EQ(instances.size(), 2u);
+    Ref<EntityTemplate> door = instances[0];
+    EXPECT_EQ(door->getName(), "door_1");
+    EXPECT_EQ(door->getParentTemplate(), "door");
+    EXPECT_EQ(door->getCategory(), "doors");
+    EXPECT_EQ(door->getTemplateString("properties.is_locked"), "1");
+    EXPECT_EQ(door->getTemplateString("properties.colour"), "red");
+    EXPECT_EQ(value("door.properties.is_locked"), "0") << "the template is unchanged";
+    EXPECT_FALSE(_db->getObjectTemplate("door_1")) << "instances are not registered";
+
+    Ref<EntityTemplate> bat = instances[1];
+    EXPECT_EQ(bat->getParentTemplate(), "Bat");
+    Ref<ComponentTemplate> added = bat->getComponentTemplate("path_follower");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->getFieldValue("speed"), "5");
+    EXPECT_EQ(added->countFields(), 1) << "no schema defaults for an added component";
+    EXPECT_EQ(bat->getTemplateString("health.max"), "3");
+
+    kxtest::writeTextFile(_dir / "nothing.vask", "[t:template, n:x] { }");
+    EXPECT_TRUE(ContentDbLoader::loadEntityTemplates(_db.get(), _dir / "nothing.vask").empty());
+    EXPECT_TRUE(ContentDbLoader::loadEntityTemplates(_db.get(), _dir / "zone.txt").empty());
+}
+
+TEST_F(ContentDbTest, EntityInstanceErrors)
+{
+    loadTemplates("templates.vask", TEMPLATES);
+    kxtest::writeTextFile(_dir / "ghost.vask", "[t:entity, n:g] { specializes = ghost; }");
+    kxtest::writeTextFile(_dir / "bare.vask", "[t:entity, n:g] { }");
+    EXPECT_EQ(
+        failure([&] { ContentDbLoader::loadEntityTemplates(_db.get(), _dir / "ghost.vask"); }),
+        "Could not spawn entity from undefined template: ghost");
+    EXPECT_EQ(failure([&] { ContentDbLoader::loadEntityTemplates(_db.get(), _dir / "bare.vask"); }),
+              "Cannot create an entity without a valid parent type");
+}
+
+TEST_F(ContentDbTest, ReaderErrors)
+{
+    VaskContentDbSerializer reader;
+    EXPECT_EQ(failure([&] { reader.Load(nullptr, box("x.vask")); }),
+              "Attempted to load an invalid database");
+    EXPECT_EQ(failure([&] { reader.loadEntities(nullptr, box("x.vask")); }),
+              "Attempted to load an invalid database");
+    EXPECT_EQ(failure([&] { reader.Load(_db.get(), box(_dir / "missing.vask")); }),
+              "Couldn't load " + (_dir / "missing.vask"));
+    EXPECT_EQ(
+        failure([&] { reader.Load(_db.get(), box("zip::pw@" + (_dir / "a.zip") + "://b.vask")); }),
+        "Couldn't load zip::***@" + (_dir / "a.zip") + "://b.vask");
+    EXPECT_EQ(failure([&] { reader.Save(_db.get(), "x"); }), "Not yet implemented!");
+    EXPECT_EQ(failure([&] { _db->registerComponentTemplate(nullptr); }), "Whoops!");
+    EXPECT_TRUE(reader.CanLoad("a/b.vask"));
+    EXPECT_FALSE(reader.CanLoad("a/b.VASK"));
+    EXPECT_FALSE(reader.CanLoad("a.vask/b"));
+    EXPECT_EQ(_db->registerGameObjectTemplate(nullptr), 0);
+    EXPECT_EQ(_db->registerComponentSchema(nullptr), 0);
+    EXPECT_EQ(_db->registerComponentSchema(ComponentSchema::Create("extra", "")), 1);
+    EXPECT_TRUE(_db->getComponentSchema("EXTRA"));
+}
