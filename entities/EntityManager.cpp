@@ -38,6 +38,8 @@ void EntityManager::remove(Entity* entity)
     if (!entity || getEntity(entity->getId()) != entity)
         return;
     Ref<Entity> keep(entity);
+    if (_world)
+        _world->withdrawDeleted(entity);
     _activeEntities->set(entity->getId(), nullptr);
     entity->setTypeBits(0);
     refresh(entity);

@@ -37,6 +37,15 @@ void World::deleteEntity(Entity* entity)
         internal::addEntity(*_deleted, *entity);
 }
 
+void World::withdrawDeleted(Entity* entity)
+{
+    if (!entity || !internal::holdsEntity(*_deleted, *entity))
+        return;
+    int index = _deleted->findObject(entity);
+    if (index >= 0)
+        _deleted->set(index, nullptr);
+}
+
 void World::refreshEntity(Entity* entity)
 {
     if (entity)

@@ -67,6 +67,10 @@ public:
     /// deletion sweep does (out of its group, the entity manager and its tag,
     /// without sweepers), then empties both queues.
     void clearEntities();
+    /// Withdraws an entity removed at once from the deletion queue (its slot
+    /// becomes Null, so a sweep under way keeps its places), so the sweep
+    /// never reaches a later entity that reuses the object.
+    void withdrawDeleted(Entity* entity);
 
     /// One frame (see above).
     void execute(float delta);

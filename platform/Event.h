@@ -25,9 +25,9 @@ enum PlatformEventId : int
     EVENT_APP_CLOSE = 0x0401,
     EVENT_APP_FOCUS = 0x0402,
     EVENT_APP_BLUR = 0x0403,
-    EVENT_NET_CONNECT = 0x0501,
-    EVENT_NET_DISCONNECT = 0x0502,
-    EVENT_NET_MESSAGE = 0x0503,
+    // The networking layer's peers know these two by number.
+    EVENT_NET_CONNECT = 1919156225,
+    EVENT_NET_DISCONNECT = 1919156226,
     /// First id handed out by allocUserEventId.
     EVENT_USER_FIRST = 0x10000,
 };

@@ -186,6 +186,18 @@ TEST_F(EntityManagerTest, EntityRemovedAtOnceAndThenSweptIsPooledOnce)
     EXPECT_EQ(world->countEntities(), 2);
 }
 
+TEST_F(EntityManagerTest, ObjectReusedBeforeTheSweepIsNotDeleted)
+{
+    Entity* e = makeEntity({healthClass()});
+    world->deleteEntity(e);
+    world->getEntityManager()->remove(e);
+    Entity* reused = world->createEntity();
+    ASSERT_EQ(reused, e) << "the pool hands the object out again";
+    world->execute(16);
+    EXPECT_EQ(world->getEntityManager()->getEntity(reused->getId()), reused);
+    EXPECT_EQ(world->countEntities(), 1);
+}
+
 TEST_F(EntityManagerTest, SecondComponentOfAClassReplacesTheFirst)
 {
     EntityManager* em = world->getEntityManager();
