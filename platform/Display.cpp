@@ -85,6 +85,8 @@ bool Display::open(const DisplayMode& mode)
     }
     if (!driver.empty())
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver.c_str());
+    else
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER); // SDL's own choice, not the last one asked
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Uint32 rflags = driver == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     g_renderer = SDL_CreateRenderer(g_window, -1, rflags | SDL_RENDERER_TARGETTEXTURE);

@@ -8,6 +8,7 @@
 //   TEST_F(MyTest, Draws) { openDisplay(220, 144); ...; EXPECT_EQ(pixel(3, 4), 0xFF0000u); }
 
 #include "platform/Time.h"
+#include "platform/image/Pixmap.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace vt {
-
-class Pixmap;
 
 class HeadlessTest : public ::testing::Test
 {
