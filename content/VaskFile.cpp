@@ -60,6 +60,17 @@ private:
 };
 
 // --- The byte rules --------------------------------------------------------------
+//
+// Inside a group every byte has one rule (readGroupByte); data files rely on
+// them as they are:
+//   [   a child group, or the identifier while there is none, or "[[" a raw
+//       block taken verbatim up to "]]"; text in a string
+//   ;   ends the field, also in a string;  =  starts the value, never stored
+//   "   toggles the string (kept after a backslash);  }  ends the group
+//   //  and /* */ are comments outside strings, but the slashes already read
+//       into a value stay there
+//   *   in a name marks an array field ('tags* = a;')
+//   bytes below 32 are dropped; a newline also skips the control bytes after it
 
 // Skips to and including the next newline ("//" comments).
 void collapseSingleComment(ByteInput& in)
