@@ -124,7 +124,7 @@ TEST_F(Audio_, LoopedSoundsWrapAndChannelsAddUp)
 
 TEST_F(Audio_, PlaysAndStopsOnTheDummyDriver)
 {
-    ASSERT_TRUE(Audio::setDriver("dummy"));
+    openAudio();
     EXPECT_TRUE(Audio::isOpen());
     EXPECT_EQ(Audio::driverName(), "dummy");
     TempDir dir;

@@ -2,6 +2,7 @@
 
 #include "gfx/Gfx.h"
 #include "platform/Display.h"
+#include "platform/Input.h"
 #include "platform/audio/Audio.h"
 #include "platform/gfx/Draw.h"
 #include "platform/image/Image.h"
@@ -24,6 +25,8 @@ void HeadlessTest::SetUp()
     Display::setVideoDriver("dummy");
     Display::forceRenderDriver("software");
     setClock(&_clock);
+    Input::enablePolling();
+    Input::flushKeys();
     Draw::setVirtualResolution(0, 0);
     Draw::resetState();
     setAutoImageFlags(0);
@@ -50,6 +53,17 @@ void HeadlessTest::openDisplay(int width, int height, float virtualWidth, float 
     Draw::setVirtualResolution(virtualWidth, virtualHeight);
     Draw::resetState();
     Display::clear(0, 0, 0);
+}
+
+void HeadlessTest::openAudio()
+{
+    ASSERT_TRUE(Audio::setDriver("dummy"));
+}
+
+void HeadlessTest::pressKey(int vk)
+{
+    Input::feedKey(vk, true);
+    Input::feedKey(vk, false);
 }
 
 uint32_t HeadlessTest::pixel(int x, int y)

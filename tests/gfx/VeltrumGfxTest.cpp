@@ -10,6 +10,7 @@
 #include "gfx/VirtualScreenResolution.h"
 #include "platform/Display.h"
 #include "platform/Exception.h"
+#include "platform/Input.h"
 #include "platform/gfx/Draw.h"
 #include "platform/image/Image.h"
 #include "platform/image/Pixmap.h"
@@ -50,6 +51,18 @@ TEST_F(GfxSetUp, TheGameCallOpensTheScaledWindowOverTheVirtualScreen)
     GraphicsManager::getInstance()->EndGraphics();
     EXPECT_FALSE(Display::isOpen());
     EXPECT_FALSE(GraphicsManager::getInstance()->_driver);
+}
+
+TEST_F(GfxSetUp, StartingGraphicsEnablesPolledInput)
+{
+    Input::disablePolling();
+    pressKey(VK_SPACE);
+    EXPECT_EQ(Input::keyHit(VK_SPACE), 0);
+    VeltrumGfx::initGraphics(20, 10, 1.0f, 60, 1, 32, 0, 3);
+    pressKey(VK_SPACE);
+    pressKey(VK_SPACE);
+    EXPECT_EQ(Input::keyHit(VK_SPACE), 2);
+    EXPECT_EQ(millis(), 1000u); // the fixture's clock
 }
 
 TEST_F(GfxSetUp, FractionalScaledSizesTruncate)
