@@ -2,6 +2,7 @@
 
 #include "framework/DependencyInjector.h"
 #include "framework/EventService.h"
+#include "framework/FrameworkUtil.h"
 #include "framework/GameBase.h"
 #include "framework/GameKernel.h"
 #include "framework/KernelAwareInterface.h"
@@ -51,6 +52,7 @@ void registerFrameworkTypes()
     registerClass<EventService>("EventService")
         .method("addCallback", &EventService::addCallback)
         .method("removeEventHandlers", &EventService::removeEventHandlers);
+    registerFrameworkUtilTypes();
 }
 
 } // namespace vt
