@@ -1,0 +1,64 @@
+#pragma once
+// Krell_Process: an interpreter that evaluates one expression cooperatively.
+//
+// Each execute(budget) runs evaluation steps until the budget in milliseconds
+// is spent, the process stops running, finishes or goes to sleep; the budget
+// is tested before each step, so the last step may end after it. A process
+// shares the symbol table of the interpreter it was spawned from and has its
+// own stack, expression and current environment.
+//
+// States: created (not running) -> startProcess -> running; pause and
+// SUSPEND stop it, resume starts it again; sleepFor makes it wait for a wake
+// time on the millisecond clock; finished once its expression is evaluated.
+
+#include "lisp/Krell.h"
+
+#include <cstdint>
+
+namespace vt {
+
+class Krell_Process : public Krell
+{
+    VT_CLASS(Krell_Process, Krell)
+public:
+    Krell_Process();
+
+    [[nodiscard]] bool isRunning() const noexcept { return _isRunning; }
+    [[nodiscard]] bool isFinished() const noexcept { return _isFinished; }
+    [[nodiscard]] bool isSleeping() const noexcept { return _isSleeping; }
+    [[nodiscard]] int getPID() const noexcept { return _pid; }
+    [[nodiscard]] int64_t getSleepUntil() const noexcept { return _sleepUntil; }
+
+    /// Runs steps as long as the budget lasts and the process may run; returns
+    /// 0. An exception of a step passes out; the process keeps its state.
+    int execute(double budget);
+    void startProcess();
+    /// The process stops running (the SUSPEND form calls it).
+    void stopProcess() override;
+    void pause();
+    void resume();
+    /// Sleeps until the clock reaches now + milliseconds; returns that time.
+    int64_t sleepFor(int milliseconds);
+
+    /// A new process with the next id; spawned from `parent` (when not Null)
+    /// it evaluates in a new child of the parent's current environment and
+    /// shares its symbol table.
+    static Ref<Krell_Process> SpawnProcess(Krell* parent);
+
+protected:
+    [[nodiscard]] bool evaluationUnderWay() const noexcept override
+    {
+        return Krell::evaluationUnderWay() || !_isFinished;
+    }
+
+private:
+    void updateHalt() noexcept { _haltSteps = !_isRunning || _isSleeping; }
+
+    int _pid = 0;
+    bool _isRunning = false;
+    bool _isFinished = false;
+    bool _isSleeping = false;
+    int64_t _sleepUntil = -1;
+};
+
+} // namespace vt

@@ -1,0 +1,177 @@
+// Memory: long chains released without recursion, cycles collected, tail
+// loops in bounded memory, and a long session that returns to where it began.
+#include "lisp/Collector.h"
+
+#include "KrellTestSupport.h"
+#include "lisp/Process.h"
+#include "platform/Time.h"
+
+namespace vt::test {
+
+class MemoryTest : public KrellTest
+{
+protected:
+    /// The live objects once the interpreter let go of its last expression
+    /// and result and every collectable cycle is gone.
+    long settledCount()
+    {
+        lisp->reset();
+        return Object::liveCount();
+    }
+};
+
+TEST_F(MemoryTest, LongListIsReleasedWithoutRecursion)
+{
+    const long before = settledCount();
+    {
+        Ref<Krell_Atom> list = Krell::makeNil();
+        for (int i = 0; i < 2000000; ++i)
+            list = Krell::cons(Krell::MakeInt(i), std::move(list));
+        EXPECT_GT(Object::liveCount(), before + 2000000);
+    }
+    EXPECT_EQ(Object::liveCount(), before);
+}
+
+TEST_F(MemoryTest, DeepStackAndEnvironmentChainAreReleased)
+{
+    eval("(define (depth i) (if (= i 0) 0 (+ 1 (depth (- i 1)))))");
+    const long before = settledCount();
+    EXPECT_EQ(eval("(depth 200000)"), "200000");
+    EXPECT_EQ(settledCount(), before);
+
+    // An evaluation that fails deep down leaves its frames; reset drops them.
+    eval("(define (deep-fail i) (if (= i 0) (car 5) (+ 1 (deep-fail (- i 1)))))");
+    const long beforeFailure = settledCount();
+    lisp->setEnvironment(global);
+    EXPECT_THROW(lisp->evaluateExpression(lisp->parseExpression("(deep-fail 100000)"), global),
+                 Krell_UnexpectedTypeException);
+    EXPECT_GE(lisp->stackDepth(), 100000u);
+    lisp->reset();
+    lisp->setEnvironment(global);
+    EXPECT_EQ(settledCount(), beforeFailure);
+}
+
+TEST_F(MemoryTest, ClosuresAndTheirEnvironmentsAreCollected)
+{
+    // Each call binds a closure in its own environment: a ring of references.
+    eval("(define (make-ring n) (define (inner) n) (inner))");
+    const long before = settledCount();
+    for (int i = 0; i < 100; ++i)
+        eval("(make-ring 1)");
+    EXPECT_GT(Object::liveCount(), before + 100); // reference counts alone keep the rings
+    EXPECT_EQ(settledCount(), before);
+}
+
+TEST_F(MemoryTest, DroppedInterpreterIsCollected)
+{
+    const long before = settledCount();
+    {
+        Ref<Krell> other = make<Krell>();
+        other->initializeEnvironment();
+        other->evaluateExpression(other->parseExpression("(define (f) (g)) (define (g) 1)"),
+                                  nullptr);
+    }
+    EXPECT_EQ(settledCount(), before);
+}
+
+TEST_F(MemoryTest, CollectorKeepsWhatIsStillHeld)
+{
+    eval("(define (adder n) (lambda (x) (+ x n)))");
+    Ref<Krell_Atom> held = evalAtom("(adder 5)"); // its environment is reachable only through it
+    eval("(define (ring) (define (self) self) self)");
+    Ref<Krell_Atom> ring = evalAtom("(ring)");
+    KrellCollector::collect();
+    lisp->reset();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(lisp->apply(held, lisp->parseExpression("(1)"))->value_number, 6);
+    EXPECT_EQ(lisp->apply(ring, Krell::makeNil()), ring);
+    ::testing::internal::GetCapturedStdout();
+}
+
+TEST_F(MemoryTest, CollectorWaitsWhileAStepRuns)
+{
+    struct Collect : Krell_Callable
+    {
+        Ref<Krell_Atom> call(Krell&, const Ref<Krell_Atom>&) override
+        {
+            return Krell::MakeInt(static_cast<int64_t>(KrellCollector::collect()));
+        }
+    };
+    lisp->addFunction("collect-now", make<Collect>());
+    eval("(define (make-ring n) (define (inner) n) (inner))");
+    eval("(make-ring 1)");
+    EXPECT_EQ(eval("(collect-now)"), "0");
+}
+
+// Mend: a process that loops for ever, sleeping each round, runs in bounded
+// memory and every lookup gives what the unbounded chain of environments gave.
+TEST_F(MemoryTest, EndlessTailLoopRunsInBoundedMemory)
+{
+    FakeClock clock(1000);
+    setClock(&clock);
+    eval("(define limit 3)");
+    eval("(define (patrol i seen)"
+         "  (let ((step (+ i 1)))"
+         "    (when (= (mod i 1000) 0) (sleep-a-while))"
+         "    (if (= i 20000)"
+         "        (list seen limit)"
+         "        (patrol step (+ seen (if (< (mod i limit) limit) 1 0))))))");
+    struct Sleep : Krell_Callable
+    {
+        Ref<Krell_Atom> call(Krell& k, const Ref<Krell_Atom>&) override
+        {
+            static_cast<Krell_Process&>(k).sleepFor(10);
+            return Krell::makeNil();
+        }
+    };
+    lisp->addFunction("sleep-a-while", make<Sleep>());
+    Ref<Krell_Process> p = lisp->createProcess(lisp->parseExpression("(patrol 0 0)"), global);
+    p->startProcess();
+    long atRound2 = 0;
+    size_t envsAtRound2 = 0;
+    for (int round = 0; round < 30 && !p->isFinished(); ++round) {
+        clock.advance(10);
+        p->execute(16);
+        if (round == 2) {
+            atRound2 = Object::liveCount();
+            envsAtRound2 = KrellCollector::environmentCount();
+        }
+        if (round > 2) {
+            EXPECT_LE(Object::liveCount(), atRound2 + 50) << round;
+            EXPECT_LE(KrellCollector::environmentCount(), envsAtRound2 + 5) << round;
+        }
+    }
+    setClock(nullptr);
+    ASSERT_TRUE(p->isFinished());
+    EXPECT_EQ(Krell::expressionToString(p->getResult().get()), "(20000 3)");
+}
+
+// The long session: a process builds closures and lists in a loop for
+// 100,000 slices; afterwards the live object count is back where it began.
+TEST_F(MemoryTest, SoakReturnsToTheStartingCount)
+{
+    eval("(define (soak i)"
+         "  (let ((items (list i (+ i 1) (+ i 2)))"
+         "        (scale (lambda (x) (* x 2))))"
+         "    (define total (sum (mapcar scale items)))"
+         "    (mapc (lambda (x) (cons x total)) (reverse items)))"
+         "  (suspend)"
+         "  (soak (+ i 1)))");
+    const long before = settledCount();
+    {
+        Ref<Krell_Process> p = lisp->createProcess(lisp->parseExpression("(soak 0)"), global);
+        p->startProcess();
+        long atSlice1000 = 0;
+        for (int slice = 0; slice < 100000; ++slice) {
+            p->resume();
+            p->execute(16);
+            if (slice == 1000)
+                atSlice1000 = Object::liveCount();
+        }
+        EXPECT_FALSE(p->isFinished());
+        EXPECT_LE(Object::liveCount(), atSlice1000 + 100);
+    }
+    EXPECT_EQ(settledCount(), before);
+}
+
+} // namespace vt::test
