@@ -265,4 +265,92 @@ TEST_F(ProcessTest, ScriptEngineStyleUse)
     EXPECT_EQ(p->getResult()->value_number, p->getPID());
 }
 
+// Mend: an evaluation started from inside a step (APPLY, a script function,
+// an event handler) or on a process between slices sets the running
+// evaluation aside and restores it afterwards, instead of finishing the outer
+// program inside the inner call.
+class NestedEvaluationTest : public ProcessTest
+{
+protected:
+    /// A script function that evaluates a text with the calling interpreter.
+    struct Nested : Krell_Callable
+    {
+        Ref<Krell_Environment> env;
+        Ref<Krell_Atom> call(Krell& k, const Ref<Krell_Atom>& args) override
+        {
+            return k.evaluateExpression(k.parseExpression(args->getCar()->value_symbol), env);
+        }
+    };
+
+    void SetUp() override
+    {
+        ProcessTest::SetUp();
+        nested = make<Nested>();
+        lisp->addFunction("nested", nested);
+    }
+
+    Ref<Nested> nested;
+};
+
+TEST_F(NestedEvaluationTest, EvaluationFromInsideAStep)
+{
+    EXPECT_EQ(eval("(list (nested \"(+ 1 2)\") 5)"), "(3 5)");
+
+    Ref<Krell_Process> p = spawn("(progn (nested \"(+ 1 2)\") (suspend) 'done)");
+    p->startProcess();
+    p->execute(16);
+    EXPECT_FALSE(p->isFinished());
+    EXPECT_EQ(p->getResult().get(), Krell::nil()); // SUSPEND's value, not the outer program's end
+    p->resume();
+    p->execute(16);
+    ASSERT_TRUE(p->isFinished());
+    EXPECT_EQ(p->getResult()->value_symbol, "DONE");
+}
+
+TEST_F(NestedEvaluationTest, ApplyInsideAProcess)
+{
+    ::testing::internal::CaptureStdout();
+    Ref<Krell_Process> p =
+        spawn("(list (apply (lambda (x) (* x 2)) '(4)) (progn (suspend) 'after))");
+    p->startProcess();
+    p->execute(16);
+    EXPECT_FALSE(p->isFinished());
+    p->resume();
+    p->execute(16);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(p->isFinished());
+    EXPECT_EQ(Krell::expressionToString(p->getResult().get()), "(8 AFTER)");
+}
+
+TEST_F(NestedEvaluationTest, EvaluationOnAPausedProcess)
+{
+    Ref<Krell_Process> p = spawn("(list (suspend) 'resumed)");
+    p->startProcess();
+    p->execute(16);
+    ASSERT_FALSE(p->isFinished());
+    ASSERT_EQ(p->stackDepth(), 1u); // the pending call of list
+    Krell_Environment* before = p->getEnvironment();
+    EXPECT_EQ(p->evaluateExpression(p->parseExpression("(+ 2 2)"), nullptr)->value_number, 4);
+    EXPECT_FALSE(p->isFinished());
+    EXPECT_EQ(p->getEnvironment(), before);
+    EXPECT_EQ(p->stackDepth(), 1u);
+    p->resume();
+    p->execute(16);
+    ASSERT_TRUE(p->isFinished());
+    EXPECT_EQ(Krell::expressionToString(p->getResult().get()), "(NIL RESUMED)");
+}
+
+TEST_F(NestedEvaluationTest, EnvironmentIsPutBack)
+{
+    nested->env = Krell_Environment::Create(global);
+    EXPECT_EQ(eval("(define (f v) (list (nested \"(define inner 1)\") v)) (f 7)"), "(INNER 7)");
+    EXPECT_NE(nested->env->findHere(lisp->makeSymbol("inner")->nameKey()), nullptr);
+    EXPECT_EQ(global->lookup(lisp->makeSymbol("inner")->nameKey()), nullptr);
+
+    // A failing inner evaluation leaves the outer one as it was, too.
+    nested->env = nullptr;
+    EXPECT_EQ(outcome("(list 1 (nested \"(car 5)\"))").rfind("!UnexpectedTypeException", 0), 0u);
+    EXPECT_EQ(lisp->stackDepth(), 1u); // the pending call of list, nothing of the inner one
+}
+
 } // namespace vt::test
