@@ -320,55 +320,10 @@ bool Krell::specialForm(Krell_Atom* op, Krell_Atom* args)
         throwExceptionIfNoArgs(args);
         _result = args->getCar();
         return true;
-
-    case A::SYMBOL_DEFINE: {
-        if (countElements(args, 2) < 2)
-            throw Krell_ArgumentException();
-        Krell_Atom* first = args->getCar();
-        if (first->atom_type == A::ATOM_TYPE_PAIR) {
-            Ref<Krell_Atom> closure =
-                makeClosure(_environment, orNil(first->getCdr()), orNil(args->getCdr()));
-            Krell_Atom* name = first->getCar();
-            if (name->atom_type != A::ATOM_TYPE_SYMBOL)
-                throw Krell_UnexpectedTypeException();
-            _environment->set(name, std::move(closure));
-            _result = name;
-            return true;
-        }
-        if (first->atom_type != A::ATOM_TYPE_SYMBOL)
-            throw Krell_UnexpectedTypeException();
-        pushFrame(Krell_StackFrame::DEFINE, nullptr, nullptr);
-        _frames.back()._datum = first;
-        _expression = args->cdar();
-        return false;
-    }
-
-    case A::SYMBOL_DEFUN: {
-        Krell_Atom* rest = args->getCdr();
-        if (isNilAtom(args) || !rest || rest->atom_type != A::ATOM_TYPE_PAIR ||
-            rest->getCar()->atom_type == A::ATOM_TYPE_NIL)
-            throw Krell_ArgumentException();
-        Krell_Atom* name = args->getCar();
-        Krell_Atom* params = rest->getCar();
-        if (params->atom_type == 0)
-            params = nil(); // "()" written as the parameter list
-        Krell_Atom* body = rest->getCdr();
-        if (body->atom_type == A::ATOM_TYPE_PAIR &&
-            body->getCar()->atom_type == A::ATOM_TYPE_STRING) {
-            Krell_Atom* after = body->getCdr();
-            if (after->atom_type == A::ATOM_TYPE_PAIR &&
-                after->getCar()->atom_type != A::ATOM_TYPE_NIL)
-                body = after; // the string is documentation
-        }
-        if (body->atom_type != A::ATOM_TYPE_PAIR)
-            throw Krell_ArgumentException(); // no body form
-        Ref<Krell_Atom> closure =
-            makeClosure(_environment, Ref<Krell_Atom>(params), Ref<Krell_Atom>(body));
-        _environment->set(name, std::move(closure));
-        _result = name;
-        return true;
-    }
-
+    case A::SYMBOL_DEFINE:
+        return defineForm(args);
+    case A::SYMBOL_DEFUN:
+        return defunForm(args);
     case A::SYMBOL_PROGN:
         if (isNilAtom(args)) {
             _result = makeNil();
@@ -377,21 +332,18 @@ bool Krell::specialForm(Krell_Atom* op, Krell_Atom* args)
         pushFrame(Krell_StackFrame::BODY, _expression, nullptr);
         _frames.back()._body = args;
         return moveToNextExpression();
-
     case A::SYMBOL_LAMBDA:
         if (countElements(args, 2) < 2)
             throw Krell_ArgumentException();
         _result = makeClosure(_environment, Ref<Krell_Atom>(args->getCar()),
                               Ref<Krell_Atom>(args->getCdr()));
         return true;
-
     case A::SYMBOL_IF:
         if (countElements(args, 3) != 3)
             throw Krell_ArgumentException();
         pushFrame(Krell_StackFrame::IF, _expression, args->getCdr());
         _expression = args->getCar();
         return false;
-
     case A::SYMBOL_WHEN:
     case A::SYMBOL_UNLESS:
         if (countElements(args, 2) < 2)
@@ -401,24 +353,8 @@ bool Krell::specialForm(Krell_Atom* op, Krell_Atom* args)
                   _expression, args->getCdr());
         _expression = args->getCar();
         return false;
-
-    case A::SYMBOL_DEFMACRO: {
-        if (countElements(args, 2) < 2)
-            throw Krell_ArgumentException();
-        Krell_Atom* first = args->getCar();
-        if (first->atom_type != A::ATOM_TYPE_PAIR)
-            throw Krell_SyntaxErrorException();
-        Krell_Atom* name = first->getCar();
-        if (name->atom_type != A::ATOM_TYPE_SYMBOL)
-            throw Krell_UnexpectedTypeException();
-        Ref<Krell_Atom> macro =
-            makeClosure(_environment, orNil(first->getCdr()), orNil(args->getCdr()));
-        macro->atom_type = A::ATOM_TYPE_MACRO;
-        _environment->set(name, std::move(macro));
-        _result = name;
-        return true;
-    }
-
+    case A::SYMBOL_DEFMACRO:
+        return defmacroForm(args);
     case A::SYMBOL_SUSPEND:
         // The process stops; SUSPEND's value is NIL. In a running body the next
         // form follows when the process resumes; as the last form, an argument
@@ -426,10 +362,77 @@ bool Krell::specialForm(Krell_Atom* op, Krell_Atom* args)
         stopProcess();
         _result = makeNil();
         return true;
-
     default:
         return false;
     }
+}
+
+bool Krell::defineForm(Krell_Atom* args)
+{
+    if (countElements(args, 2) < 2)
+        throw Krell_ArgumentException();
+    Krell_Atom* first = args->getCar();
+    if (first->atom_type == A::ATOM_TYPE_PAIR) {
+        // (define (name . params) body...)
+        Ref<Krell_Atom> closure =
+            makeClosure(_environment, orNil(first->getCdr()), orNil(args->getCdr()));
+        Krell_Atom* name = first->getCar();
+        if (name->atom_type != A::ATOM_TYPE_SYMBOL)
+            throw Krell_UnexpectedTypeException();
+        _environment->set(name, std::move(closure));
+        _result = name;
+        return true;
+    }
+    if (first->atom_type != A::ATOM_TYPE_SYMBOL)
+        throw Krell_UnexpectedTypeException();
+    // (define name value): the value is evaluated first.
+    pushFrame(Krell_StackFrame::DEFINE, nullptr, nullptr);
+    _frames.back()._datum = first;
+    _expression = args->cdar();
+    return false;
+}
+
+bool Krell::defunForm(Krell_Atom* args)
+{
+    Krell_Atom* rest = args->getCdr();
+    if (isNilAtom(args) || !rest || rest->atom_type != A::ATOM_TYPE_PAIR ||
+        rest->getCar()->atom_type == A::ATOM_TYPE_NIL)
+        throw Krell_ArgumentException();
+    Krell_Atom* name = args->getCar();
+    Krell_Atom* params = rest->getCar();
+    if (params->atom_type == 0)
+        params = nil(); // "()" written as the parameter list
+    Krell_Atom* body = rest->getCdr();
+    if (body->atom_type == A::ATOM_TYPE_PAIR && body->getCar()->atom_type == A::ATOM_TYPE_STRING) {
+        Krell_Atom* after = body->getCdr();
+        if (after->atom_type == A::ATOM_TYPE_PAIR && after->getCar()->atom_type != A::ATOM_TYPE_NIL)
+            body = after; // the string is documentation
+    }
+    if (body->atom_type != A::ATOM_TYPE_PAIR)
+        throw Krell_ArgumentException(); // no body form
+    Ref<Krell_Atom> closure =
+        makeClosure(_environment, Ref<Krell_Atom>(params), Ref<Krell_Atom>(body));
+    _environment->set(name, std::move(closure));
+    _result = name;
+    return true;
+}
+
+bool Krell::defmacroForm(Krell_Atom* args)
+{
+    if (countElements(args, 2) < 2)
+        throw Krell_ArgumentException();
+    Krell_Atom* first = args->getCar();
+    if (first->atom_type != A::ATOM_TYPE_PAIR)
+        throw Krell_SyntaxErrorException();
+    Krell_Atom* name = first->getCar();
+    if (name->atom_type != A::ATOM_TYPE_SYMBOL)
+        throw Krell_UnexpectedTypeException();
+    Ref<Krell_Atom> macro =
+        makeClosure(_environment, orNil(first->getCdr()), orNil(args->getCdr()));
+    macro->atom_type = A::ATOM_TYPE_MACRO;
+    _environment->set(name, std::move(macro));
+    _result = name;
+    return true;
 }
 
 // --- Frames ----------------------------------------------------------------------------

@@ -13,6 +13,11 @@
 // expression and the environment stay as they were at the failing step, and
 // a later evaluation continues into leftover frames unless reset() clears
 // them.
+//
+// Memory: the NIL atom and a table of small numbers live for the whole
+// program. A dropped interpreter's global environment and closures refer to
+// one another; the cycle collector frees them at its next pass (reset() of
+// any interpreter, or KrellCollector::collect()).
 
 #include "lisp/Atom.h"
 #include "lisp/AtomMap.h"
@@ -193,6 +198,9 @@ private:
                                          int count, Krell_Atom* cell);
     bool evaluateSymbol(Krell_Atom* symbol);
     bool specialForm(Krell_Atom* op, Krell_Atom* args);
+    bool defineForm(Krell_Atom* args);
+    bool defunForm(Krell_Atom* args);
+    bool defmacroForm(Krell_Atom* args);
     bool doReturn();
     bool returnToSpecialForm(uint8_t code);
     bool nextArgument();

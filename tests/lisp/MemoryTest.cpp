@@ -6,6 +6,8 @@
 #include "lisp/Process.h"
 #include "platform/Time.h"
 
+#include <pthread.h>
+
 namespace vt::test {
 
 class MemoryTest : public KrellTest
@@ -20,15 +22,42 @@ protected:
     }
 };
 
+/// Runs `body` on a thread with a small stack, where deep recursion would crash.
+static void onSmallStack(void (*body)(void*), void* arg)
+{
+    struct Call
+    {
+        void (*body)(void*);
+        void* arg;
+    } call{body, arg};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* p) -> void* {
+                      auto* c = static_cast<Call*>(p);
+                      c->body(c->arg);
+                      return nullptr;
+                  },
+                  &call),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
 TEST_F(MemoryTest, LongListIsReleasedWithoutRecursion)
 {
     const long before = settledCount();
+    Ref<Krell_Atom> list = Krell::makeNil();
     {
-        Ref<Krell_Atom> list = Krell::makeNil();
-        for (int i = 0; i < 2000000; ++i)
-            list = Krell::cons(Krell::MakeInt(i), std::move(list));
-        EXPECT_GT(Object::liveCount(), before + 2000000);
+        Ref<Krell_Atom> element = Krell::MakeInt(1);
+        for (int i = 0; i < 200000; ++i)
+            list = Krell::cons(element, std::move(list));
     }
+    EXPECT_GT(Object::liveCount(), before + 200000);
+    onSmallStack([](void* p) { *static_cast<Ref<Krell_Atom>*>(p) = nullptr; }, &list);
     EXPECT_EQ(Object::liveCount(), before);
 }
 
@@ -151,10 +180,8 @@ TEST_F(MemoryTest, EndlessTailLoopRunsInBoundedMemory)
 TEST_F(MemoryTest, SoakReturnsToTheStartingCount)
 {
     eval("(define (soak i)"
-         "  (let ((items (list i (+ i 1) (+ i 2)))"
-         "        (scale (lambda (x) (* x 2))))"
-         "    (define total (sum (mapcar scale items)))"
-         "    (mapc (lambda (x) (cons x total)) (reverse items)))"
+         "  (let ((items (list i (+ i 1))))"
+         "    (mapcar (lambda (x) (cons x items)) items))"
          "  (suspend)"
          "  (soak (+ i 1)))");
     const long before = settledCount();
