@@ -88,23 +88,21 @@ void poolFree(void* block, size_t size) noexcept
 namespace {
 
 thread_local bool t_draining = false;
-thread_local std::vector<const Object*>* t_pending = nullptr;
+thread_local std::vector<const Object*> t_pending;
 
 } // namespace
 
 void releaseDeferred(const Object* object) noexcept
 {
     if (t_draining) {
-        if (!t_pending)
-            t_pending = new std::vector<const Object*>();
-        t_pending->push_back(object);
+        t_pending.push_back(object);
         return;
     }
     t_draining = true;
     delete object;
-    while (t_pending && !t_pending->empty()) {
-        const Object* next = t_pending->back();
-        t_pending->pop_back();
+    while (!t_pending.empty()) {
+        const Object* next = t_pending.back();
+        t_pending.pop_back();
         delete next;
     }
     t_draining = false;

@@ -138,6 +138,38 @@ TEST_F(EvaluatorTest, TailCallsDoNotGrowTheStack)
     }
 }
 
+TEST_F(EvaluatorTest, SingleStepsAndMergedStepsAgree)
+{
+    // A process that is not running takes every step of the step machine on
+    // its own; a running one also takes what follows a step at once.
+    eval("(define (fact n) (if (= n 0) 1 (* n (fact (- n 1)))))");
+    eval("(defmacro (twice x) `(progn ,x ,x))");
+    eval("(define (opts &key (a 1) b) (list a b))");
+    eval("(define counter 0)");
+    const char* const sources[] = {
+        "(fact 10)",
+        "(let ((a 1) (b (+ 1 1))) (cond ((= a b) 'same) (t (list a b))))",
+        "(mapcar (lambda (x) (* x x)) (list 1 2 3))",
+        "`(1 ,@(list 2 3) ,(fact 3))",
+        "(progn (twice (define counter (+ counter 1))) counter)",
+        "(opts :b 5)",
+        "(when (< 1 2) 'a 'b)",
+        "(unless nil (cons 1 2))",
+        "((lambda args args) 1 'b \"c\")",
+        "(nil car '(9))",
+        "(reverse (append '(1 2) '(3)))",
+        "(cdr-assoc :k (list (cons :j 1) (cons :k 2)))",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        std::string single, merged;
+        deepestStack(*lisp, global, source, false, &single);
+        deepestStack(*lisp, global, source, true, &merged);
+        EXPECT_EQ(single, merged);
+        EXPECT_EQ(single, eval(source));
+    }
+}
+
 TEST_F(EvaluatorTest, TopLevelCallLeavesItsOwnEnvironmentCurrent)
 {
     Ref<Krell_Environment> e = Krell_Environment::Create(global);
