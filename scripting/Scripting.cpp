@@ -1,6 +1,8 @@
 #include "scripting/Scripting.h"
 
+#include "framework/GameKernel.h"
 #include "gfx/Gfx.h"
+#include "lisp/Lisp.h"
 #include "platform/reflect/Registry.h"
 #include "scripting/AudioService.h"
 #include "scripting/ContentDbService.h"
@@ -8,12 +10,16 @@
 #include "scripting/GameSessionService.h"
 #include "scripting/MapHelperService.h"
 #include "scripting/ResourceService.h"
+#include "scripting/ScriptEngineFunction.h"
+#include "scripting/ScriptEngineService.h"
+#include "scripting/ScriptWrapper.h"
 
 namespace vt {
 
 void registerScriptingTypes()
 {
     registerGfxTypes();
+    registerLispTypes();
 
     registerClass<ContentDbService>("ContentDbService")
         .method("getTemplate", &ContentDbService::getTemplate)
@@ -40,6 +46,26 @@ void registerScriptingTypes()
         .method("startSystem", &GameEntityService::startSystem)
         .method("clearSystems", &GameEntityService::clearSystems)
         .method("clearEntities", &GameEntityService::clearEntities);
+
+    registerClass<ScriptEngineFunction>("ScriptEngineFunction")
+        .field("__kernel", &ScriptEngineFunction::__kernel);
+    registerClass<ScriptEngineException>("ScriptEngineException");
+    registerClass<ScriptWrapper>("ScriptWrapper")
+        .field("_caller", &ScriptWrapper::_caller)
+        .field("_body", &ScriptWrapper::_body)
+        .method("canHandle", &ScriptWrapper::canHandle)
+        .method("execute", &ScriptWrapper::execute);
+    registerClass<ScriptEngineService>("ScriptEngineService", "implements=\"update\"")
+        .field("_kernelInformation", &ScriptEngineService::_kernelInformation, "injectable=1")
+        .field("_events", &ScriptEngineService::_events, "injectable=1")
+        .field("_lisp", &ScriptEngineService::_lisp)
+        .field("_processesCount", &ScriptEngineService::_processesCount)
+        .method("getProcess", &ScriptEngineService::getProcess)
+        .method("stopProcess", &ScriptEngineService::stopProcess)
+        .method("resumeProcess", &ScriptEngineService::resumeProcess)
+        .method("killProcess", &ScriptEngineService::killProcess)
+        .method("loadFile", &ScriptEngineService::loadFile)
+        .method("handleResumeEvent", &ScriptEngineService::handleResumeEvent);
 }
 
 } // namespace vt

@@ -1,0 +1,116 @@
+#pragma once
+// ScriptEngineService: owns the game's one Lisp interpreter and its table of
+// script processes.
+//
+// Started by the kernel, it subscribes to "EVENT_RESUME_PROCESS", builds a
+// fresh interpreter (built-ins and the core library), binds the game's
+// script functions and loads every script under "data/script_db" beside
+// the executable (a directory, or a ZIP archive of that name). Each frame
+// every running process gets the frame time as its own budget, one after
+// another in the order they were started; finished processes leave the
+// table. A second start builds everything again but keeps the table.
+//
+// Invariant: _processesCount is the number of processes in _processes.
+
+#include "framework/EventService.h"
+#include "framework/GameService.h"
+#include "framework/KernelInformationService.h"
+#include "lisp/Krell.h"
+#include "lisp/Process.h"
+#include "scripting/ScriptEngineFunction.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+class Stream;
+
+class ScriptEngineService : public GameService
+{
+    VT_CLASS(ScriptEngineService, GameService)
+public:
+    /// Script name and class of each script function, in binding order.
+    /// Functions whose class is not registered are left out.
+    struct FunctionEntry
+    {
+        const char* name;
+        const char* className;
+    };
+    static const std::vector<FunctionEntry>& scriptFunctions();
+
+    ScriptEngineService();
+
+    [[nodiscard]] Krell* getLisp() const { return _lisp.get(); }
+    /// The interpreter's current environment; Null before the first start.
+    [[nodiscard]] Krell_Environment* getEnvironment() const;
+    /// Null when no process has the id.
+    [[nodiscard]] Krell_Process* getProcess(int id) const;
+    void stopProcess(int id);
+    void resumeProcess(int id);
+    /// Stops the process and takes it out of the table.
+    void killProcess(int id);
+
+    /// Fails with "Invalid function name" for "" and "Invalid function
+    /// handler" for Null; else sets the kernel, calls afterInit and binds
+    /// the function in the interpreter's current environment.
+    void addFunction(const std::string& name, Ref<ScriptEngineFunction> function);
+    /// Reads the file or URL and evaluates each top-level expression in turn.
+    void loadFile(const std::string& path);
+    /// Binds the name to a string in `env` (the current environment when Null).
+    void setEnvironmentString(const std::string& name, const std::string& value,
+                              Krell_Environment* env);
+    /// The first expression of the text.
+    Ref<Krell_Atom> parseScript(const std::string& source);
+    /// Starts the expression as a new process with "%pid%" bound to its id;
+    /// it is stepped from the next process step on. Returns 0.
+    int runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env);
+    /// Parses and evaluates at once (no process).
+    Ref<Krell_Atom> buildAndRunScript(const std::string& source, Ref<Krell_Environment> env);
+    Ref<Krell_Atom> evaluateExpression(Ref<Krell_Atom> expression, Ref<Krell_Environment> env);
+    void resetKrell();
+    /// The parent of the current environment becomes current, when there is one.
+    void stepOutOfEnvironment();
+    /// Resumes the process the event carries as its extra object; anything
+    /// else is left alone. Returns Null.
+    Ref<Object> handleResumeEvent(Ref<GameEvent> event);
+
+    /// A directory: its files; a file: a ZIP archive of scripts; otherwise
+    /// only the debug line "Could not load script files from " + path.
+    void loadLibraryFunctions(const std::string& path);
+    /// The directory's files in listing order, not recursive.
+    void loadFilesInDirectory(const std::string& directory);
+    /// The archive's entries in archive order, each read from the archive
+    /// opened here.
+    void loadFilesInArchive(const std::string& archivePath);
+    /// False when the first line begins with ";;;###skip-autoload".
+    static bool canLoadScriptFile(Stream& stream);
+
+    void _addProcess(Ref<Krell_Process> process);
+    /// Takes the process out of the table; a process that is not in it
+    /// (removed already) changes nothing.
+    void _removeProcess(Krell_Process* process);
+
+    void update(float frameTimeMs) override;
+    void onInit() override {}
+    void onResume() override;
+
+    [[nodiscard]] int getProcessCount() const { return _processesCount; }
+    [[nodiscard]] const std::vector<Ref<Krell_Process>>& getProcesses() const { return _processes; }
+
+    Ref<KernelInformationService> _kernelInformation;
+    Ref<EventService> _events;
+    std::vector<Ref<Object>> _listeners;
+    Ref<Krell> _lisp;
+    std::vector<Ref<Krell_Process>> _processes;
+    std::map<std::string, Ref<Krell_Process>> _processLookup;
+    int _processesCount = 0;
+
+private:
+    void bindScriptFunctions();
+    /// Evaluates the text's top-level expressions in the current environment.
+    void loadSource(const std::string& text);
+};
+
+} // namespace vt

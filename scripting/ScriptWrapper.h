@@ -1,0 +1,47 @@
+#pragma once
+// ScriptWrapper: a script body bound to event names.
+//
+// A wrapper registered on the event service evaluates its body at once in
+// its interpreter for every event of its names; one held by an entity's
+// scriptable component is run as a process by the entity script systems.
+// Event names compare exactly, with case.
+
+#include "framework/GameEvent.h"
+#include "lisp/Atom.h"
+
+#include <string>
+#include <vector>
+
+namespace vt {
+
+class Entity;
+class Krell;
+
+class ScriptWrapper : public Object
+{
+    VT_CLASS(ScriptWrapper, Object)
+public:
+    [[nodiscard]] bool canHandle(const std::string& eventName) const;
+    ScriptWrapper* addEvent(const std::string& eventName);
+    ScriptWrapper* setBody(Ref<Krell_Atom> body);
+    ScriptWrapper* setParent(Entity* entity);
+    ScriptWrapper* setCaller(Ref<Krell> caller);
+    /// Evaluates the body in the caller's current environment; the event is
+    /// not passed and the result is dropped. When the caller is in the middle
+    /// of an evaluation, the body runs in an evaluation of its own and the
+    /// outer one continues as it was. Returns Null.
+    Ref<Object> execute(Ref<GameEvent> event);
+
+    [[nodiscard]] const std::vector<std::string>& getEvents() const { return _events; }
+    [[nodiscard]] Krell* getCaller() const { return _caller.get(); }
+    [[nodiscard]] Entity* getParent() const { return _parent; }
+    [[nodiscard]] Krell_Atom* getBody() const { return _body.get(); }
+
+    std::vector<std::string> _events;
+    Ref<Krell> _caller;
+    /// The entity owns the component that holds this wrapper, so it outlives it.
+    Entity* _parent = nullptr;
+    Ref<Krell_Atom> _body;
+};
+
+} // namespace vt

@@ -1,0 +1,531 @@
+// The script engine: script functions and their options, event wrappers,
+// loading scripts from a directory or an archive, and the process table.
+#include "content/ZipTestUtil.h"
+#include "framework/EventService.h"
+#include "framework/GameKernel.h"
+#include "gfx/Headless.h"
+#include "lisp/Exceptions.h"
+#include "platform/Exception.h"
+#include "platform/System.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/reflect/Registry.h"
+#include "scripting/ScriptEngineService.h"
+#include "scripting/ScriptWrapper.h"
+#include "scripting/Scripting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+using namespace vt;
+
+namespace {
+
+/// A script function whose body is given by the test.
+class LambdaFunction : public ScriptEngineFunction
+{
+    VT_CLASS(LambdaFunction, ScriptEngineFunction)
+public:
+    using Body = std::function<Ref<Krell_Atom>(Krell&, const Ref<Krell_Atom>&)>;
+    explicit LambdaFunction(Body b = {}) : body(std::move(b)) {}
+    Ref<Krell_Atom> call(Krell& k, const Ref<Krell_Atom>& args) override
+    {
+        return body ? body(k, args) : nullptr;
+    }
+    void afterInit() override
+    {
+        ++afterInits;
+        kernelAtInit = getKernel();
+    }
+    Body body;
+    int afterInits = 0;
+    GameKernel* kernelAtInit = nullptr;
+};
+
+/// A clock that moves one millisecond on every reading, so a slice of a
+/// process ends after a bounded number of steps.
+class TickingClock final : public Clock
+{
+public:
+    uint64_t millis() override { return ++_ms; }
+    uint64_t micros() override { return _ms * 1000; }
+    void delayMicros(uint64_t us) override { _ms += us / 1000; }
+
+private:
+    uint64_t _ms = 1000;
+};
+
+std::string printed(const Krell_Atom* atom)
+{
+    return Krell::expressionToString(atom);
+}
+
+/// Options read from a list written in Lisp: "(:width 120)" etc.
+ScriptEngineFunction::Options optionsOf(Krell& lisp, const std::string& source)
+{
+    Ref<Krell_Atom> rest = Krell::cons(lisp.parseExpression(source), Krell::makeNil());
+    return ScriptEngineFunction::getArgs(rest.get());
+}
+
+class ScriptEngine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerScriptingTypes();
+        registerClass<LambdaFunction>("LambdaFunction");
+        setClock(&clock);
+        setDebugSink([this](const std::string& line) { debug.push_back(line); });
+        kernel = new GameKernel();
+        events = new EventService();
+        engine = new ScriptEngineService();
+        kernel->addService(nullptr, events);
+        kernel->addService(nullptr, engine);
+    }
+    /// Binds "note", which records the printed form of its argument.
+    void bindNote()
+    {
+        bind("note", [this](Krell&, const Ref<Krell_Atom>& args) {
+            notes.push_back(printed(ScriptEngineFunction::argAt(args.get(), 0)));
+            return Krell::makeNil();
+        });
+    }
+    void TearDown() override
+    {
+        kernel->stop();
+        // The resume callback holds the engine; drop it with the handlers.
+        events->removeEventHandlers("EVENT_RESUME_PROCESS");
+        setDebugSink(nullptr);
+        setClock(nullptr);
+    }
+
+    /// Binds a function the scripts can call.
+    Ref<LambdaFunction> bind(const std::string& name, LambdaFunction::Body body)
+    {
+        Ref<LambdaFunction> f(new LambdaFunction(std::move(body)));
+        engine->addFunction(name, f);
+        return f;
+    }
+    std::string eval(const std::string& source)
+    {
+        return printed(engine->buildAndRunScript(source, nullptr).get());
+    }
+    int64_t number(const std::string& source)
+    {
+        return engine->buildAndRunScript(source, nullptr)->value_number;
+    }
+    /// False when evaluating the symbol fails for want of a binding.
+    bool bound(const std::string& name)
+    {
+        try {
+            engine->buildAndRunScript(name, nullptr);
+            return true;
+        } catch (const Krell_UnboundSymbolException&) {
+            engine->resetKrell();
+            return false;
+        }
+    }
+    bool logged(const std::string& line) const
+    {
+        return std::find(debug.begin(), debug.end(), line) != debug.end();
+    }
+    Krell_Process* start(const std::string& source)
+    {
+        int before = engine->getProcessCount();
+        engine->runScript(engine->parseScript(source), nullptr);
+        EXPECT_EQ(engine->getProcessCount(), before + 1);
+        return engine->getProcesses().back().get();
+    }
+
+    FakeClock clock{10000};
+    std::vector<std::string> debug;
+    std::vector<std::string> notes;
+    Ref<GameKernel> kernel;
+    Ref<EventService> events;
+    Ref<ScriptEngineService> engine;
+};
+
+} // namespace
+
+// --- Script functions: arguments and options ---------------------------------------
+
+TEST_F(ScriptEngine, OptionListsReadAsText)
+{
+    kernel->start();
+    Krell& lisp = *engine->getLisp();
+    using O = ScriptEngineFunction::Options;
+    struct Case
+    {
+        const char* list;
+        O expected;
+    };
+    const Case cases[] = {
+        {"(:width 120 :x :center)", O{{":WIDTH", "120"}, {":X", ":CENTER"}}},
+        {"()", O{}},
+        {"nil", O{}},
+        {"(:foreground \"ff00aa\")", O{{":FOREGROUND", "ff00aa"}}},
+        {"(:x 1 :x 2)", O{{":X", "2"}}},
+        {"(:speed -3 :frame trevok.ui.box)", O{{":SPEED", "-3"}, {":FRAME", "TREVOK.UI.BOX"}}},
+        // A key that ends the list reads as "".
+        {"(:width)", O{{":WIDTH", ""}}},
+        {"(:width 10 :height)", O{{":WIDTH", "10"}, {":HEIGHT", ""}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(optionsOf(lisp, c.list), c.expected) << c.list;
+    EXPECT_TRUE(ScriptEngineFunction::getArgs(nullptr).empty()) << "no option argument";
+    EXPECT_TRUE(ScriptEngineFunction::getArgs(Krell::nil()).empty());
+}
+
+TEST_F(ScriptEngine, MapsBecomeAssociationListsInKeyOrder)
+{
+    kernel->start();
+    ScriptEngineFunction::Options map;
+    map["ZETA"] = "last";
+    map["ALPHA"] = "first";
+    Ref<Krell_Atom> list = ScriptEngineFunction::convertTMapToAssocList(*engine->getLisp(), map);
+    EXPECT_EQ(printed(list.get()), "((\"ALPHA\" . \"first\") (\"ZETA\" . \"last\"))");
+    EXPECT_TRUE(ScriptEngineFunction::convertTMapToAssocList(*engine->getLisp(), {})->nilp());
+}
+
+TEST_F(ScriptEngine, ArgumentChecksThrowTheInterpretersExceptions)
+{
+    kernel->start();
+    Ref<Krell_Atom> n = Krell::MakeInt(4);
+    EXPECT_NO_THROW(ScriptEngineFunction::requireArg("move-entity", "x", n.get()));
+    EXPECT_NO_THROW(ScriptEngineFunction::requireArgType("move-entity", "x", n.get(),
+                                                         Krell_Atom::ATOM_TYPE_INTEGER));
+    try {
+        ScriptEngineFunction::requireArg("emit-event", "event-name", Krell::nil());
+        FAIL();
+    } catch (const Krell_MissingArgumentException& e) {
+        EXPECT_STREQ(e.what(), "Operator \"emit-event\" is missing argument \"event-name\"");
+    }
+    EXPECT_THROW(ScriptEngineFunction::requireArg("emit-event", "event-name", nullptr),
+                 Krell_MissingArgumentException);
+    try {
+        ScriptEngineFunction::requireArgType("move-entity", "target", n.get(),
+                                             Krell_Atom::ATOM_TYPE_STRING);
+        FAIL();
+    } catch (const Krell_UnexpectedTypeException& e) {
+        EXPECT_STREQ(e.what(), "Krell_UnexpectedTypeException: Operator \"move-entity\" expected "
+                               "argument \"target\" to be type \"STRING\", \"INTEGER\" given.");
+    }
+}
+
+TEST_F(ScriptEngine, FunctionsAreBoundWithTheKernel)
+{
+    kernel->start();
+    EXPECT_THROW(
+        {
+            try {
+                engine->addFunction("", new LambdaFunction());
+            } catch (const Exception& e) {
+                EXPECT_STREQ(e.what(), "Invalid function name");
+                throw;
+            }
+        },
+        Exception);
+    try {
+        engine->addFunction("nothing", nullptr);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Invalid function handler");
+    }
+    Ref<LambdaFunction> f = bind("game:twice", [](Krell&, const Ref<Krell_Atom>& args) {
+        return Krell::MakeInt(2 * ScriptEngineFunction::argAt(args.get(), 0)->value_number);
+    });
+    EXPECT_EQ(f->afterInits, 1);
+    EXPECT_EQ(f->kernelAtInit, kernel.get()) << "the kernel is set before afterInit";
+    EXPECT_EQ(number("(GAME:TWICE 21)"), 42) << "bound under the upper-cased name";
+}
+
+// --- Event wrappers -------------------------------------------------------------------
+
+TEST_F(ScriptEngine, WrappersHandleTheirNamesExactly)
+{
+    Ref<ScriptWrapper> w(new ScriptWrapper());
+    w->addEvent("door_opened")->addEvent("PLAYER_DIED");
+    EXPECT_TRUE(w->canHandle("door_opened"));
+    EXPECT_TRUE(w->canHandle("PLAYER_DIED"));
+    EXPECT_FALSE(w->canHandle("DOOR_OPENED"));
+    EXPECT_FALSE(w->canHandle(""));
+}
+
+TEST_F(ScriptEngine, HandlerFiredMidEvaluationLeavesTheOuterEvaluationAsItWas)
+{
+    kernel->start();
+    bindNote();
+    Ref<ScriptWrapper> w(new ScriptWrapper());
+    w->addEvent("PING")
+        ->setCaller(Ref<Krell>(engine->getLisp()))
+        ->setBody(engine->parseScript("(note (list 'handled (+ 1 2)))"));
+    events->addCallback("PING", w, "execute");
+    bind("fire", [](Krell&, const Ref<Krell_Atom>&) {
+        GameEvent::fireEvent("PING");
+        return Krell::MakeInt(2);
+    });
+    // The handler runs on the interpreter whose step called "fire"; the
+    // list being built around the call must come out whole.
+    EXPECT_EQ(eval("(list 1 (fire) (+ 10 1) 4)"), "(1 2 11 4)");
+    EXPECT_EQ(notes, std::vector<std::string>{"(HANDLED 3)"});
+
+    // A process as the handler's interpreter, paused in the middle of its
+    // own form: the handler runs and the process later finishes its form.
+    Ref<Krell_Process> p(start("(list (fire) (pause-me) (fire) 5)"));
+    bind("pause-me", [](Krell& k, const Ref<Krell_Atom>&) {
+        dynamic_cast<Krell_Process&>(k).pause();
+        return Krell::MakeInt(3);
+    });
+    w->setCaller(p);
+    engine->update(16);
+    ASSERT_FALSE(p->isRunning());
+    GameEvent::fireEvent("PING");
+    p->resume();
+    engine->update(16);
+    EXPECT_TRUE(p->isFinished());
+    EXPECT_EQ(printed(p->getResult().get()), "(2 3 2 5)");
+    EXPECT_EQ(notes.size(), 4u);
+}
+
+// --- Loading scripts ----------------------------------------------------------------------
+
+TEST_F(ScriptEngine, LoadsTheDirectoryInOrderAndHonoursTheSkipMarker)
+{
+    kernel->start();
+    TempDir dir;
+    dir.write("a.lisp", "(define a 1)\n(define a2 (+ a 1))\n");
+    dir.write("b.lisp", ";;;###skip-autoload\n(define b 2)\n");
+    dir.write("c.lisp", "; uses a\n;;;###skip-autoload\n(define c (+ a2 10))\n");
+    dir.write("d.lisp", ";;;###skip-autoload later\n(define d 4)\n");
+    createDirectory(dir.file("e"));
+    dir.write("e/inner.lisp", "(define inner 5)\n");
+    dir.write("f.lisp", "");
+    debug.clear();
+    engine->loadLibraryFunctions(dir.path());
+    const std::string base = dir.path() + "/";
+    EXPECT_EQ(debug, (std::vector<std::string>{
+                         "[script_db] - Loaded " + base + "a.lisp",
+                         "[script_db] - Skipped " + base + "b.lisp",
+                         "[script_db] - Loaded " + base + "c.lisp",
+                         "[script_db] - Skipped " + base + "d.lisp",
+                         "[script_db] - Skipped " + base + "e",
+                         "[script_db] - Loaded " + base + "f.lisp",
+                     }));
+    EXPECT_EQ(number("c"), 12) << "a later script sees what an earlier one defined";
+    EXPECT_FALSE(bound("b"));
+    EXPECT_FALSE(bound("d"));
+    EXPECT_FALSE(bound("inner")) << "subdirectories are not entered";
+}
+
+TEST_F(ScriptEngine, LoadsEachArchiveEntryAsTheArchiveHoldsIt)
+{
+    kernel->start();
+    bindNote();
+    TempDir dir;
+    createDirectory(dir.file("my@mods"));
+    const std::string archive = dir.file("my@mods/script_db");
+    kxtest::writeZip(archive, {
+                                  {"one.lisp", "(define one 1)"},
+                                  {"skip.lisp", ";;;###skip-autoload\n(define skipped 1)"},
+                                  {"sub/", ""},
+                                  {"sub/two.lisp", "(define two (+ one 1))", true},
+                                  // Names that a lookup without regard to case would confuse.
+                                  {"Greet.lisp", "(note 'upper)"},
+                                  {"greet.lisp", "(note 'lower)"},
+                              });
+    debug.clear();
+    engine->loadLibraryFunctions(archive);
+    EXPECT_EQ(debug, (std::vector<std::string>{
+                         "[script_db] - Loaded one.lisp",
+                         "[script_db] - Skipped skip.lisp",
+                         "[script_db] - Skipped sub/",
+                         "[script_db] - Loaded sub/two.lisp",
+                         "[script_db] - Loaded Greet.lisp",
+                         "[script_db] - Loaded greet.lisp",
+                     }));
+    EXPECT_EQ(number("two"), 2);
+    EXPECT_FALSE(bound("skipped"));
+    EXPECT_EQ(notes, (std::vector<std::string>{"UPPER", "LOWER"}));
+}
+
+TEST_F(ScriptEngine, MissingScriptsOnlyWriteALine)
+{
+    kernel->start();
+    const std::string expected =
+        "Could not load script files from " + applicationDirectory() + "/data/script_db";
+    EXPECT_TRUE(logged(expected) ||
+                fileType(applicationDirectory() + "/data/script_db") != FileType::None);
+    debug.clear();
+    engine->loadLibraryFunctions("/nonexistent/script_db");
+    EXPECT_EQ(debug, std::vector<std::string>{"Could not load script files from "
+                                              "/nonexistent/script_db"});
+}
+
+TEST_F(ScriptEngine, StartBuildsTheInterpreterAndLoadsBesideTheExecutable)
+{
+    const std::string data = applicationDirectory() + "/data";
+    if (fileType(data) != FileType::None)
+        GTEST_SKIP() << data << " exists already";
+    createDirectory(data);
+    createDirectory(data + "/script_db");
+    {
+        std::ofstream(data + "/script_db/boot.lisp") << "(define booted (+ 40 2))\n";
+    }
+    EXPECT_EQ(engine->getLisp(), nullptr) << "no interpreter before the start";
+    kernel->start();
+    std::filesystem::remove_all(data);
+    ASSERT_NE(engine->getLisp(), nullptr);
+    EXPECT_EQ(number("booted"), 42);
+    EXPECT_EQ(number("(car (list 7 8))"), 7) << "the built-ins are there";
+    ObjectBag* resume = events->getHandlers("EVENT_RESUME_PROCESS");
+    ASSERT_NE(resume, nullptr);
+    EXPECT_EQ(resume->getSize(), 1);
+}
+
+// --- Processes ------------------------------------------------------------------------------
+
+TEST_F(ScriptEngine, ProcessesKnowTheirIdAndLeaveWhenFinished)
+{
+    kernel->start();
+    Krell_Process* p = start("(* %pid% 1)");
+    const int id = p->getPID();
+    EXPECT_EQ(engine->getProcess(id), p);
+    EXPECT_TRUE(p->isRunning()) << "started at once";
+    EXPECT_FALSE(p->isFinished()) << "but stepped only by the next update";
+    Ref<Krell_Process> keep(p);
+    engine->update(16);
+    EXPECT_TRUE(keep->isFinished());
+    EXPECT_EQ(keep->getResult()->value_number, id);
+    EXPECT_EQ(engine->getProcess(id), nullptr);
+    EXPECT_EQ(engine->getProcessCount(), 0);
+    EXPECT_EQ(engine->getProcess(9999999), nullptr);
+    engine->stopProcess(9999999); // nothing to do
+    engine->resumeProcess(9999999);
+    engine->killProcess(9999999);
+}
+
+TEST_F(ScriptEngine, EachRunningProcessGetsTheFrameTimeAsItsBudget)
+{
+    kernel->start();
+    eval("(define (spin i) (if (= i 0) 'done (spin (- i 1))))");
+    TickingClock ticking;
+    setClock(&ticking);
+    Ref<Krell_Process> a(start("(spin 400)"));
+    Ref<Krell_Process> b(start("(spin 400)"));
+    Ref<Krell_Process> paused(start("(spin 1)"));
+    paused->pause();
+    engine->update(16);
+    EXPECT_FALSE(a->isFinished()) << "one frame's budget is not enough";
+    EXPECT_FALSE(b->isFinished());
+    int frames = 1;
+    while (engine->getProcessCount() > 1 && frames < 10000) {
+        engine->update(16);
+        ++frames;
+    }
+    EXPECT_GT(frames, 10);
+    EXPECT_TRUE(a->isFinished());
+    EXPECT_TRUE(b->isFinished());
+    EXPECT_FALSE(paused->isFinished()) << "a paused process is not stepped";
+    EXPECT_EQ(engine->getProcess(paused->getPID()), paused.get()) << "but stays in the table";
+    engine->resumeProcess(paused->getPID());
+    engine->update(16);
+    EXPECT_TRUE(paused->isFinished());
+    EXPECT_EQ(engine->getProcessCount(), 0);
+    setClock(&clock);
+}
+
+TEST_F(ScriptEngine, SleepingProcessesWaitForTheClock)
+{
+    kernel->start();
+    bindNote();
+    bind("nap", [](Krell& k, const Ref<Krell_Atom>& args) {
+        auto& p = dynamic_cast<Krell_Process&>(k);
+        return Krell::MakeInt(
+            p.sleepFor(int(ScriptEngineFunction::argAt(args.get(), 0)->value_number)));
+    });
+    Ref<Krell_Process> p(start("(progn (note 'dozing) (nap 100) (note 'awake))"));
+    engine->update(16);
+    EXPECT_TRUE(p->isSleeping());
+    EXPECT_EQ(notes, std::vector<std::string>{"DOZING"});
+    clock.advance(99);
+    engine->update(16);
+    EXPECT_EQ(notes.size(), 1u);
+    clock.advance(1);
+    engine->update(16);
+    EXPECT_EQ(notes, (std::vector<std::string>{"DOZING", "AWAKE"}));
+    EXPECT_EQ(engine->getProcessCount(), 0);
+}
+
+TEST_F(ScriptEngine, AProcessThatKillsItselfIsCountedOnce)
+{
+    kernel->start();
+    bind("kill-self", [this](Krell&, const Ref<Krell_Atom>& args) {
+        engine->killProcess(int(ScriptEngineFunction::argAt(args.get(), 0)->value_number));
+        return Krell::makeNil();
+    });
+    Ref<Krell_Process> a(start("(kill-self %pid%)"));
+    Ref<Krell_Process> b(start("(progn 1 (kill-self %pid%))"));
+    Ref<Krell_Process> other(start("(progn 1 2)"));
+    engine->update(16);
+    EXPECT_EQ(engine->getProcessCount(), 0);
+    EXPECT_TRUE(engine->getProcesses().empty());
+    Ref<Krell_Process> later(start("(progn 1 2)"));
+    EXPECT_EQ(engine->getProcessCount(), 1) << "the count follows the table";
+    engine->update(16);
+    EXPECT_EQ(engine->getProcessCount(), 0);
+}
+
+TEST_F(ScriptEngine, ResumeEventResumesTheProcessItCarries)
+{
+    kernel->start();
+    bindNote();
+    Ref<Krell_Process> p(start("(note 'resumed)"));
+    p->pause();
+    engine->update(16);
+    EXPECT_FALSE(p->isFinished());
+    GameEvent::fireEvent("EVENT_RESUME_PROCESS", nullptr, box("not a process"));
+    GameEvent::fireEvent("EVENT_RESUME_PROCESS", nullptr, nullptr);
+    EXPECT_FALSE(p->isRunning()) << "an extra that is no process is left alone";
+    GameEvent::fireEvent("EVENT_RESUME_PROCESS", nullptr, p);
+    EXPECT_TRUE(p->isRunning());
+    engine->update(16);
+    EXPECT_TRUE(p->isFinished());
+    EXPECT_EQ(notes, std::vector<std::string>{"RESUMED"});
+}
+
+TEST_F(ScriptEngine, ASecondStartBuildsAFreshInterpreterAndKeepsTheTable)
+{
+    kernel->start();
+    eval("(define old 1)");
+    Ref<Krell_Process> p(start("(progn 1 2)"));
+    p->pause();
+    Krell* first = engine->getLisp();
+    kernel->stop();
+    kernel->start();
+    EXPECT_NE(engine->getLisp(), first);
+    EXPECT_FALSE(bound("old"));
+    EXPECT_EQ(engine->getProcess(p->getPID()), p.get());
+    EXPECT_EQ(events->getHandlers("EVENT_RESUME_PROCESS")->getSize(), 2)
+        << "the callback is added once more";
+}
+
+TEST_F(ScriptEngine, EnvironmentHelpers)
+{
+    kernel->start();
+    Krell_Environment* global = engine->getEnvironment();
+    Ref<Krell_Environment> child = Krell_Environment::Create(Ref<Krell_Environment>(global));
+    engine->setEnvironmentString("%self%", "bat_1", child.get());
+    engine->getLisp()->setEnvironment(child);
+    EXPECT_EQ(eval("%self%"), "\"bat_1\"");
+    engine->stepOutOfEnvironment();
+    EXPECT_EQ(engine->getEnvironment(), global);
+    engine->stepOutOfEnvironment();
+    EXPECT_EQ(engine->getEnvironment(), global) << "the root has no parent";
+    engine->setEnvironmentString("greeting", "Hi", nullptr);
+    EXPECT_EQ(eval("greeting"), "\"Hi\"");
+    engine->resetKrell();
+    EXPECT_EQ(engine->getEnvironment(), global) << "a reset keeps the environment";
+}
