@@ -3,6 +3,7 @@
 #include "content/Content.h"
 #include "gfx/GraphicsManager.h"
 #include "gfx/Rectangle2D.h"
+#include "gfx/Render.h"
 #include "gfx/RenderState.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/VirtualScreenResolution.h"
@@ -132,6 +133,7 @@ void registerGfxTypes()
     registerGraphicsTypes();
     registerResourceTypes();
     registerTileMapTypes();
+    registerRenderTypes();
 }
 
 } // namespace vt

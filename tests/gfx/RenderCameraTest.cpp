@@ -1,0 +1,200 @@
+// Cameras: bounds, jumping to a target, the default behaviour and the
+// follow behaviour's dead zone, speeds and vertical steps.
+
+#include "Headless.h"
+#include "RenderHelpers.h"
+
+#include "gfx/FollowEntityCameraBehaviour.h"
+#include "gfx/ImageSprite.h"
+#include "gfx/SpriteRenderingService.h"
+
+#include <cmath>
+
+namespace vt {
+namespace {
+
+class RenderCameraTest : public HeadlessTest
+{
+protected:
+    /// The gameplay screen's camera: 440 x 144 (showing 220 x 72).
+    static Ref<RenderCamera> gameCamera() { return RenderCamera::Create(440, 144, 0, 0); }
+    static Ref<ImageSprite> targetAt(float x, float y)
+    {
+        return ImageSprite::Create(nullptr, int(x), int(y));
+    }
+};
+
+TEST_F(RenderCameraTest, JumpToTargetCentresAndClampsToBounds)
+{
+    Ref<RenderCamera> camera = gameCamera();
+    Ref<ImageSprite> target = targetAt(500, 300);
+    camera->setTarget(target, 0);
+    camera->setBounds(0, 0, 1000, 200);
+    camera->jumpToTarget();
+    EXPECT_TRUE(camera->getPosition()->equals(390, 128));
+    EXPECT_EQ(camera->isInLeftBounds(), 1);
+    EXPECT_EQ(camera->isInRightBounds(), 1);
+    EXPECT_EQ(camera->isInBottomBounds(), 0); // 128 + 72 reaches 200
+    EXPECT_EQ(camera->isInTopBounds(), 1);
+    // Left of the bounds goes to the left edge.
+    target->setPosition(20, 300);
+    camera->jumpToTarget();
+    EXPECT_TRUE(camera->getPosition()->equals(0, 128));
+
+    // A new camera keeps the empty bounds at (0, 0).
+    Ref<RenderCamera> fresh = gameCamera();
+    fresh->setTarget(targetAt(500, 300), 1);
+    EXPECT_TRUE(fresh->getPosition()->equals(-220, -72));
+    EXPECT_EQ(fresh->hasTarget(), 1);
+    Ref<Position2D> relative = fresh->getTargetPosition();
+    EXPECT_TRUE(relative->equals(720, 372));
+}
+
+TEST_F(RenderCameraTest, NullTargetIsIgnoredAndDefaultBehaviourCentresTheTarget)
+{
+    Ref<RenderCamera> camera = gameCamera();
+    EXPECT_EQ(camera->getTargetPosition(), nullptr);
+    camera->jumpToTarget(); // nothing without a target
+    camera->update(16);
+    EXPECT_TRUE(camera->getPosition()->equals(0, 0));
+    Ref<ImageSprite> target = targetAt(500, 300);
+    camera->setTarget(target, 0);
+    camera->setTarget(nullptr, 1);
+    EXPECT_EQ(camera->getTarget(), target.get());
+    camera->update(16);
+    EXPECT_TRUE(camera->getPosition()->equals(390, 264)); // not clamped
+    EXPECT_TRUE(camera->_previousPosition->equals(0, 0));
+}
+
+TEST_F(RenderCameraTest, FollowBehaviourBuildsItsBoxesFromTheTileSize)
+{
+    Ref<RenderCamera> camera = gameCamera();
+    Ref<FollowEntityCameraBehaviour> follow = FollowEntityCameraBehaviour::Create(16, 16);
+    camera->setBehaviour(follow);
+    EXPECT_EQ(follow->_innerBounds->toString(), "Rectangle2D: [86, 20] to [118, 84]");
+    EXPECT_EQ(follow->_outerBounds->toString(), "Rectangle2D: [54, -28] to [118, 36]");
+    camera->setTarget(targetAt(500, 300), 0);
+    EXPECT_TRUE(camera->getPosition()->equals(382, 256));
+
+    // Given to the camera before its tile size: boxes of size 0.
+    Ref<FollowEntityCameraBehaviour> early = make<FollowEntityCameraBehaviour>();
+    gameCamera()->setBehaviour(early);
+    EXPECT_EQ(early->_innerBounds->getWidth(), 0.0f);
+}
+
+class FollowTest : public RenderCameraTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderCameraTest::SetUp();
+        camera = gameCamera();
+        follow = FollowEntityCameraBehaviour::Create(16, 16);
+        camera->setBehaviour(follow);
+        camera->setBounds(-1000, -1000, 5000, 5000);
+        camera->setPosition(0, 0);
+        target = targetAt(100, 40); // inside the inner box (86..118, 20..84)
+        camera->_target = target;
+    }
+    float x() const { return camera->getX(); }
+    float y() const { return camera->getY(); }
+
+    Ref<RenderCamera> camera;
+    Ref<FollowEntityCameraBehaviour> follow;
+    Ref<ImageSprite> target;
+};
+
+TEST_F(FollowTest, TargetInsideTheDeadZoneLeavesTheCameraStill)
+{
+    for (int i = 0; i < 5; ++i)
+        camera->update(16);
+    EXPECT_TRUE(camera->getPosition()->equals(0, 0));
+}
+
+TEST_F(FollowTest, RightwardMoveRunsAtSpeedThenCoastsAndRoundsUp)
+{
+    target->setPosition(130, 40); // right of the box
+    camera->update(16);
+    EXPECT_FLOAT_EQ(x(), 1.2f);
+    camera->update(16);
+    EXPECT_FLOAT_EQ(x(), 2.4f);          // two updates a frame: 2.4 pixels
+    target->setPosition(2.4f + 100, 40); // back inside
+    camera->update(16);
+    EXPECT_FLOAT_EQ(follow->_xSpeed, 1.19f);
+    int updates = 1;
+    while (follow->_xSpeed != 0 && updates < 500) {
+        target->setPosition(x() + 100, 40);
+        camera->update(16);
+        ++updates;
+    }
+    EXPECT_EQ(x(), std::ceil(x())); // stopped on a whole pixel
+    EXPECT_GT(updates, 100);
+
+    // At the right edge of the bounds it does not start.
+    camera->setBounds(0, 0, 220, 500);
+    follow->_xSpeed = 0;
+    camera->setPosition(0, 0);
+    target->setPosition(130, 40);
+    camera->update(16);
+    EXPECT_EQ(x(), 0.0f);
+}
+
+TEST_F(FollowTest, LeftwardMoveStopsAtTheFirstUpdateInside)
+{
+    target->setPosition(50, 40);
+    camera->update(16);
+    camera->update(16);
+    EXPECT_FLOAT_EQ(x(), -2.4f);
+    target->setPosition(x() + 100, 40);
+    camera->update(16);
+    EXPECT_EQ(follow->_xSpeed, 0.0f);
+    EXPECT_FLOAT_EQ(x(), -2.4f);
+}
+
+TEST_F(FollowTest, DropMovesTheCameraDownOneTileStep)
+{
+    // Below the inner box (20..84) and the outer one (-28..36): the step
+    // hurries.
+    target->setPosition(100, 90);
+    camera->update(16);
+    EXPECT_FLOAT_EQ(y(), 1.2f);
+    int updates = 1;
+    while (follow->_ySpeed != 0 && updates < 100) {
+        target->setPosition(100, 30 + y()); // inside both boxes from now on
+        camera->update(16);
+        ++updates;
+    }
+    EXPECT_EQ(updates, 14); // 14 x 1.2 >= 16
+    EXPECT_EQ(follow->_yMoveOffset, 0.0f);
+
+    // Below the inner box but inside the outer box's rows: 1.0 per update.
+    Ref<RenderCamera> slow = gameCamera();
+    Ref<FollowEntityCameraBehaviour> slowFollow = FollowEntityCameraBehaviour::Create(16, 16);
+    slow->setBehaviour(slowFollow);
+    slow->setBounds(-1000, -1000, 5000, 5000);
+    slow->setPosition(0, 0);
+    slowFollow->_outerBounds->setPosition(54, -28);
+    slowFollow->_outerBounds->setSize(64, 200); // make the outer box reach the target
+    slow->_target = targetAt(100, 90);
+    int steps = 0;
+    do {
+        slow->update(16);
+        ++steps;
+    } while (slowFollow->_ySpeed != 0 && steps < 100);
+    EXPECT_EQ(steps, 16);
+    EXPECT_FLOAT_EQ(slow->getY(), 16.0f);
+}
+
+TEST_F(RenderCameraTest, QueueDrawsThroughItsCamera)
+{
+    openDisplay(8, 8);
+    Ref<SpriteRenderingService> service = make<SpriteRenderingService>();
+    service->setCamera(RenderCamera::Create(8, 8, 2, 3));
+    service->add(ImageSprite::Create(solidStrip(1, 1, {0xFFFFFF}), 5, 5), "");
+    service->render(16);
+    EXPECT_EQ(pixel(3, 2), 0xFFFFFFu);
+    EXPECT_EQ(pixel(5, 5), 0u);
+}
+
+} // namespace
+} // namespace vt
