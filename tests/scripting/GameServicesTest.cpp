@@ -1,0 +1,155 @@
+// The game's services registered as the game does it: order, injections,
+// the kernel's lists, and a first few frames with a screen.
+#include "framework/EventService.h"
+#include "framework/GameKernel.h"
+#include "gfx/Headless.h"
+#include "gfx/SpriteBehaviourService.h"
+#include "gfx/SpriteRenderingService.h"
+#include "platform/reflect/Registry.h"
+#include "scripting/AudioService.h"
+#include "scripting/ContentDbService.h"
+#include "scripting/GameEntityService.h"
+#include "scripting/GameSessionService.h"
+#include "scripting/MapHelperService.h"
+#include "scripting/ResourceService.h"
+#include "scripting/ScriptEngineService.h"
+#include "scripting/Scripting.h"
+#include "scripting/actions/BackgroundActionsService.h"
+#include "scripting/screens/ScreenManagerService.h"
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+
+namespace {
+
+class CountingScreen : public GameScreen
+{
+    VT_CLASS(CountingScreen, GameScreen)
+public:
+    void update(float frameTime, int focusTaken, int covered) override
+    {
+        GameScreen::update(frameTime, focusTaken, covered);
+        ++updates;
+    }
+    int updates = 0;
+    Ref<ScreenManagerService> _screens;
+    Ref<BackgroundActionsService> _actions;
+    Ref<GameSessionService> _session;
+};
+
+std::vector<std::string> names(GameServiceCollection* list)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < list->getSize(); ++i)
+        out.push_back(list->get(i)->getClass()->getName());
+    return out;
+}
+
+class GameServices : public HeadlessTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        registerScriptingTypes();
+        registerClass<CountingScreen>("CountingScreen")
+            .field("_screens", &CountingScreen::_screens, "injectable=1")
+            .field("_actions", &CountingScreen::_actions, "injectable=1")
+            .field("_session", &CountingScreen::_session, "injectable=1");
+        kernel = new GameKernel();
+        // Created in the game's order, then registered in its order.
+        rendering = new SpriteRenderingService();
+        session = new GameSessionService();
+        resources = new ResourceService();
+        entities = new GameEntityService();
+        content = new ContentDbService();
+        actions = new BackgroundActionsService();
+        audio = new AudioService();
+        behaviours = new SpriteBehaviourService();
+        scripts = new ScriptEngineService();
+        events = new EventService();
+        maps = new MapHelperService();
+        rendering->_priority = 200;
+        entities->_priority = 100;
+        screens = new ScreenManagerService();
+        for (const Ref<GameService>& s :
+             std::vector<Ref<GameService>>{screens, maps, resources, session, rendering, entities,
+                                           content, audio, actions, behaviours, events, scripts})
+            kernel->addService(nullptr, s);
+    }
+    void TearDown() override
+    {
+        kernel->stop();
+        events->removeEventHandlers("EVENT_RESUME_PROCESS");
+        HeadlessTest::TearDown();
+    }
+
+    Ref<GameKernel> kernel;
+    Ref<ScreenManagerService> screens;
+    Ref<SpriteRenderingService> rendering;
+    Ref<GameSessionService> session;
+    Ref<ResourceService> resources;
+    Ref<GameEntityService> entities;
+    Ref<ContentDbService> content;
+    Ref<BackgroundActionsService> actions;
+    Ref<AudioService> audio;
+    Ref<SpriteBehaviourService> behaviours;
+    Ref<ScriptEngineService> scripts;
+    Ref<EventService> events;
+    Ref<MapHelperService> maps;
+};
+
+} // namespace
+
+TEST_F(GameServices, RegisteredInTheGamesOrderWithTheirInjections)
+{
+    auto* info = kernel->getService<KernelInformationService>();
+    EXPECT_EQ(info->getId(), 1);
+    EXPECT_EQ(screens->getId(), 2);
+    EXPECT_EQ(scripts->getId(), 13);
+    EXPECT_EQ(screens->_kernelInfo.get(), info);
+    EXPECT_EQ(entities->_kernelInformation.get(), info);
+    EXPECT_EQ(audio->_resources, resources) << "the resource service comes first";
+    EXPECT_EQ(actions->_kernelInformation.get(), info);
+    EXPECT_EQ(scripts->_kernelInformation.get(), info);
+    EXPECT_EQ(scripts->_events, events) << "the event service comes second to last";
+    EXPECT_EQ(kernel->getServiceByName("screenmanagerservice"), screens.get());
+
+    EXPECT_EQ(
+        names(kernel->_updateServices.get()),
+        (std::vector<std::string>{"ScreenManagerService", "SpriteRenderingService",
+                                  "GameEntityService", "AudioService", "BackgroundActionsService",
+                                  "SpriteBehaviourService", "ScriptEngineService"}));
+    EXPECT_EQ(names(kernel->_renderServices.get()),
+              (std::vector<std::string>{"ScreenManagerService", "SpriteRenderingService",
+                                        "GameEntityService"}));
+    EXPECT_EQ(names(kernel->getServices()),
+              (std::vector<std::string>{
+                  "SpriteRenderingService", "ScreenManagerService", "MapHelperService",
+                  "ResourceService", "GameSessionService", "ContentDbService", "AudioService",
+                  "BackgroundActionsService", "SpriteBehaviourService", "EventService",
+                  "ScriptEngineService", "GameEntityService", "KernelInformationService"}))
+        << "the order services start in";
+}
+
+TEST_F(GameServices, AScreenAddedBeforeTheStartRunsWithTheServices)
+{
+    Ref<CountingScreen> title(new CountingScreen());
+    screens->addScreen(title, 1);
+    EXPECT_EQ(title->_screens, screens);
+    EXPECT_EQ(title->_actions, actions);
+    EXPECT_EQ(title->_session, session);
+    EXPECT_FALSE(scripts->getLisp()) << "nothing is started before the loop";
+
+    kernel->start();
+    EXPECT_TRUE(scripts->isRunning());
+    ASSERT_TRUE(scripts->getLisp());
+    ASSERT_NE(events->getHandlers("EVENT_RESUME_PROCESS"), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        kernel->update(16);
+        kernel->render(16);
+    }
+    EXPECT_EQ(title->updates, 3);
+    EXPECT_TRUE(rendering->getRenderQueue()->_renderObjects->contains(title->getRenderGroup()));
+}
