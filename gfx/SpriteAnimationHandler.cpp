@@ -1,5 +1,6 @@
 #include "gfx/SpriteAnimationHandler.h"
 
+#include "gfx/FrameStepper.h"
 #include "gfx/ImageSprite.h"
 #include "gfx/resources/AnimationResource.h"
 
@@ -30,16 +31,7 @@ void SpriteAnimationHandler::update(float frameTime)
     _frameTime += frameTime;
     if (_frameTime >= _animationFrameTime) {
         _frameTime -= _animationFrameTime;
-        ++_framePos;
-        if (_framePos >= int(_frames.size())) {
-            ++_loopPosition;
-            if (_loopCount == -1 || _loopPosition < _loopCount) {
-                _framePos = 0;
-            } else {
-                _playing = 0;
-                --_framePos;
-            }
-        }
+        stepLoopedFrame(_framePos, int(_frames.size()), _loopPosition, _loopCount, _playing);
         _currentFrame = _frames[size_t(_framePos)];
     }
     _parent->setFrame(_currentFrame);

@@ -1,5 +1,7 @@
 #include "gfx/TileAnimationHandler.h"
 
+#include "gfx/FrameStepper.h"
+
 namespace vt {
 
 float TileAnimationHandler::timerAt(int pos) const
@@ -31,16 +33,7 @@ void TileAnimationHandler::update(float frameTime)
     if (_elapsedFrameTime < _animationFrameTime)
         return;
     _elapsedFrameTime -= _animationFrameTime;
-    ++_framePos;
-    if (_framePos >= int(_frames.size())) {
-        ++_loopPosition;
-        if (_loopCount == -1 || _loopPosition < _loopCount) {
-            _framePos = 0;
-        } else {
-            _playing = 0;
-            --_framePos;
-        }
-    }
+    stepLoopedFrame(_framePos, int(_frames.size()), _loopPosition, _loopCount, _playing);
     _currentFrame = _frames[size_t(_framePos)];
     _animationFrameTime = timerAt(_framePos);
 }
