@@ -766,9 +766,9 @@ void Krell::bindFromList(Krell_Environment& env, Krell_Atom* p, Krell_Atom* args
         throw Krell_ArgumentException(); // too many arguments
 }
 
-void Krell::bindKeys(Krell_Environment& env, Krell_Atom* specifications, Krell_Atom* args)
+void Krell::bindKeys(Krell_Environment& env, Krell_Atom* keyParams, Krell_Atom* args)
 {
-    Ref<Krell_Atom> keys = getExpressionKeys(specifications);
+    Ref<Krell_Atom> keys = getExpressionKeys(keyParams);
     for (Krell_Atom* k = keys.get(); k->atom_type == A::ATOM_TYPE_PAIR; k = k->getCdr())
         env.bind(k->getCar()->getCar()->nameKey(), orNil(k->getCar()->getCdr()));
     Krell_Atom* a = args;

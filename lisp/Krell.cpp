@@ -360,21 +360,21 @@ std::string Krell::dumpEnvironment(const Krell_Atom* atom)
 
 // --- Keys -----------------------------------------------------------------------------
 
-Ref<Krell_Atom> Krell::getExpressionKeys(const Krell_Atom* specifications)
+Ref<Krell_Atom> Krell::getExpressionKeys(const Krell_Atom* keyParams)
 {
     Ref<Krell_Atom> result = makeNil();
-    for (const Krell_Atom* s = specifications; s && s->atom_type == Krell_Atom::ATOM_TYPE_PAIR;
+    for (const Krell_Atom* s = keyParams; s && s->atom_type == Krell_Atom::ATOM_TYPE_PAIR;
          s = s->getCdr()) {
-        Krell_Atom* spec = s->getCar();
-        if (!spec || spec->value_symbol == "&REST")
+        Krell_Atom* param = s->getCar();
+        if (!param || param->value_symbol == "&REST")
             break;
         Ref<Krell_Atom> key;
-        if (spec->atom_type == Krell_Atom::ATOM_TYPE_PAIR) {
-            Krell_Atom* fallback = spec->cdar();
-            key = cons(Ref<Krell_Atom>(spec->getCar()),
+        if (param->atom_type == Krell_Atom::ATOM_TYPE_PAIR) {
+            Krell_Atom* fallback = param->cdar();
+            key = cons(Ref<Krell_Atom>(param->getCar()),
                        fallback ? Ref<Krell_Atom>(fallback) : makeNil());
         } else {
-            key = cons(Ref<Krell_Atom>(spec), makeNil());
+            key = cons(Ref<Krell_Atom>(param), makeNil());
         }
         result = append(std::move(result), std::move(key));
     }

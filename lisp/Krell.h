@@ -143,9 +143,9 @@ public:
 
     // --- Binding and apply ---------------------------------------------------------
 
-    /// The keys of a list of key specifications: pairs (name . default) in order,
+    /// The keys of a list of key parameters: pairs (name . default) in order,
     /// up to a "&REST".
-    static Ref<Krell_Atom> getExpressionKeys(const Krell_Atom* specifications);
+    static Ref<Krell_Atom> getExpressionKeys(const Krell_Atom* keyParams);
     /// True when a pair of `keys` has a car named `name` (exact).
     static bool listContainsValue(const Krell_Atom* keys, const std::string& name);
     /// Calls a BUILTIN or CLOSURE with an argument list, synchronously; a
@@ -211,7 +211,7 @@ private:
     bool callBuiltin(Ref<Krell_Atom> op, uint32_t argBase);
     void bindFromValues(Krell_Environment& env, Krell_Atom* params, uint32_t argBase);
     void bindFromList(Krell_Environment& env, Krell_Atom* params, Krell_Atom* args);
-    void bindKeys(Krell_Environment& env, Krell_Atom* specifications, Krell_Atom* args);
+    void bindKeys(Krell_Environment& env, Krell_Atom* keyParams, Krell_Atom* args);
     Ref<Krell_Atom> valuesToList(uint32_t from) const;
     void pushFrame(Krell_StackFrame::Kind kind, Ref<Krell_Atom> hold, Krell_Atom* tail);
     void popFrame();

@@ -38,12 +38,12 @@ bool decodeWav(const std::string& bytes, std::vector<float>& out)
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw)
         return false;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* data = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &len))
+    if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &data, &len))
         return false;
-    bool ok = toMixerFormat(spec.format, spec.channels, spec.freq, data, len, out);
+    bool ok = toMixerFormat(wavFormat.format, wavFormat.channels, wavFormat.freq, data, len, out);
     SDL_FreeWAV(data);
     return ok;
 }

@@ -29,24 +29,24 @@ def main(argv):
         docs = os.path.join(outdir, "_docs")
     os.makedirs(docs, exist_ok=True)
 
-    specs = pictures.all_images()
-    for spec in specs:
-        path = os.path.join(outdir, spec.path)
+    images = pictures.all_images()
+    for image in images:
+        path = os.path.join(outdir, image.path)
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        g = spec.grid()
+        g = image.grid()
         png.write(path, g.w, g.h, g.rgb())
 
     sounds = audio.build_all(outdir)
 
     # Small sprites first, the big backgrounds last.
     order = ["title", "ui", "entities", "enemies", "items", "particles", "decorators", "tilesets", "backgrounds"]
-    ranked = sorted(specs, key=lambda s: (order.index(s.path.split("/")[0]), s.path))
+    ranked = sorted(images, key=lambda s: (order.index(s.path.split("/")[0]), s.path))
     entries = [(s.path, s.grid(), s.fw, s.fh) for s in ranked]
     w, h, rows = sheet.build(entries)
     png.write(os.path.join(docs, "contact_sheet.png"), w, h, rows)
     with open(os.path.join(docs, "MANIFEST.md"), "w") as f:
-        f.write(manifest.render(specs, sounds))
-    print("built %d pictures and %d sounds into %s" % (len(specs), len(sounds), outdir))
+        f.write(manifest.render(images, sounds))
+    print("built %d pictures and %d sounds into %s" % (len(images), len(sounds), outdir))
 
 
 if __name__ == "__main__":

@@ -66,11 +66,11 @@ def fill_below(g, prof, colour_at):
 
 
 def _spec(name, g, use):
-    spec = ImageSpec("backgrounds/%s.png" % name, W, g.h)
-    spec.resources.append(("trevok.backgrounds." + name, "image"))
-    spec.use = use
-    spec.frames.append((name, g))
-    return spec
+    image = ImageSpec("backgrounds/%s.png" % name, W, g.h)
+    image.resources.append(("trevok.backgrounds." + name, "image"))
+    image.use = use
+    image.frames.append((name, g))
+    return image
 
 
 # ---------------------------------------------------------------- overworld

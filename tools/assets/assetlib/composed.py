@@ -44,13 +44,13 @@ def door():
     for i, c in enumerate("DRbw"):
         frame.put(12 + i * 2, 2, c)
         frame.put(12 + i * 2, 3, c)
-    spec = ImageSpec("entities/final_zone_door.png", 32, 32)
-    spec.resources.append(("trevok.entities.final_zone_door", "imagestrip"))
-    spec.anims.append(("trevok.entities.final_zone_door.open", {"frame_time": "120", "loop": "1"},
+    image = ImageSpec("entities/final_zone_door.png", 32, 32)
+    image.resources.append(("trevok.entities.final_zone_door", "imagestrip"))
+    image.anims.append(("trevok.entities.final_zone_door.open", {"frame_time": "120", "loop": "1"},
                        [("default", "0,1,2,3,4,5")]))
-    spec.anims.append(("trevok.entities.final_zone_door.closed", {"frame_time": "1000", "loop": "1"},
+    image.anims.append(("trevok.entities.final_zone_door.closed", {"frame_time": "1000", "loop": "1"},
                        [("default", "0")]))
-    spec.use = "door of the overworld start zone: closed frame 0, opens over frames 0-5"
+    image.use = "door of the overworld start zone: closed frame 0, opens over frames 0-5"
     for i in range(6):
         d = i * 2
         f = frame.copy()
@@ -64,8 +64,8 @@ def door():
             for x in range(6, 26):
                 if panels.get(x, y) != ".":
                     f.put(x, y, panels.get(x, y))
-        spec.frames.append(("open%d" % i, f))
-    return spec
+        image.frames.append(("open%d" % i, f))
+    return image
 
 
 def images():

@@ -14,11 +14,11 @@ loops when its definition says `looped = true`.
 """
 
 
-def _pictures(specs):
+def _pictures(images):
     out = ["## Pictures", "",
            "| file | resource name | type | frame size | frames | used for |",
            "|---|---|---|---|---|---|"]
-    for s in specs:
+    for s in images:
         g = s.grid()
         n = g.w // s.fw
         for res, kind in s.resources or [("", "image")]:
@@ -28,9 +28,9 @@ def _pictures(specs):
     return out
 
 
-def _handles(specs):
+def _handles(images):
     out = []
-    for s in specs:
+    for s in images:
         if s.handle:
             out.append("- `%s`: `x_handle = %d; y_handle = %d;` (it spins about its centre)" % (
                 s.resources[0][0], s.handle[0], s.handle[1]))
@@ -39,14 +39,14 @@ def _handles(specs):
     return out
 
 
-def _anims(specs):
+def _anims(images):
     out = ["", "## Animations", "",
            "Each is an `animation` resource: `frame_time` in milliseconds, `loop` as the animation",
            "type reads it (empty or 1 plays once, `forever` repeats), and one `animation_frames`",
            "entry per frame set. An animation holds only frame numbers, so it works on any strip",
            "laid out like the one it was made for: `trevok.items.animations.bob` fits every item.", "",
            "| resource name | made for | frame_time | loop | animation_frames |", "|---|---|---|---|---|"]
-    for s in specs:
+    for s in images:
         for name, fields, sets in s.anims:
             out.append("| `%s` | `%s` | %s | %s | %s |" % (
                 name, s.resources[0][0], fields.get("frame_time", ""), fields.get("loop", ""),
@@ -54,9 +54,9 @@ def _anims(specs):
     return out
 
 
-def _frame_tables(specs):
+def _frame_tables(images):
     out = []
-    for s in specs:
+    for s in images:
         if not s.path.startswith("tilesets/"):
             continue
         out += ["", "### Frames of `%s`" % s.path, "",
@@ -85,6 +85,6 @@ def _sounds(sounds):
     return out
 
 
-def render(specs, sounds):
-    lines = _pictures(specs) + _handles(specs) + _anims(specs) + _frame_tables(specs) + _sounds(sounds)
+def render(images, sounds):
+    lines = _pictures(images) + _handles(images) + _anims(images) + _frame_tables(images) + _sounds(sounds)
     return HEADER + "\n".join(lines) + "\n"

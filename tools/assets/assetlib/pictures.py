@@ -8,12 +8,12 @@ from . import grid
 
 
 def all_images():
-    specs = []
+    images = []
     for name in sorted(os.listdir(grid.ART_DIR)):
         if name.endswith(".txt"):
-            specs += grid.parse_art(os.path.join(grid.ART_DIR, name))[0]
+            images += grid.parse_art(os.path.join(grid.ART_DIR, name))[0]
     from . import composed
-    specs += composed.images()
-    paths = [s.path for s in specs]
+    images += composed.images()
+    paths = [s.path for s in images]
     assert len(paths) == len(set(paths)), "two pictures share an output path"
-    return sorted(specs, key=lambda s: s.path)
+    return sorted(images, key=lambda s: s.path)

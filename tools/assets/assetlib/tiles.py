@@ -57,11 +57,11 @@ def nine(tex, cap=None, line="k", shade="e"):
 
 
 def _spec(path, res, use, frames):
-    spec = ImageSpec(path, 16, 16)
-    spec.resources.append((res, "imagestrip"))
-    spec.use = use
-    spec.frames = frames
-    return spec
+    image = ImageSpec(path, 16, 16)
+    image.resources.append((res, "imagestrip"))
+    image.use = use
+    image.frames = frames
+    return image
 
 
 def overworld():

@@ -61,20 +61,20 @@ def logo():
     # The knot sits at (85, 10): the bandana sprite is drawn at (85, 9) over the logo.
     g.blit(big_head, 85 - 32, 0)
     g.blit(text, (w - text.w) // 2, 32)
-    spec = ImageSpec("title/logo.png", g.w, g.h)
-    spec.resources.append(("trevok.title.logo", "image"))
-    spec.use = "title logo at (48, 16); the bandana tails are drawn over it at (85, 9)"
-    spec.frames.append(("logo", g))
-    return spec
+    image = ImageSpec("title/logo.png", g.w, g.h)
+    image.resources.append(("trevok.title.logo", "image"))
+    image.use = "title logo at (48, 16); the bandana tails are drawn over it at (85, 9)"
+    image.frames.append(("logo", g))
+    return image
 
 
 def bandana():
     """Two headband tails streaming right, a travelling wave over four frames."""
-    spec = ImageSpec("title/bandana.png", 26, 14)
-    spec.resources.append(("trevok.title.bandana", "imagestrip"))
-    spec.anims.append(("trevok.title.bandana_anim", {"frame_time": "110", "loop": "forever"},
+    image = ImageSpec("title/bandana.png", 26, 14)
+    image.resources.append(("trevok.title.bandana", "imagestrip"))
+    image.anims.append(("trevok.title.bandana_anim", {"frame_time": "110", "loop": "forever"},
                        [("default", "0,1,2,3")]))
-    spec.use = "fluttering headband tails of the logo, at (133, 25)"
+    image.use = "fluttering headband tails of the logo, at (133, 25)"
     for f in range(4):
         g = Grid.blank(26, 14)
         phase = f * math.pi / 2
@@ -87,14 +87,14 @@ def bandana():
                     if abs(yy + 0.5 - y) <= half + 0.01:
                         g.put(x, yy, "R" if yy + 0.5 < y else "r")
         g = g.outline("k")
-        spec.frames.append(("flap%d" % f, g))
-    return spec
+        image.frames.append(("flap%d" % f, g))
+    return image
 
 
 def buttons():
-    spec = ImageSpec("title/buttons_small.png", 70, 12)
-    spec.resources.append(("trevok.title.buttons.small", "imagestrip"))
-    spec.use = "menu entries: start 0/1, continue 2/3, credits 4/5, exit 6/7 (plain/highlighted)"
+    image = ImageSpec("title/buttons_small.png", 70, 12)
+    image.resources.append(("trevok.title.buttons.small", "imagestrip"))
+    image.use = "menu entries: start 0/1, continue 2/3, credits 4/5, exit 6/7 (plain/highlighted)"
     for label in ("START", "CONTINUE", "CREDITS", "EXIT"):
         for lit in (False, True):
             g = Grid.blank(70, 12)
@@ -114,8 +114,8 @@ def buttons():
                 for cx in (5, 64):
                     for dx, dy in ((0, 0), (-1, 0), (1, 0), (0, -1), (0, 1)):
                         g.put(cx + dx, 5 + dy, "w" if (dx, dy) == (0, 0) else "W")
-            spec.frames.append(("%s_%s" % (label.lower(), "lit" if lit else "plain"), g))
-    return spec
+            image.frames.append(("%s_%s" % (label.lower(), "lit" if lit else "plain"), g))
+    return image
 
 
 def game_over():
@@ -124,25 +124,25 @@ def game_over():
     g = Grid.blank(102, a.h + b.h + 3)
     g.blit(a, (102 - a.w) // 2, 0)
     g.blit(b, (102 - b.w) // 2, a.h + 3)
-    spec = ImageSpec("ui/game_over.png", g.w, g.h)
-    spec.resources.append(("trevok.ui.game_over", "image"))
-    spec.use = "game-over overlay picture at (59, 24)"
-    spec.frames.append(("game_over", g))
-    return spec
+    image = ImageSpec("ui/game_over.png", g.w, g.h)
+    image.resources.append(("trevok.ui.game_over", "image"))
+    image.use = "game-over overlay picture at (59, 24)"
+    image.frames.append(("game_over", g))
+    return image
 
 
 def you_won():
     text = word("YOU WON!", "YyyoE", shadow="e")
     g = Grid.blank(150, 40)
     g.blit(text, (150 - text.w) // 2, 8)
-    spec = ImageSpec("ui/you_won.png", 150, 40)
-    spec.resources.append(("trevok.ui.you_won", "image"))
-    spec.use = "victory overlay picture at (35, 10)"
+    image = ImageSpec("ui/you_won.png", 150, 40)
+    image.resources.append(("trevok.ui.you_won", "image"))
+    image.use = "victory overlay picture at (35, 10)"
     spark = Grid(["..w..", "..Y..", "wYwYw", "..Y..", "..w.."])
     for x, y in ((2, 4), (143, 6), (8, 30), (138, 31), (74, 0)):
         g.blit(spark, x, y)
-    spec.frames.append(("you_won", g))
-    return spec
+    image.frames.append(("you_won", g))
+    return image
 
 
 def images():
