@@ -157,6 +157,9 @@ Ref<Entity> EntityManager::_getEntityFromPool()
 
 void EntityManager::_addEntityToPool(Entity* entity)
 {
+    // The deletion queue outlives the object; a removed hook may have queued
+    // it again, and that index must stay exact.
+    internal::forgetSlots(*entity, _world ? _world->getDeletedEntities() : nullptr);
     _entityPool->add(Ref<Object>(entity));
 }
 

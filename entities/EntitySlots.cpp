@@ -6,10 +6,6 @@
 
 namespace vt {
 
-// Entities sit in a handful of lists at a time; remembered indexes of bags
-// that were dropped without removing the entity are forgotten past this.
-constexpr size_t MAX_REMEMBERED = 32;
-
 struct EntitySlotAccess
 {
     static int find(const Entity& e, const ObjectBag* bag)
@@ -26,8 +22,8 @@ struct EntitySlotAccess
                 s.index = index;
                 return;
             }
-        if (e._bagSlots.size() >= MAX_REMEMBERED)
-            e._bagSlots.erase(e._bagSlots.begin());
+        // Never evict: a lost deletion-queue index would let the entity be
+        // queued twice, or stay queued after an immediate removal.
         e._bagSlots.push_back({bag, index});
     }
     static void drop(Entity& e, const ObjectBag* bag)
@@ -36,6 +32,10 @@ struct EntitySlotAccess
                                [bag](const Entity::BagSlot& s) { return s.bag == bag; });
         if (it != e._bagSlots.end())
             e._bagSlots.erase(it);
+    }
+    static void dropAllBut(Entity& e, const ObjectBag* keep)
+    {
+        std::erase_if(e._bagSlots, [keep](const Entity::BagSlot& s) { return s.bag != keep; });
     }
 };
 
@@ -60,6 +60,11 @@ bool removeEntity(ObjectBag& bag, Entity& entity)
     if (auto* moved = dynamic_cast<Entity*>(bag.get(index)))
         EntitySlotAccess::set(*moved, &bag, index);
     return true;
+}
+
+void forgetSlots(Entity& entity, const ObjectBag* keep)
+{
+    EntitySlotAccess::dropAllBut(entity, keep);
 }
 
 bool holdsEntity(const ObjectBag& bag, const Entity& entity)

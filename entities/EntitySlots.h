@@ -21,6 +21,10 @@ void addEntity(ObjectBag& bag, Entity& entity);
 /// Removes the entity (its one occurrence) as ObjectBag::removeObject does;
 /// false when the bag does not hold it.
 bool removeEntity(ObjectBag& bag, Entity& entity);
+/// Forgets every remembered index but the one in `keep`. For an entity
+/// object going to the pool: the lists of systems cleared while it was
+/// active may be gone, and their indexes must not pile up on the object.
+void forgetSlots(Entity& entity, const ObjectBag* keep);
 /// Whether the bag holds the entity where it was last put. Only for bags
 /// that change through addEntity, removeEntity and clear alone.
 bool holdsEntity(const ObjectBag& bag, const Entity& entity);

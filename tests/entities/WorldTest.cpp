@@ -88,6 +88,30 @@ TEST_F(WorldTest, DeletingTwiceRemovesOnceAndRefreshingTwiceAddsOnce)
     EXPECT_EQ(world->getEntityManager()->getTotalRemoved(), 1);
 }
 
+TEST_F(WorldTest, DeletionQueueStaysExactForAnEntityInManyLists)
+{
+    // Forty systems' lists take the entity after it was queued, more lists
+    // than an entity usually stands in at once.
+    Entity* e = makeEntity({healthClass()});
+    world->deleteEntity(e);
+    std::vector<Ref<HealthSystem>> systems;
+    for (int i = 0; i < 40; ++i) {
+        systems.push_back(make<HealthSystem>());
+        add(systems.back());
+        e->setSystemBits(0); // as if each were the only system of its class
+        systems.back()->change(e);
+    }
+    world->deleteEntity(e);
+    EXPECT_EQ(world->getDeletedEntities()->getSize(), 1);
+
+    // Removed at once and reused before the sweep: the newcomer survives.
+    world->getEntityManager()->remove(e);
+    Entity* reused = world->createEntity();
+    ASSERT_EQ(reused, e);
+    world->execute(16);
+    EXPECT_EQ(world->getEntity(reused->getId()), reused);
+}
+
 TEST_F(WorldTest, EntityDeletedDuringTheSweepIsRemovedInTheSameSweep)
 {
     Entity* first = makeEntity({healthClass()});
