@@ -37,8 +37,13 @@ std::string File_Util::PathCombine(const std::string& base, const std::string& p
     while (rest.size() >= 3 && rest[0] == '.' && rest[1] == '.' && isSeparator(rest[2])) {
         dir = parentDirectory(dir);
         rest.erase(0, 3);
-        if (dir.empty())
+        if (dir.empty()) {
+            // What is left is relative to where the base started: a
+            // separator left in front must not root it ("data" + "..//x").
+            while (!rest.empty() && isSeparator(rest[0]))
+                rest.erase(0, 1);
             return rest;
+        }
     }
     if (isSeparator(dir.back())) {
         if (!rest.empty() && isSeparator(rest[0]))

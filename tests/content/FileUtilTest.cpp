@@ -36,6 +36,7 @@ TEST(File_Util, PathCombine)
         // A relative base used up stays relative; a rooted one stops at the root.
         {"data", "../x", "x"},
         {"data", "../../x", "../x"},
+        {"data", "..//x", "x"},
         {"/a", "../x", "/x"},
         {"/", "../x", "/x"},
     };
