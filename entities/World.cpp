@@ -33,7 +33,10 @@ Entity* World::createEntity()
 
 void World::deleteEntity(Entity* entity)
 {
-    if (entity && !internal::holdsEntity(*_deleted, *entity))
+    // An entity no longer active (a stale handle, or one deleting itself
+    // while it is being removed) is refused: its object may be handed to a
+    // new entity before the sweep, which would then remove that one.
+    if (entity && entity->isActive() && !internal::holdsEntity(*_deleted, *entity))
         internal::addEntity(*_deleted, *entity);
 }
 

@@ -48,7 +48,7 @@ public:
     /// A new active entity, unknown to every system until refreshed.
     Entity* createEntity();
     /// Queues the entity for deletion at the start of the next frame, unless
-    /// it is queued already.
+    /// it is queued already or no longer active.
     void deleteEntity(Entity* entity);
     /// Queues the entity to be shown to every system again at the start of
     /// the next frame; Null does nothing.

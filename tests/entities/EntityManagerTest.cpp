@@ -198,6 +198,44 @@ TEST_F(EntityManagerTest, ObjectReusedBeforeTheSweepIsNotDeleted)
     EXPECT_EQ(world->countEntities(), 1);
 }
 
+TEST_F(EntityManagerTest, DeletingAnEntityNoLongerActiveQueuesNothing)
+{
+    // A stale handle deleted after its entity was swept must not reach the
+    // entity that reuses the object.
+    Entity* e = makeEntity({healthClass()});
+    world->deleteEntity(e);
+    world->execute(16);
+    world->deleteEntity(e);
+    EXPECT_EQ(world->getDeletedEntities()->getSize(), 0);
+    Entity* reused = world->createEntity();
+    ASSERT_EQ(reused, e);
+    world->execute(16);
+    EXPECT_TRUE(reused->isActive());
+    world->getEntityManager()->remove(reused);
+
+    // Nor may a removed hook that deletes its own entity during the sweep.
+    Entity* first = nullptr;
+    Entity* newcomer = nullptr;
+    Ref<HealthSystem> health = make<HealthSystem>();
+    health->onRemoved = [&](Entity* removed) {
+        world->deleteEntity(removed);
+        if (removed != first && !newcomer)
+            newcomer = world->createEntity();
+    };
+    add(health);
+    first = makeEntity({healthClass()});
+    Entity* second = makeEntity({healthClass()});
+    first->refresh();
+    second->refresh();
+    world->execute(16);
+    world->deleteEntity(first);
+    world->deleteEntity(second);
+    world->execute(16);
+    ASSERT_EQ(newcomer, first) << "the first object was pooled before the second's hook ran";
+    EXPECT_TRUE(newcomer->isActive());
+    EXPECT_EQ(world->countEntities(), 1);
+}
+
 TEST_F(EntityManagerTest, SecondComponentOfAClassReplacesTheFirst)
 {
     EntityManager* em = world->getEntityManager();
