@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace vt {
 
@@ -228,6 +229,12 @@ Ref<FileStream> FileStream::open(const std::string& path, bool readable, bool wr
         f = std::fopen(path.c_str(), "w+b");
     if (!f)
         return nullptr;
+    // The C library opens a directory for reading, as an endless empty file.
+    struct stat st;
+    if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
     Ref<FileStream> s(new FileStream());
     s->_file = f;
     s->_readable = readable;

@@ -79,6 +79,8 @@ TEST(Stream, UrlsOpenFilesAndBuiltInData)
     EXPECT_EQ(r->readInt(), 42);
     EXPECT_EQ(r->write("x", 1), 0u) << "opened read-only";
     EXPECT_FALSE(readStream(dir + "/missing"));
+    EXPECT_FALSE(readStream(dir)) << "a directory is no file";
+    EXPECT_FALSE(openStream(dir, true, true));
     std::string text;
     EXPECT_TRUE(loadText(path, text));
     EXPECT_EQ(text.size(), 4u);
