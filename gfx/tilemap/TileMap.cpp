@@ -55,4 +55,24 @@ void TileMap::setMeta(const std::string& name, const std::string& value)
     _metaData[name] = value;
 }
 
+int TileMap::FillRange(int, int, int, int, int, int)
+{
+    return 0;
+}
+
+int TileMap::addLayer()
+{
+    return 0;
+}
+
+int TileMap::insertLayer(int)
+{
+    return 0;
+}
+
+int TileMap::removeLayer(int)
+{
+    return 0;
+}
+
 } // namespace vt

@@ -35,6 +35,12 @@ public:
     /// "" when absent.
     [[nodiscard]] virtual std::string getMeta(const std::string& name) const;
     virtual void setMeta(const std::string& name, const std::string& value);
+    /// Editing the layout is not offered: these return 0 and leave the map
+    /// as it is.
+    virtual int FillRange(int layer, int x, int y, int width, int height, int value);
+    virtual int addLayer();
+    virtual int insertLayer(int index);
+    virtual int removeLayer(int index);
 
     [[nodiscard]] const std::map<std::string, std::string>& metaData() const noexcept
     {

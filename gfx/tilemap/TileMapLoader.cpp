@@ -80,6 +80,11 @@ Ref<TileSet> TileMapLoader::LoadTileSet(const std::string& url)
     return tileSet;
 }
 
+int TileMapLoader::SaveTileMap(const std::string&, const TileMap&)
+{
+    return 0;
+}
+
 int TileMapLoader::SaveTileSet(const std::string& url, const TileSet& tileSet,
                                TileSetSerializer& serializer)
 {

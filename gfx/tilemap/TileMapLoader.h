@@ -18,6 +18,8 @@ public:
     /// Null when the file cannot be opened or seeked, or no reader takes it.
     static Ref<TileMap> LoadTileMap(const std::string& url);
     static Ref<TileSet> LoadTileSet(const std::string& url);
+    /// Writes nothing and returns 0; BinaryTileMapSerializer::Save writes maps.
+    static int SaveTileMap(const std::string& url, const TileMap& map);
     /// Writes the tile set with the serializer: 1, or -1 when the file cannot
     /// be opened for writing.
     static int SaveTileSet(const std::string& url, const TileSet& tileSet,

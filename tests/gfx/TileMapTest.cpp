@@ -6,6 +6,7 @@
 #include "gfx/tilemap/TileMapLoader.h"
 #include "gfx/tilemap/XmlTileSetSerializer.h"
 #include "platform/System.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/stream/Stream.h"
 
 namespace vt {
@@ -36,6 +37,24 @@ TEST(TileMap, SizesCellsAndOutOfRange)
     EXPECT_EQ(map->getMeta("name"), "b");
     EXPECT_EQ(map->getMeta("none"), "");
     EXPECT_EQ(map->countMetaFields(), 1);
+}
+
+TEST(TileMap, LayoutEditsAndSavingThroughTheLoaderDoNothing)
+{
+    Ref<TileMap> map = TileMap::Create(2, 2, 1);
+    ASSERT_TRUE(map);
+    map->setTile(0, 1, 1, 9);
+    std::vector<uint8_t> before = map->_mapData;
+    EXPECT_EQ(map->FillRange(0, 0, 0, 2, 2, 5), 0);
+    EXPECT_EQ(map->addLayer(), 0);
+    EXPECT_EQ(map->insertLayer(0), 0);
+    EXPECT_EQ(map->removeLayer(0), 0);
+    EXPECT_EQ(map->countLayers(), 1);
+    EXPECT_EQ(map->_mapData, before);
+    std::string path = ::testing::TempDir() + "kx_unsaved.map";
+    deleteFile(path);
+    EXPECT_EQ(TileMapLoader::SaveTileMap(path, *map), 0);
+    EXPECT_EQ(fileType(path), FileType::None);
 }
 
 TEST(TileMap, LargeSizesAreCountedIn64Bits)
