@@ -352,13 +352,7 @@ Ref<VaskFile> VaskFile::Load(const Ref<Object>& source)
 
 std::string VaskFile::readAll(Stream& stream)
 {
-    std::string text;
-    while (!stream.eof()) {
-        text += stream.readLine();
-        text += '\n';
-    }
-    text += '\0';
-    return text;
+    return readTerminatedLines(stream);
 }
 
 std::string VaskFile::readString(Stream& stream)

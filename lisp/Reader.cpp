@@ -151,13 +151,7 @@ Ref<Krell_Atom> Krell::parseSimple(const Krell_Token& token)
 
 std::string Krell::readAll(Stream& stream)
 {
-    std::string text;
-    while (!stream.eof()) {
-        text += stream.readLine();
-        text += '\n';
-    }
-    text += '\0';
-    return text;
+    return readTerminatedLines(stream);
 }
 
 void Krell::loadFile(Ref<Krell_Environment> env, const std::string& url)

@@ -342,6 +342,17 @@ Ref<Stream> openStream(const std::string& url, bool readable, bool writeable)
     return nullptr;
 }
 
+std::string readTerminatedLines(Stream& stream)
+{
+    std::string text;
+    while (!stream.eof()) {
+        text += stream.readLine();
+        text += '\n';
+    }
+    text += '\0';
+    return text;
+}
+
 bool loadText(const std::string& url, std::string& text)
 {
     Ref<Stream> s = readStream(url);

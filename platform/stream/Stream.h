@@ -168,6 +168,10 @@ inline Ref<Stream> writeStream(const std::string& url)
 }
 /// Splits "protocol::path"; a URL without "::" has the protocol "".
 void splitUrl(const std::string& url, std::string& protocol, std::string& path);
+/// The stream's lines from its position on, each ended by a line feed
+/// (carriage returns before it dropped), then a NUL that text parsers stop
+/// on. Both the Vask reader and the Lisp reader read their files this way.
+std::string readTerminatedLines(Stream& stream);
 /// The whole content of a URL; false when it cannot be opened.
 bool loadText(const std::string& url, std::string& text);
 

@@ -1,4 +1,5 @@
 #include "content/ContentDb.h"
+#include "TestSupport.h"
 #include "content/Content.h"
 #include "content/ContentDbLoader.h"
 #include "content/VaskContentDbSerializer.h"
@@ -55,15 +56,7 @@ const char* const TEMPLATES = R"(
 }
 )";
 
-std::string failure(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
+using kxtest::failureOf;
 
 class ContentDbTest : public ::testing::Test
 {
@@ -120,13 +113,13 @@ TEST_F(ContentDbTest, ComponentsFile)
 
 TEST_F(ContentDbTest, ComponentsFileErrors)
 {
-    EXPECT_EQ(failure([&] { _db->addComponentsFile(_dir / "missing.vask"); }),
+    EXPECT_EQ(failureOf([&] { _db->addComponentsFile(_dir / "missing.vask"); }),
               "Attempted to add invalid file '" + (_dir / "missing.vask") + "'");
     _db->addComponentsFile("zip::" + (_dir / "none.zip") + "://c.vask");
     kxtest::writeTextFile(_dir / "schemas.txt", COMPONENTS);
     Ref<ContentDb> other = ContentDb::Create();
     other->addComponentsFile(_dir / "schemas.txt");
-    EXPECT_EQ(failure([&] { other->loadComponentsFiles(); }),
+    EXPECT_EQ(failureOf([&] { other->loadComponentsFiles(); }),
               "Could not find ComponentSerializer from '" + (_dir / "schemas.txt") + "'");
 
     // An unreadable URL yields no schemas rather than a failure.
@@ -178,7 +171,7 @@ TEST_F(ContentDbTest, TemplatesInheritFromTheirParents)
     EXPECT_EQ(_db->getObjectTemplateList(),
               (std::vector<std::string>{"enemy_base", "bat", "Orphan", "door"}));
     EXPECT_EQ(_db->getTemplatesWithComponent("Render_Body").size(), 2u);
-    EXPECT_EQ(failure([&] { (void)value("ghost.health.max"); }),
+    EXPECT_EQ(failureOf([&] { (void)value("ghost.health.max"); }),
               "Could not find ObjectTemplate: ghost");
 }
 
@@ -196,20 +189,20 @@ TEST_F(ContentDbTest, ParentChainsThatLoopFail)
     Ref<ContentDb> loop = ContentDb::Create();
     loop->registerGameObjectTemplate(EntityTemplate::Create("a", "", "b"));
     loop->registerGameObjectTemplate(EntityTemplate::Create("b", "", "A"));
-    EXPECT_EQ(failure([&] { loop->buildTemplates(); }), "Template 'A' inherits from itself");
+    EXPECT_EQ(failureOf([&] { loop->buildTemplates(); }), "Template 'A' inherits from itself");
 
     Ref<ContentDb> self = ContentDb::Create();
     self->registerGameObjectTemplate(EntityTemplate::Create("x", "", "x"));
-    EXPECT_EQ(failure([&] { self->buildTemplates(); }), "Template 'x' inherits from itself");
+    EXPECT_EQ(failureOf([&] { self->buildTemplates(); }), "Template 'x' inherits from itself");
 
     // Two templates sharing a name, one specializing it: the walk from the
     // root would revisit the name without end.
     Ref<ContentDb> twins = ContentDb::Create();
     twins->registerGameObjectTemplate(EntityTemplate::Create("x", "", "X"));
     twins->registerGameObjectTemplate(EntityTemplate::Create("X", "", ""));
-    EXPECT_EQ(failure([&] { twins->buildChildTemplates(""); }),
+    EXPECT_EQ(failureOf([&] { twins->buildChildTemplates(""); }),
               "Template 'x' inherits from itself");
-    EXPECT_EQ(failure([&] { twins->buildTemplates(); }), "Template 'X' inherits from itself");
+    EXPECT_EQ(failureOf([&] { twins->buildTemplates(); }), "Template 'X' inherits from itself");
 }
 
 TEST_F(ContentDbTest, DirectoriesAreReadDepthFirstInNameOrder)
@@ -290,7 +283,7 @@ TEST_F(ContentDbTest, TinyTemplateFilesAreText)
     kxtest::writeTextFile(_dir / "empty.vask", "");
     kxtest::writeTextFile(_dir / "one.vask", "P");
     _db->addTemplateDirectory(_dir / "empty.vask")->addTemplateDirectory(_dir / "one.vask");
-    EXPECT_EQ(failure([&] { _db->loadTemplates(); }), "(no failure)");
+    EXPECT_EQ(failureOf([&] { _db->loadTemplates(); }), "(no failure)");
     EXPECT_EQ(_db->countObjectTemplates(), 0);
 }
 
@@ -333,26 +326,28 @@ TEST_F(ContentDbTest, EntityInstanceErrors)
     kxtest::writeTextFile(_dir / "ghost.vask", "[t:entity, n:g] { specializes = ghost; }");
     kxtest::writeTextFile(_dir / "bare.vask", "[t:entity, n:g] { }");
     EXPECT_EQ(
-        failure([&] { ContentDbLoader::loadEntityTemplates(_db.get(), _dir / "ghost.vask"); }),
+        failureOf([&] { ContentDbLoader::loadEntityTemplates(_db.get(), _dir / "ghost.vask"); }),
         "Could not spawn entity from undefined template: ghost");
-    EXPECT_EQ(failure([&] { ContentDbLoader::loadEntityTemplates(_db.get(), _dir / "bare.vask"); }),
-              "Cannot create an entity without a valid parent type");
+    EXPECT_EQ(
+        failureOf([&] { ContentDbLoader::loadEntityTemplates(_db.get(), _dir / "bare.vask"); }),
+        "Cannot create an entity without a valid parent type");
 }
 
 TEST_F(ContentDbTest, ReaderErrors)
 {
     VaskContentDbSerializer reader;
-    EXPECT_EQ(failure([&] { reader.Load(nullptr, box("x.vask")); }),
+    EXPECT_EQ(failureOf([&] { reader.Load(nullptr, box("x.vask")); }),
               "Attempted to load an invalid database");
-    EXPECT_EQ(failure([&] { reader.loadEntities(nullptr, box("x.vask")); }),
+    EXPECT_EQ(failureOf([&] { reader.loadEntities(nullptr, box("x.vask")); }),
               "Attempted to load an invalid database");
-    EXPECT_EQ(failure([&] { reader.Load(_db.get(), box(_dir / "missing.vask")); }),
+    EXPECT_EQ(failureOf([&] { reader.Load(_db.get(), box(_dir / "missing.vask")); }),
               "Couldn't load " + (_dir / "missing.vask"));
-    EXPECT_EQ(
-        failure([&] { reader.Load(_db.get(), box("zip::pw@" + (_dir / "a.zip") + "://b.vask")); }),
-        "Couldn't load zip::***@" + (_dir / "a.zip") + "://b.vask");
-    EXPECT_EQ(failure([&] { reader.Save(_db.get(), "x"); }), "Not yet implemented!");
-    EXPECT_EQ(failure([&] { _db->registerComponentTemplate(nullptr); }), "Whoops!");
+    EXPECT_EQ(failureOf([&] {
+                  reader.Load(_db.get(), box("zip::pw@" + (_dir / "a.zip") + "://b.vask"));
+              }),
+              "Couldn't load zip::***@" + (_dir / "a.zip") + "://b.vask");
+    EXPECT_EQ(failureOf([&] { reader.Save(_db.get(), "x"); }), "Not yet implemented!");
+    EXPECT_EQ(failureOf([&] { _db->registerComponentTemplate(nullptr); }), "Whoops!");
     EXPECT_TRUE(reader.CanLoad("a/b.vask"));
     EXPECT_FALSE(reader.CanLoad("a/b.VASK"));
     EXPECT_FALSE(reader.CanLoad("a.vask/b"));

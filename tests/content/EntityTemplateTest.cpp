@@ -1,4 +1,5 @@
 #include "content/EntityTemplate.h"
+#include "TestSupport.h"
 #include "content/ComponentTemplate.h"
 #include "content/VaskGroup.h"
 #include "platform/Exception.h"
@@ -29,15 +30,7 @@ Ref<ComponentSchema> healthSchema()
     return schema;
 }
 
-std::string failure(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
+using kxtest::failureOf;
 
 } // namespace
 
@@ -50,7 +43,7 @@ TEST(ComponentSchema, FieldsRequirementsAndInternals)
     EXPECT_FALSE(schema->getField("Max")) << "recorded in lower case, looked up as given";
     EXPECT_TRUE(schema->hasProperty("MAX"));
     EXPECT_EQ(schema->getFieldType("current"), "int");
-    EXPECT_EQ(failure([&] { (void)schema->getFieldType("Max"); }), "Field \"Max\" not found");
+    EXPECT_EQ(failureOf([&] { (void)schema->getFieldType("Max"); }), "Field \"Max\" not found");
     schema->addField(nullptr);
     EXPECT_EQ(schema->countFields(), 3);
 
@@ -143,9 +136,9 @@ TEST(EntityTemplate, LooksComponentsUpWithoutRegardToCase)
     EXPECT_EQ(t->countComponents(), 2);
     EXPECT_EQ(t->getTemplateString("health.max"), "3");
     EXPECT_EQ(t->getTemplateString("health.none"), "");
-    EXPECT_EQ(failure([&] { (void)t->getTemplateString("sprite.max"); }),
+    EXPECT_EQ(failureOf([&] { (void)t->getTemplateString("sprite.max"); }),
               "Could not find ComponentTemplate \"sprite\"");
-    EXPECT_EQ(failure([&] { (void)t->getTemplateString("health"); }),
+    EXPECT_EQ(failureOf([&] { (void)t->getTemplateString("health"); }),
               "Could not find ComponentTemplate \"\"");
     EXPECT_EQ(t->getIdentifier(), "bat");
     EXPECT_TRUE(t->inherits("Enemy_Base"));

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "entities/ComponentTypeManager.h"
 #include "entities/SystemBitManager.h"
 #include "platform/Exception.h"
@@ -78,15 +79,7 @@ void runInFreshProcess(Body body)
         ::testing::ExitedWithCode(0), "");
 }
 
-std::string failureOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
+using kxtest::failureOf;
 
 TEST_F(ComponentTypes, IdsAndBitsFollowTheOrderOfFirstRequest)
 {

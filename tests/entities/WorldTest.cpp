@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "platform/Exception.h"
 
 #include "EntityTestTypes.h"
@@ -9,15 +10,7 @@ namespace {
 
 using WorldTest = EntityTest;
 
-std::string failureOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
+using kxtest::failureOf;
 
 TEST_F(WorldTest, RefreshedEntityJoinsEverySystemBeforeAnySystemProcesses)
 {
