@@ -1,6 +1,6 @@
 #include "framework/GameBase.h"
 
-#include "platform/Display.h"
+#include "platform/media/Display.h"
 #include "platform/Exception.h"
 #include "platform/Hooks.h"
 #include "platform/Time.h"

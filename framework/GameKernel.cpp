@@ -1,6 +1,6 @@
 #include "framework/GameKernel.h"
 
-#include "framework/Framework.h"
+#include "framework/Register.h"
 #include "platform/Exception.h"
 #include "platform/Hooks.h"
 #include "platform/text/Text.h"

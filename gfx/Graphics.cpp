@@ -1,10 +1,10 @@
 #include "gfx/Graphics.h"
 
 #include "gfx/VirtualScreenResolution.h"
-#include "platform/Display.h"
-#include "platform/gfx/Draw.h"
-#include "platform/image/Image.h"
-#include "platform/image/Pixmap.h"
+#include "platform/media/Display.h"
+#include "platform/media/gfx/Draw.h"
+#include "platform/media/image/Image.h"
+#include "platform/media/image/Pixmap.h"
 #include "platform/text/Text.h"
 
 #include <cmath>

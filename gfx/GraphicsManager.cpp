@@ -2,7 +2,7 @@
 
 #include "gfx/VirtualScreenResolution.h"
 #include "platform/Exception.h"
-#include "platform/Input.h"
+#include "platform/media/Input.h"
 
 namespace vt {
 

@@ -2,7 +2,7 @@
 // GraphicsManager: the process-wide holder of the display settings; it
 // opens the display over the virtual screen.
 
-#include "platform/Display.h"
+#include "platform/media/Display.h"
 #include "platform/reflect/Class.h"
 
 #include <cstdint>

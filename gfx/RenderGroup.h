@@ -8,7 +8,7 @@
 // walked (a request's update removing itself, say): a removed item is
 // skipped from then on and the list is tidied when the walk ends.
 
-#include "gfx/AbstractRenderRequest.h"
+#include "gfx/requests/AbstractRenderRequest.h"
 
 #include <list>
 #include <map>

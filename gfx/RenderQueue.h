@@ -8,8 +8,8 @@
 // request stays findable until another takes its name.
 
 #include "framework/ObjectBag.h"
-#include "gfx/AbstractRenderRequest.h"
-#include "gfx/RenderCamera.h"
+#include "gfx/requests/AbstractRenderRequest.h"
+#include "gfx/cameras/RenderCamera.h"
 
 #include <map>
 #include <string>

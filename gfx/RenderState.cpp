@@ -1,6 +1,6 @@
 #include "gfx/RenderState.h"
 
-#include "platform/gfx/Draw.h"
+#include "platform/media/gfx/Draw.h"
 
 namespace vt {
 

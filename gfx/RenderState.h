@@ -2,7 +2,7 @@
 // RenderState: a snapshot of the whole 2D drawing state, taken when it is
 // made (or by capture) and put back by restore.
 
-#include "platform/font/ImageFont.h"
+#include "platform/media/font/ImageFont.h"
 #include "platform/reflect/Class.h"
 
 namespace vt {

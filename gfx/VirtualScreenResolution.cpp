@@ -1,7 +1,7 @@
 #include "gfx/VirtualScreenResolution.h"
 
-#include "platform/Display.h"
-#include "platform/gfx/Draw.h"
+#include "platform/media/Display.h"
+#include "platform/media/gfx/Draw.h"
 
 namespace vt {
 

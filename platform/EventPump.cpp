@@ -1,63 +1,20 @@
 #include "platform/EventPump.h"
 
-#include "platform/Event.h"
-#include "platform/Input.h"
-#include "platform/sdl/SdlContext.h"
+#include <atomic>
 
 namespace vt {
 
-static void emitSimple(int id, int data = 0, int x = 0, int y = 0)
-{
-    Ref<PlatformEvent> ev(new PlatformEvent(id));
-    ev->data = data;
-    ev->x = x;
-    ev->y = y;
-    emitEvent(ev);
-}
+static std::atomic<EventPumpFunction> g_pump{nullptr};
 
 void pumpEvents()
 {
-    if (!SDL_WasInit(SDL_INIT_EVENTS))
-        return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_KEYDOWN:
-            // Auto-repeat is not a new press.
-            if (!e.key.repeat)
-                if (int vk = Input::virtualKeyForScancode(e.key.keysym.scancode))
-                    emitSimple(EVENT_KEY_DOWN, vk);
-            break;
-        case SDL_KEYUP:
-            if (int vk = Input::virtualKeyForScancode(e.key.keysym.scancode))
-                emitSimple(EVENT_KEY_UP, vk);
-            break;
-        case SDL_TEXTINPUT:
-            for (const char* p = e.text.text; *p; ++p)
-                emitSimple(EVENT_KEY_CHAR, static_cast<unsigned char>(*p));
-            break;
-        case SDL_MOUSEMOTION:
-            emitSimple(EVENT_MOUSE_MOVE, 0, e.motion.x, e.motion.y);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            emitSimple(EVENT_MOUSE_DOWN, e.button.button, e.button.x, e.button.y);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            emitSimple(EVENT_MOUSE_UP, e.button.button, e.button.x, e.button.y);
-            break;
-        case SDL_QUIT:
-            emitSimple(EVENT_APP_CLOSE);
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                emitSimple(EVENT_APP_FOCUS);
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                emitSimple(EVENT_APP_BLUR);
-            break;
-        default:
-            break;
-        }
-    }
+    if (EventPumpFunction pump = g_pump.load(std::memory_order_acquire))
+        pump();
+}
+
+void setEventPump(EventPumpFunction pump)
+{
+    g_pump.store(pump, std::memory_order_release);
 }
 
 } // namespace vt

@@ -1,7 +1,7 @@
 #include "scripting/AudioService.h"
 
 #include "platform/Random.h"
-#include "platform/audio/Sound.h"
+#include "platform/media/audio/Sound.h"
 #include "platform/text/Text.h"
 
 namespace vt {

@@ -3,8 +3,8 @@
 #include "gfx/resources/ImageResource.h"
 #include "gfx/resources/SoundResource.h"
 #include "platform/System.h"
-#include "platform/audio/Sound.h"
-#include "platform/image/Image.h"
+#include "platform/media/audio/Sound.h"
+#include "platform/media/image/Image.h"
 
 namespace vt {
 

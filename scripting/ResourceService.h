@@ -5,8 +5,8 @@
 
 #include "framework/GameService.h"
 #include "gfx/resources/ResourceManager.h"
-#include "platform/audio/Sound.h"
-#include "platform/image/Image.h"
+#include "platform/media/audio/Sound.h"
+#include "platform/media/image/Image.h"
 
 #include <string>
 #include <vector>

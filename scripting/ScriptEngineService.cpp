@@ -211,8 +211,12 @@ void ScriptEngineService::bindScriptFunctions()
 {
     for (const FunctionEntry& entry : scriptFunctions()) {
         const Class* cls = Class::forName(entry.className);
-        if (!cls || !cls->extends(ScriptEngineFunction::staticClass()))
+        if (!cls || !cls->extends(ScriptEngineFunction::staticClass())) {
+            // A misspelt or unbuilt class leaves its function unbound: say so.
+            debugOutput(std::string("ScriptEngineService: no script function class ") + entry.className +
+                        " for " + entry.name);
             continue;
+        }
         addFunction(entry.name, cast<ScriptEngineFunction>(cls->create()));
     }
 }

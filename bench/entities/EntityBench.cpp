@@ -4,7 +4,7 @@
 // the 10,000 of the frame before, every frame, beside a standing population
 // of none or 100,000, reporting the cost of such a frame and per entity.
 
-#include "entities/Entities.h"
+#include "entities/Register.h"
 #include "entities/EntityProcessingSystem.h"
 #include "entities/World.h"
 #include "platform/reflect/Registry.h"

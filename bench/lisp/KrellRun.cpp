@@ -4,7 +4,7 @@
 //   krell-run program.lisp
 #include "lisp/Exceptions.h"
 #include "lisp/Krell.h"
-#include "lisp/Lisp.h"
+#include "lisp/Register.h"
 #include "platform/System.h"
 #include "platform/stream/Stream.h"
 #include "platform/text/Text.h"

@@ -7,7 +7,7 @@
 
 #include "net/GameServer.h"
 #include "net/MessageOut.h"
-#include "net/Net.h"
+#include "net/Register.h"
 #include "net/ServerConnection.h"
 #include "platform/Exception.h"
 #include "platform/Random.h"

@@ -9,16 +9,16 @@
 //
 //   ninja -C build render_bench && build/bench/render/render_bench
 
-#include "gfx/FollowEntityCameraBehaviour.h"
-#include "gfx/Gfx.h"
-#include "gfx/ImageSprite.h"
-#include "gfx/ParallaxBackgroundRequest.h"
+#include "gfx/cameras/FollowEntityCameraBehaviour.h"
+#include "gfx/Register.h"
+#include "gfx/requests/ImageSprite.h"
+#include "gfx/requests/ParallaxBackgroundRequest.h"
 #include "gfx/SpriteRenderingService.h"
-#include "gfx/TileMapRequest.h"
-#include "platform/Display.h"
+#include "gfx/requests/TileMapRequest.h"
+#include "platform/media/Display.h"
 #include "platform/Random.h"
-#include "platform/gfx/Draw.h"
-#include "platform/image/Pixmap.h"
+#include "platform/media/gfx/Draw.h"
+#include "platform/media/image/Pixmap.h"
 
 #include <benchmark/benchmark.h>
 

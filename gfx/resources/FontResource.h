@@ -4,7 +4,7 @@
 // smoothed when "smoothing" is "on" (each compared exactly).
 
 #include "gfx/resources/BaseResource.h"
-#include "platform/font/ImageFont.h"
+#include "platform/media/font/ImageFont.h"
 
 namespace vt {
 

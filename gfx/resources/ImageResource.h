@@ -4,7 +4,7 @@
 // "x_handle" and "y_handle" place the image's handle.
 
 #include "gfx/resources/BaseResource.h"
-#include "platform/image/Image.h"
+#include "platform/media/image/Image.h"
 
 namespace vt {
 

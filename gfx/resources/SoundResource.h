@@ -3,7 +3,7 @@
 // makes it loop.
 
 #include "gfx/resources/BaseResource.h"
-#include "platform/audio/Sound.h"
+#include "platform/media/audio/Sound.h"
 
 namespace vt {
 

@@ -2,9 +2,9 @@
 
 #include "gfx/Graphics.h"
 #include "gfx/VeltrumGfx.h"
-#include "platform/font/ImageFont.h"
-#include "platform/gfx/Draw.h"
-#include "platform/image/Image.h"
+#include "platform/media/font/ImageFont.h"
+#include "platform/media/gfx/Draw.h"
+#include "platform/media/image/Image.h"
 #include "platform/text/Text.h"
 
 namespace vt {

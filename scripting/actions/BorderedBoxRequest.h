@@ -10,9 +10,9 @@
 // white and the flags, "c[r, g, b]" sets the colour; two backslashes draw
 // one. The character after a control sequence is always drawn as text.
 
-#include "gfx/AbstractSpriteRequest.h"
-#include "platform/font/ImageFont.h"
-#include "platform/image/Image.h"
+#include "gfx/requests/AbstractSpriteRequest.h"
+#include "platform/media/font/ImageFont.h"
+#include "platform/media/image/Image.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "scripting/actions/FadeScreenAction.h"
 
 #include "framework/GameKernel.h"
-#include "gfx/RectangleRenderRequest.h"
+#include "gfx/requests/RectangleRenderRequest.h"
 #include "gfx/SpriteRenderingService.h"
 #include "gfx/VeltrumGfx.h"
 #include "platform/System.h"

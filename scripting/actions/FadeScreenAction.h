@@ -10,7 +10,7 @@
 // fade is skipped: nothing is drawn and it finishes once its durations
 // (up to 1000 ms) are met.
 
-#include "gfx/RectangleRenderRequest.h"
+#include "gfx/requests/RectangleRenderRequest.h"
 #include "gfx/SpriteRenderingService.h"
 #include "scripting/actions/BackgroundAction.h"
 

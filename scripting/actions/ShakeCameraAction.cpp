@@ -1,7 +1,7 @@
 #include "scripting/actions/ShakeCameraAction.h"
 
 #include "framework/GameKernel.h"
-#include "gfx/RenderCamera.h"
+#include "gfx/cameras/RenderCamera.h"
 #include "gfx/SpriteRenderingService.h"
 #include "platform/Random.h"
 

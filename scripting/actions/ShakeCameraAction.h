@@ -4,7 +4,7 @@
 // target is put back on it by its behaviour the next frame, so each frame
 // shows a fresh offset; a camera without a target drifts by their sum.
 
-#include "gfx/RenderCamera.h"
+#include "gfx/cameras/RenderCamera.h"
 #include "scripting/actions/BackgroundAction.h"
 
 namespace vt {

@@ -10,7 +10,7 @@
 // disappearing -> hidden and finished.
 
 #include "gfx/SpriteRenderingService.h"
-#include "gfx/TextRenderRequest.h"
+#include "gfx/requests/TextRenderRequest.h"
 #include "scripting/ResourceService.h"
 #include "scripting/actions/BackgroundAction.h"
 #include "scripting/actions/BorderedBoxRequest.h"

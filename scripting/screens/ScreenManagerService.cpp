@@ -2,7 +2,7 @@
 
 #include "framework/DependencyInjector.h"
 #include "gfx/SpriteRenderingService.h"
-#include "platform/gfx/Draw.h"
+#include "platform/media/gfx/Draw.h"
 
 namespace vt {
 

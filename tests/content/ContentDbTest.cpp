@@ -1,6 +1,6 @@
 #include "content/ContentDb.h"
-#include "TestSupport.h"
-#include "content/Content.h"
+#include "support/Failure.h"
+#include "content/Register.h"
 #include "content/ContentDbLoader.h"
 #include "content/VaskContentDbSerializer.h"
 #include "content/VaskGroup.h"
@@ -9,7 +9,8 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/text/Text.h"
 
-#include "ZipTestUtil.h"
+#include "support/TempDir.h"
+#include "support/Zip.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ protected:
     }
     std::string value(const std::string& path) const { return _db->getTemplateString(path); }
 
-    kxtest::ScratchDirectory _dir;
+    kxtest::TempDir _dir;
     Ref<ContentDb> _db;
     std::vector<std::string> _debug;
 };

@@ -1,5 +1,5 @@
 #include "content/EntityFactory.h"
-#include "content/Content.h"
+#include "content/Register.h"
 #include "content/ContentDb.h"
 #include "content/VaskGroup.h"
 #include "entities/Entity.h"

@@ -1,10 +1,11 @@
 #include "content/EntityTemplate.h"
-#include "TestSupport.h"
+#include "support/Failure.h"
 #include "content/ComponentTemplate.h"
 #include "content/VaskGroup.h"
 #include "platform/Exception.h"
 
-#include "ZipTestUtil.h"
+#include "support/TempDir.h"
+#include "support/Zip.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,7 @@ TEST(EntityTemplate, DumpWritesTheTextToAFile)
     const std::string text = "EntityTemplate[bat] {\n\tdoc\t= A bat\n\t[health] { \n"
                              "\t\tmax\t\t\t = 3\n\t}\n}";
     EXPECT_EQ(t->_dump(""), text);
-    kxtest::ScratchDirectory dir;
+    kxtest::TempDir dir;
     EXPECT_EQ(t->_dump(dir / "bat_dump.txt"), text);
     EXPECT_EQ(kxtest::readTextFile(dir / "bat_dump.txt"), text);
 }

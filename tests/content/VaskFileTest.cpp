@@ -1,9 +1,10 @@
 #include "content/VaskFile.h"
 
-#include "content/Content.h"
+#include "content/Register.h"
 #include "platform/Exception.h"
 
-#include "ZipTestUtil.h"
+#include "support/TempDir.h"
+#include "support/Zip.h"
 
 #include <gtest/gtest.h>
 
@@ -297,7 +298,7 @@ TEST(VaskFile, LoadSources)
     ASSERT_TRUE(other);
     EXPECT_TRUE(other->getGroups().empty());
 
-    kxtest::ScratchDirectory dir;
+    kxtest::TempDir dir;
     kxtest::writeTextFile(dir / "empty.vask", "// nothing here\n");
     Ref<VaskFile> empty = VaskFile::Load(dir / "empty.vask");
     ASSERT_TRUE(empty) << "an opened file is returned also without groups";

@@ -1,11 +1,12 @@
-#include "content/Content.h"
+#include "content/Register.h"
 #include "content/ZipFileStreamFactory.h"
 #include "content/ZipHelper.h"
 #include "platform/Exception.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/zip/ZipArchive.h"
 
-#include "ZipTestUtil.h"
+#include "support/TempDir.h"
+#include "support/Zip.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ protected:
                           {"stored.txt", "stored secret", true}},
                          "s3cret");
     }
-    kxtest::ScratchDirectory _dir;
+    kxtest::TempDir _dir;
     std::string _plain;
     std::string _locked;
 };

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "support/Failure.h"
 #include "entities/ComponentTypeManager.h"
 #include "entities/SystemBitManager.h"
 #include "platform/Exception.h"

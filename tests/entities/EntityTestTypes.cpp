@@ -1,7 +1,7 @@
 #include "EntityTestTypes.h"
 
 #include "entities/ComponentTypeManager.h"
-#include "entities/Entities.h"
+#include "entities/Register.h"
 #include "platform/System.h"
 #include "platform/reflect/Registry.h"
 

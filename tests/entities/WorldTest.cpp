@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "support/Failure.h"
 #include "platform/Exception.h"
 
 #include "EntityTestTypes.h"

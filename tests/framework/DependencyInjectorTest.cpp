@@ -1,5 +1,5 @@
 #include "framework/DependencyInjector.h"
-#include "framework/Framework.h"
+#include "framework/Register.h"
 #include "framework/GameKernel.h"
 #include "platform/reflect/Registry.h"
 

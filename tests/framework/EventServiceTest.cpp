@@ -1,5 +1,5 @@
 #include "framework/EventService.h"
-#include "framework/Framework.h"
+#include "framework/Register.h"
 #include "framework/GameBase.h"
 #include "platform/reflect/Registry.h"
 

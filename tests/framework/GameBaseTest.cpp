@@ -1,5 +1,5 @@
 #include "framework/GameBase.h"
-#include "framework/Framework.h"
+#include "framework/Register.h"
 #include "platform/Exception.h"
 #include "platform/Hooks.h"
 #include "platform/Time.h"

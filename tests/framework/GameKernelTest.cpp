@@ -1,5 +1,5 @@
 #include "framework/GameKernel.h"
-#include "framework/Framework.h"
+#include "framework/Register.h"
 #include "platform/Exception.h"
 #include "platform/reflect/Registry.h"
 

@@ -1,14 +1,16 @@
 // Render requests and sprites: defaults, drawing state, frame sets, the
 // camera rule and tiled images, on the headless renderer.
 
-#include "Headless.h"
+#include "support/Headless.h"
 #include "RenderHelpers.h"
 
-#include "gfx/ImageSprite.h"
-#include "gfx/TileImageRequest.h"
+#include "gfx/requests/ImageSprite.h"
+#include "gfx/requests/TileImageRequest.h"
 #include "gfx/resources/AnimationResource.h"
 #include "platform/Exception.h"
-#include "platform/gfx/Draw.h"
+#include "platform/media/gfx/Draw.h"
+
+using namespace kxtest;
 
 namespace vt {
 namespace {

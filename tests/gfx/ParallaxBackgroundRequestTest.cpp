@@ -1,12 +1,14 @@
 // Parallax backgrounds scrolling against the camera, and pixel particles.
 
-#include "Headless.h"
+#include "support/Headless.h"
 #include "RenderHelpers.h"
 
-#include "gfx/ParallaxBackgroundRequest.h"
-#include "gfx/PixelParticlesRequest.h"
+#include "gfx/requests/ParallaxBackgroundRequest.h"
+#include "gfx/requests/PixelParticlesRequest.h"
 #include "platform/Random.h"
-#include "platform/gfx/Draw.h"
+#include "platform/media/gfx/Draw.h"
+
+using namespace kxtest;
 
 namespace vt {
 namespace {

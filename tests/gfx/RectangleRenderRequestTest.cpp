@@ -1,17 +1,19 @@
 // Rectangles, bordered rectangles and progress bars, and their values
 // written by a second thread while the main thread draws.
 
-#include "Headless.h"
+#include "support/Headless.h"
 #include "RenderHelpers.h"
 
-#include "gfx/ProgressBarRenderRequest.h"
+#include "gfx/requests/ProgressBarRenderRequest.h"
 #include "gfx/RenderGroup.h"
-#include "gfx/TextRenderRequest.h"
-#include "platform/gfx/Draw.h"
+#include "gfx/requests/TextRenderRequest.h"
+#include "platform/media/gfx/Draw.h"
 
 #include <atomic>
 #include <cmath>
 #include <thread>
+
+using namespace kxtest;
 
 namespace vt {
 namespace {

@@ -1,14 +1,16 @@
 // Cameras: bounds, jumping to a target, the default behaviour and the
 // follow behaviour's dead zone, speeds and vertical steps.
 
-#include "Headless.h"
+#include "support/Headless.h"
 #include "RenderHelpers.h"
 
-#include "gfx/FollowEntityCameraBehaviour.h"
-#include "gfx/ImageSprite.h"
+#include "gfx/cameras/FollowEntityCameraBehaviour.h"
+#include "gfx/requests/ImageSprite.h"
 #include "gfx/SpriteRenderingService.h"
 
 #include <cmath>
+
+using namespace kxtest;
 
 namespace vt {
 namespace {

@@ -1,17 +1,19 @@
 // Render groups, the render queue and the sprite-rendering service: order
 // of updating and drawing, names, removal, visibility, traces and counts.
 
-#include "Headless.h"
+#include "support/Headless.h"
 #include "RenderHelpers.h"
 
 #include "framework/GameKernel.h"
 #include "gfx/ClippedRenderGroup.h"
-#include "gfx/ImageSprite.h"
-#include "gfx/RectangleRenderRequest.h"
+#include "gfx/requests/ImageSprite.h"
+#include "gfx/requests/RectangleRenderRequest.h"
 #include "gfx/SpriteRenderingService.h"
 #include "platform/Exception.h"
 #include "platform/System.h"
-#include "platform/gfx/Draw.h"
+#include "platform/media/gfx/Draw.h"
+
+using namespace kxtest;
 
 namespace vt {
 namespace {

@@ -3,16 +3,18 @@
 // built-in font, a request that records what it is asked to do, and a
 // camera standing still at a chosen place.
 
-#include "Headless.h"
+#include "support/Headless.h"
 
-#include "gfx/AbstractRenderRequest.h"
-#include "gfx/RenderCamera.h"
-#include "platform/Display.h"
-#include "platform/font/ImageFont.h"
-#include "platform/image/Image.h"
+#include "gfx/requests/AbstractRenderRequest.h"
+#include "gfx/cameras/RenderCamera.h"
+#include "platform/media/Display.h"
+#include "platform/media/font/ImageFont.h"
+#include "platform/media/image/Image.h"
 
 #include <string>
 #include <vector>
+
+using namespace kxtest;
 
 namespace vt {
 

@@ -3,24 +3,26 @@
 // leaves the picture it drew next to the build (render_scene.actual.png)
 // to look at. KX_UPDATE_REFERENCE=1 writes a new reference instead.
 
-#include "Headless.h"
+#include "support/Headless.h"
 #include "RenderHelpers.h"
 
 #include "gfx/ClippedRenderGroup.h"
-#include "gfx/ImageSprite.h"
-#include "gfx/ParallaxBackgroundRequest.h"
-#include "gfx/PixelParticlesRequest.h"
-#include "gfx/ProgressBarRenderRequest.h"
+#include "gfx/requests/ImageSprite.h"
+#include "gfx/requests/ParallaxBackgroundRequest.h"
+#include "gfx/requests/PixelParticlesRequest.h"
+#include "gfx/requests/ProgressBarRenderRequest.h"
 #include "gfx/SpriteRenderingService.h"
-#include "gfx/TextRenderRequest.h"
-#include "gfx/TileImageRequest.h"
-#include "gfx/TileMapRequest.h"
+#include "gfx/requests/TextRenderRequest.h"
+#include "gfx/requests/TileImageRequest.h"
+#include "gfx/requests/TileMapRequest.h"
 #include "gfx/VirtualScreenResolution.h"
 #include "platform/Random.h"
-#include "platform/gfx/Draw.h"
+#include "platform/media/gfx/Draw.h"
 
 #include <cstdlib>
 #include <fstream>
+
+using namespace kxtest;
 
 namespace vt {
 namespace {

@@ -1,7 +1,7 @@
 // The resource manager, definitions, base resource and the Vask resource
 // file reader.
 
-#include "Headless.h"
+#include "support/Headless.h"
 
 #include "gfx/resources/ImageResource.h"
 #include "gfx/resources/ResourceManager.h"
@@ -10,6 +10,8 @@
 #include "platform/Exception.h"
 #include "platform/System.h"
 #include "platform/reflect/Registry.h"
+
+using namespace kxtest;
 
 namespace vt {
 

@@ -1,6 +1,6 @@
 // The resource types: what each reads from its definition and loads.
 
-#include "Headless.h"
+#include "support/Headless.h"
 
 #include "gfx/resources/AnimationResource.h"
 #include "gfx/resources/FileResource.h"
@@ -15,6 +15,8 @@
 #include "platform/stream/Stream.h"
 
 #include <fstream>
+
+using namespace kxtest;
 
 namespace vt {
 namespace {
@@ -96,7 +98,7 @@ TEST_F(ResourceTypes, AnimationsReadLoopFrameTimeAndFrameSets)
 
 TEST_F(ResourceTypes, SoundsLoopOnlyWhenLoopedIsTrue)
 {
-    std::string ogg = std::string(KX_GFX_TEST_DATA) + "/tone.ogg";
+    std::string ogg = std::string(KX_PLATFORM_TEST_DATA) + "/tone.ogg";
     std::ifstream in(ogg, std::ios::binary);
     _dir.write("tone.ogg", std::string(std::istreambuf_iterator<char>(in), {}));
     for (auto [looped, loops] : {std::pair{"TrUe", true}, {"yes", false}, {"1", false}}) {

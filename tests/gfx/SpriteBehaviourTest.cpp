@@ -1,16 +1,18 @@
 // Sprite behaviours and the sprite-behaviour service.
 
-#include "Headless.h"
+#include "support/Headless.h"
 
 #include "framework/GameKernel.h"
-#include "gfx/ImageSprite.h"
-#include "gfx/MoveSpriteBehaviour.h"
-#include "gfx/ParallelSpriteBehaviour.h"
-#include "gfx/PhysicsMoveSpriteBehaviour.h"
-#include "gfx/PixelMoveSpriteBehaviour.h"
-#include "gfx/SequentialSpriteBehaviour.h"
-#include "gfx/SpriteBehaviourService.h"
+#include "gfx/requests/ImageSprite.h"
+#include "gfx/behaviours/MoveSpriteBehaviour.h"
+#include "gfx/behaviours/ParallelSpriteBehaviour.h"
+#include "gfx/behaviours/PhysicsMoveSpriteBehaviour.h"
+#include "gfx/behaviours/PixelMoveSpriteBehaviour.h"
+#include "gfx/behaviours/SequentialSpriteBehaviour.h"
+#include "gfx/behaviours/SpriteBehaviourService.h"
 #include "platform/Exception.h"
+
+using namespace kxtest;
 
 namespace vt {
 namespace {

@@ -1,16 +1,18 @@
 // Text requests: alignment, shadows, wrapping and clipping, and the
 // drawing state they leave.
 
-#include "Headless.h"
+#include "support/Headless.h"
 #include "RenderHelpers.h"
 
 #include "gfx/ClippedRenderGroup.h"
-#include "gfx/RectangleRenderRequest.h"
-#include "gfx/TextRenderRequest.h"
+#include "gfx/requests/RectangleRenderRequest.h"
+#include "gfx/requests/TextRenderRequest.h"
 #include "gfx/VirtualScreenResolution.h"
-#include "platform/gfx/Draw.h"
+#include "platform/media/gfx/Draw.h"
 
 #include <algorithm>
+
+using namespace kxtest;
 
 namespace vt {
 namespace {

@@ -1,11 +1,13 @@
 // The binary "VM" and "VT" formats and the XML tile-set format, with the
 // byte layouts written out by hand.
 
-#include "Headless.h"
+#include "support/Headless.h"
 
 #include "gfx/tilemap/BinaryTileMapSerializer.h"
 #include "gfx/tilemap/XmlTileSetSerializer.h"
 #include "platform/stream/Stream.h"
+
+using namespace kxtest;
 
 namespace vt {
 namespace {

@@ -1,11 +1,13 @@
 // Tile-map layer drawing: the camera window, empty cells, animated tiles
 // and tile alphas, on the headless renderer.
 
-#include "Headless.h"
+#include "support/Headless.h"
 #include "RenderHelpers.h"
 
-#include "gfx/TileMapRequest.h"
-#include "platform/gfx/Draw.h"
+#include "gfx/requests/TileMapRequest.h"
+#include "platform/media/gfx/Draw.h"
+
+using namespace kxtest;
 
 namespace vt {
 namespace {

@@ -1,6 +1,6 @@
 // Tile maps, tile sets, tiles and the loader.
 
-#include "Headless.h"
+#include "support/Headless.h"
 
 #include "gfx/tilemap/BinaryTileMapSerializer.h"
 #include "gfx/tilemap/TileMapLoader.h"
@@ -8,6 +8,8 @@
 #include "platform/System.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/stream/Stream.h"
+
+using namespace kxtest;
 
 namespace vt {
 namespace {

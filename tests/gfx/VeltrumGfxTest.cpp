@@ -1,19 +1,21 @@
 // Graphics set-up, colours, drawing-state snapshots, tiling and pixmap
 // scaling of the gfx module.
 
-#include "Headless.h"
+#include "support/Headless.h"
 
 #include "gfx/Graphics.h"
 #include "gfx/GraphicsManager.h"
 #include "gfx/RenderState.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/VirtualScreenResolution.h"
-#include "platform/Display.h"
+#include "platform/media/Display.h"
 #include "platform/Exception.h"
-#include "platform/Input.h"
-#include "platform/gfx/Draw.h"
-#include "platform/image/Image.h"
-#include "platform/image/Pixmap.h"
+#include "platform/media/Input.h"
+#include "platform/media/gfx/Draw.h"
+#include "platform/media/image/Image.h"
+#include "platform/media/image/Pixmap.h"
+
+using namespace kxtest;
 
 namespace vt {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "lisp/Exceptions.h"
 #include "lisp/Krell.h"
-#include "lisp/Lisp.h"
+#include "lisp/Register.h"
 #include "platform/System.h"
 
 #include <gtest/gtest.h>

@@ -3,20 +3,9 @@
 
 #include "KrellTestSupport.h"
 #include "platform/Time.h"
+#include "support/TickingClock.h"
 
 namespace vt::test {
-
-/// A clock that moves one millisecond on every reading.
-class TickingClock final : public Clock
-{
-public:
-    uint64_t millis() override { return ++_ms; }
-    uint64_t micros() override { return _ms * 1000; }
-    void delayMicros(uint64_t us) override { _ms += us / 1000; }
-
-private:
-    uint64_t _ms = 1000;
-};
 
 class ProcessTest : public KrellTest
 {
@@ -83,7 +72,7 @@ TEST_F(ProcessTest, SpawnedProcessEvaluatesInAChildEnvironment)
 
 TEST_F(ProcessTest, BudgetEndsTheSlice)
 {
-    TickingClock ticking;
+    kxtest::TickingClock ticking;
     setClock(&ticking);
     eval("(define (spin i) (if (= i 0) 'done (spin (- i 1))))");
     Ref<Krell_Process> p = spawn("(spin 5000)");

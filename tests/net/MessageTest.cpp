@@ -4,7 +4,7 @@
 #include "net/FrameBuffer.h"
 #include "net/MessageIn.h"
 #include "net/MessageOut.h"
-#include "net/Net.h"
+#include "net/Register.h"
 #include "platform/Exception.h"
 #include "platform/reflect/Class.h"
 

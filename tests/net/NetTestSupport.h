@@ -4,12 +4,13 @@
 
 #include "net/BaseGameServer.h"
 #include "net/MessageOut.h"
-#include "net/Net.h"
+#include "net/Register.h"
 #include "platform/Event.h"
 #include "platform/Exception.h"
 #include "platform/Hooks.h"
 #include "platform/Random.h"
 #include "platform/socket/Socket.h"
+#include "support/Loopback.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@
 
 namespace nettest {
 
-constexpr uint32_t LOOPBACK = 0x7F000001;
-/// Generous: only a broken build waits this long.
-constexpr int WAIT_MS = 5000;
+using kxtest::LOOPBACK;
+using kxtest::pumpUntil;
+using kxtest::WAIT_MS;
 
 /// Starts the server on a random free port in 1024-32766; the port.
 inline int listenOnRandomPort(vt::BaseGameServer& server)
@@ -43,19 +44,6 @@ inline int listenOnRandomPort(vt::BaseGameServer& server)
         }
     }
     throw vt::Exception("no free port");
-}
-
-/// Calls step until done() holds or WAIT_MS pass; the final done().
-inline bool pumpUntil(const std::function<bool()>& done, const std::function<void()>& step)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return done();
-        step();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
 }
 
 /// One accept-and-poll pass without waiting.

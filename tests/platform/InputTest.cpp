@@ -1,4 +1,4 @@
-#include "platform/Input.h"
+#include "platform/media/Input.h"
 
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>

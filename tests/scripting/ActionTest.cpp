@@ -4,20 +4,20 @@
 #include "framework/EventService.h"
 #include "framework/GameKernel.h"
 #include "gfx/Graphics.h"
-#include "gfx/Headless.h"
-#include "gfx/RenderCamera.h"
+#include "support/Headless.h"
+#include "gfx/cameras/RenderCamera.h"
 #include "gfx/SpriteRenderingService.h"
 #include "gfx/VirtualScreenResolution.h"
-#include "platform/Display.h"
-#include "platform/Input.h"
+#include "platform/media/Display.h"
+#include "platform/media/Input.h"
 #include "platform/Random.h"
 #include "platform/System.h"
-#include "platform/gfx/Draw.h"
+#include "platform/media/gfx/Draw.h"
 #include "platform/reflect/Registry.h"
 #include "platform/text/Text.h"
 #include "scripting/ResourceService.h"
 #include "scripting/ScriptEngineService.h"
-#include "scripting/Scripting.h"
+#include "scripting/Register.h"
 #include "scripting/actions/BackgroundActionsService.h"
 #include "scripting/actions/BorderedBoxRequest.h"
 #include "scripting/actions/FadeScreenAction.h"
@@ -28,6 +28,8 @@
 
 #include <cmath>
 #include <functional>
+
+using namespace kxtest;
 
 using namespace vt;
 

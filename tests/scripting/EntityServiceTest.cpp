@@ -6,7 +6,7 @@
 #include "platform/System.h"
 #include "platform/reflect/Registry.h"
 #include "scripting/GameEntityService.h"
-#include "scripting/Scripting.h"
+#include "scripting/Register.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the kernel's lists, and a first few frames with a screen.
 #include "framework/EventService.h"
 #include "framework/GameKernel.h"
-#include "gfx/Headless.h"
-#include "gfx/SpriteBehaviourService.h"
+#include "support/Headless.h"
+#include "gfx/behaviours/SpriteBehaviourService.h"
 #include "gfx/SpriteRenderingService.h"
 #include "platform/reflect/Registry.h"
 #include "scripting/AudioService.h"
@@ -13,11 +13,13 @@
 #include "scripting/MapHelperService.h"
 #include "scripting/ResourceService.h"
 #include "scripting/ScriptEngineService.h"
-#include "scripting/Scripting.h"
+#include "scripting/Register.h"
 #include "scripting/actions/BackgroundActionsService.h"
 #include "scripting/screens/ScreenManagerService.h"
 
 #include <gtest/gtest.h>
+
+using namespace kxtest;
 
 using namespace vt;
 

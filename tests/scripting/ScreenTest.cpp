@@ -2,22 +2,24 @@
 // focus and popups, and the screens' render groups in the render queue.
 #include "framework/DependencyInjector.h"
 #include "framework/GameKernel.h"
-#include "gfx/Headless.h"
-#include "gfx/RectangleRenderRequest.h"
+#include "support/Headless.h"
+#include "gfx/requests/RectangleRenderRequest.h"
 #include "gfx/SpriteRenderingService.h"
-#include "platform/Display.h"
+#include "platform/media/Display.h"
 #include "platform/Exception.h"
 #include "platform/System.h"
 #include "platform/reflect/Registry.h"
 #include "platform/text/Text.h"
 #include "scripting/GameSessionService.h"
 #include "scripting/ResourceService.h"
-#include "scripting/Scripting.h"
+#include "scripting/Register.h"
 #include "scripting/screens/ScreenManagerService.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace kxtest;
 
 using namespace vt;
 

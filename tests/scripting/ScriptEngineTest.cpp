@@ -1,9 +1,10 @@
 // The script engine: script functions and their options, event wrappers,
 // loading scripts from a directory or an archive, and the process table.
-#include "content/ZipTestUtil.h"
+#include "support/TempDir.h"
+#include "support/Zip.h"
 #include "framework/EventService.h"
 #include "framework/GameKernel.h"
-#include "gfx/Headless.h"
+#include "support/Headless.h"
 #include "lisp/Exceptions.h"
 #include "platform/Exception.h"
 #include "platform/System.h"
@@ -11,7 +12,7 @@
 #include "platform/reflect/Registry.h"
 #include "scripting/ScriptEngineService.h"
 #include "scripting/ScriptWrapper.h"
-#include "scripting/Scripting.h"
+#include "scripting/Register.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include "support/TickingClock.h"
+
+using namespace kxtest;
 
 using namespace vt;
 
@@ -43,19 +47,6 @@ public:
     Body body;
     int afterInits = 0;
     GameKernel* kernelAtInit = nullptr;
-};
-
-/// A clock that moves one millisecond on every reading, so a slice of a
-/// process ends after a bounded number of steps.
-class TickingClock final : public Clock
-{
-public:
-    uint64_t millis() override { return ++_ms; }
-    uint64_t micros() override { return _ms * 1000; }
-    void delayMicros(uint64_t us) override { _ms += us / 1000; }
-
-private:
-    uint64_t _ms = 1000;
 };
 
 std::string printed(const Krell_Atom* atom)
@@ -411,7 +402,7 @@ TEST_F(ScriptEngine, EachRunningProcessGetsTheFrameTimeAsItsBudget)
 {
     kernel->start();
     eval("(define (spin i) (if (= i 0) 'done (spin (- i 1))))");
-    TickingClock ticking;
+    kxtest::TickingClock ticking;
     setClock(&ticking);
     Ref<Krell_Process> a(start("(spin 400)"));
     Ref<Krell_Process> b(start("(spin 400)"));

@@ -1,19 +1,21 @@
 #include "framework/GameKernel.h"
-#include "gfx/Headless.h"
+#include "support/Headless.h"
 #include "platform/System.h"
-#include "platform/audio/Audio.h"
-#include "platform/audio/Sound.h"
+#include "platform/media/audio/Audio.h"
+#include "platform/media/audio/Sound.h"
 #include "platform/fs/FileSystem.h"
 #include "scripting/AudioService.h"
 #include "scripting/ContentDbService.h"
 #include "scripting/GameSessionService.h"
 #include "scripting/MapHelperService.h"
 #include "scripting/ResourceService.h"
-#include "scripting/Scripting.h"
+#include "scripting/Register.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+using namespace kxtest;
 
 using namespace vt;
 

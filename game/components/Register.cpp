@@ -1,0 +1,12 @@
+#include "game/components/Register.h"
+
+#include "gfx/Register.h"
+
+namespace kestrix {
+
+void registerGameComponentTypes()
+{
+    vt::registerGfxTypes();
+}
+
+} // namespace kestrix

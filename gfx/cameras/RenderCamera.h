@@ -1,0 +1,67 @@
+#pragma once
+// RenderCamera: the offset subtracted from world positions when requests
+// are drawn, with a bounding rectangle, an optional target sprite and a
+// behaviour that moves it on each update.
+//
+// `width` and `height` are twice the size of the area the camera shows:
+// bounds tests use width/2 by height/2, and a target is centred by placing
+// it width div 4 and height div 4 from the camera's position. The render
+// queue updates its camera twice per frame, before and after the requests.
+
+#include "gfx/cameras/AbstractRenderCamera.h"
+#include "gfx/requests/AbstractSpriteRequest.h"
+#include "gfx/cameras/CameraBehaviour.h"
+
+namespace vt {
+
+class RenderCamera : public AbstractRenderCamera
+{
+    VT_CLASS(RenderCamera, AbstractRenderCamera)
+public:
+    RenderCamera();
+    ~RenderCamera() override;
+    RenderCamera(const RenderCamera&) = delete;
+    RenderCamera& operator=(const RenderCamera&) = delete;
+    /// A camera of that width and height at (x, y) with a default behaviour.
+    static Ref<RenderCamera> Create(int width, int height, int x, int y);
+
+    [[nodiscard]] float getX() const override { return _position->_xPos; }
+    [[nodiscard]] float getY() const override { return _position->_yPos; }
+    [[nodiscard]] float getWidth() const override { return float(width); }
+    [[nodiscard]] float getHeight() const override { return float(height); }
+    [[nodiscard]] Position2D* getPosition() const override { return _position.get(); }
+    [[nodiscard]] Rectangle2D* getBounds() const override { return _bounds.get(); }
+
+    /// 1 while the camera can still move left (right, up, down) within
+    /// its bounds.
+    [[nodiscard]] virtual uint8_t isInLeftBounds() const;
+    [[nodiscard]] virtual uint8_t isInRightBounds() const;
+    [[nodiscard]] virtual uint8_t isInTopBounds() const;
+    [[nodiscard]] virtual uint8_t isInBottomBounds() const;
+    [[nodiscard]] virtual AbstractSpriteRequest* getTarget() const { return _target.get(); }
+    virtual void setPosition(int x, int y);
+    virtual void setBounds(float x, float y, float width, float height);
+    /// Follows the sprite; Null changes nothing. A non-zero `jump` puts the
+    /// camera on it at once; then the behaviour's afterTargetSet.
+    virtual void setTarget(const Ref<AbstractSpriteRequest>& target, uint8_t jump);
+    /// Centres the target, clamped to the bounds; nothing without a target.
+    virtual void jumpToTarget();
+    /// A new position of the target relative to the camera; Null without.
+    [[nodiscard]] virtual Ref<Position2D> getTargetPosition() const;
+    [[nodiscard]] virtual uint8_t hasTarget() const { return _target ? 1 : 0; }
+    /// Binds the behaviour to this camera, then its afterCameraSet.
+    virtual void setBehaviour(const Ref<CameraBehaviour>& behaviour);
+    /// The behaviour's update.
+    virtual void update(float frameTime);
+
+    Ref<Position2D> _screenPosition;
+    Ref<Position2D> _position;
+    Ref<Position2D> _previousPosition;
+    Ref<Rectangle2D> _bounds;
+    Ref<AbstractSpriteRequest> _target;
+    Ref<CameraBehaviour> _behaviour;
+    int width = 0;
+    int height = 0;
+};
+
+} // namespace vt

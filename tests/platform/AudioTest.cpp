@@ -1,0 +1,160 @@
+// Sounds from WAV and Ogg Vorbis, and our mixer over SDL's dummy driver.
+
+#include "support/Headless.h"
+
+#include "platform/media/audio/Audio.h"
+#include "platform/media/audio/Sound.h"
+#include "platform/stream/Stream.h"
+
+#include <cmath>
+
+using namespace kxtest;
+
+namespace vt {
+namespace {
+
+/// A 16-bit PCM WAV of `count` samples of one value.
+std::string wavBytes(int rate, int channels, int count, int16_t value)
+{
+    MemoryStream s;
+    uint32_t data = uint32_t(count * channels * 2);
+    s.writeString("RIFF");
+    s.writeUInt(36 + data);
+    s.writeString("WAVEfmt ");
+    s.writeUInt(16);
+    s.writeShort(1);
+    s.writeShort(uint16_t(channels));
+    s.writeUInt(uint32_t(rate));
+    s.writeUInt(uint32_t(rate * channels * 2));
+    s.writeShort(uint16_t(channels * 2));
+    s.writeShort(16);
+    s.writeString("data");
+    s.writeUInt(data);
+    for (int i = 0; i < count * channels; ++i)
+        s.writeShort(uint16_t(value));
+    return s.text();
+}
+
+class Audio_ : public HeadlessTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        Audio::close(); // mixing by hand: no device thread pulling samples
+    }
+    static std::vector<float> mixed(size_t frames)
+    {
+        std::vector<float> out(frames * 2, 9.0f);
+        Audio::mix(out.data(), frames);
+        return out;
+    }
+};
+
+TEST_F(Audio_, WavDecodesIntoStereoAtTheMixerRate)
+{
+    TempDir dir;
+    std::string path = dir.write("a.wav", wavBytes(22050, 1, 1000, 16384));
+    Ref<Sound> sound = Sound::load(path, SOUND_LOOP);
+    ASSERT_TRUE(sound);
+    EXPECT_TRUE(sound->isLooped());
+    EXPECT_NEAR(double(sound->frames()), 2000.0, 8.0);
+    const std::vector<float>& s = sound->samples();
+    EXPECT_NEAR(s[1000], 0.5, 0.01);
+    EXPECT_NEAR(s[1001], 0.5, 0.01);
+}
+
+TEST_F(Audio_, OggDecodesThroughStreamCallbacks)
+{
+    Ref<Sound> sound = Sound::load(std::string(KX_PLATFORM_TEST_DATA) + "/tone.ogg");
+    ASSERT_TRUE(sound);
+    EXPECT_FALSE(sound->isLooped());
+    // A quarter second of a 440 Hz tone at half volume, mono at 22050 Hz.
+    EXPECT_NEAR(double(sound->frames()), 0.25 * Audio::RATE, 200.0);
+    float peak = 0;
+    for (float v : sound->samples())
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_NEAR(peak, 0.5, 0.1);
+}
+
+TEST_F(Audio_, OtherBytesGiveNoSound)
+{
+    TempDir dir;
+    std::string wav = wavBytes(22050, 1, 100, 1);
+    EXPECT_FALSE(Sound::load(dir.write("x.wav", "RIFFnonsense")));
+    EXPECT_FALSE(Sound::load(dir.write("y.ogg", "OggS and then nothing")));
+    EXPECT_FALSE(Sound::load(dir.write("z.mp3", "ID3")));
+    EXPECT_FALSE(Sound::load(dir.file("missing.wav")));
+}
+
+TEST_F(Audio_, MixerPlaysToTheEndThenDropsTheChannel)
+{
+    Ref<Sound> sound = Sound::fromSamples(std::vector<float>(200, 0.25f)); // 100 frames
+    Ref<Channel> channel = sound->play();
+    EXPECT_TRUE(channel->isPlaying());
+    EXPECT_EQ(Audio::playingChannels(), 1);
+    std::vector<float> out = mixed(60);
+    EXPECT_FLOAT_EQ(out[0], 0.25f);
+    EXPECT_FLOAT_EQ(out[119], 0.25f);
+    out = mixed(60);
+    EXPECT_FLOAT_EQ(out[79], 0.25f); // frame 39 of this block, 99 of the sound
+    EXPECT_FLOAT_EQ(out[80], 0.0f);
+    EXPECT_FALSE(channel->isPlaying());
+    EXPECT_EQ(Audio::playingChannels(), 0);
+}
+
+TEST_F(Audio_, LoopedSoundsWrapAndChannelsAddUp)
+{
+    Ref<Sound> looped = Sound::fromSamples({0.5f, 0.5f, 0.0f, 0.0f}, SOUND_LOOP);
+    Ref<Sound> steady = Sound::fromSamples(std::vector<float>(2000, 0.75f));
+    Ref<Channel> a = looped->play();
+    Ref<Channel> b = steady->play();
+    std::vector<float> out = mixed(5);
+    EXPECT_FLOAT_EQ(out[0], 1.0f); // 0.5 + 0.75, limited to 1
+    EXPECT_FLOAT_EQ(out[2], 0.75f);
+    EXPECT_FLOAT_EQ(out[8], 1.0f); // frame 4: the loop started again
+    a->setVolume(0.5f);
+    b->setPaused(true);
+    out = mixed(2);
+    EXPECT_FLOAT_EQ(out[0], 0.0f);
+    EXPECT_FLOAT_EQ(out[2], 0.25f);
+    a->stop();
+    b->stop();
+    mixed(1);
+    EXPECT_EQ(Audio::playingChannels(), 0);
+}
+
+TEST_F(Audio_, PlaysAndStopsOnTheDummyDriver)
+{
+    openAudio();
+    EXPECT_TRUE(Audio::isOpen());
+    EXPECT_EQ(Audio::driverName(), "dummy");
+    TempDir dir;
+    Ref<Sound> wav = Sound::load(dir.write("a.wav", wavBytes(44100, 2, 44100, 1000)), SOUND_LOOP);
+    Ref<Sound> ogg = Sound::load(std::string(KX_PLATFORM_TEST_DATA) + "/tone.ogg");
+    ASSERT_TRUE(wav && ogg);
+    Ref<Channel> one = wav->play();
+    Ref<Channel> two = ogg->play();
+    EXPECT_TRUE(one->isPlaying());
+    EXPECT_TRUE(two->isPlaying());
+    EXPECT_NE(one, two);
+    one->stop();
+    two->stop();
+    EXPECT_FALSE(one->isPlaying());
+    EXPECT_FALSE(two->isPlaying());
+    Audio::close();
+    EXPECT_FALSE(Audio::isOpen());
+}
+
+TEST_F(Audio_, UnknownDriverOpensNoDevice)
+{
+    EXPECT_FALSE(Audio::setDriver("no-such-driver"));
+    EXPECT_FALSE(Audio::isOpen());
+    // Sounds still load and play silently.
+    Ref<Channel> c = Sound::fromSamples({0.1f, 0.1f})->play();
+    EXPECT_TRUE(c->isPlaying());
+    c->stop();
+}
+
+} // namespace
+} // namespace vt
