@@ -95,14 +95,8 @@ bool GameKernel::addService(const Class* cls, Ref<GameService> service)
     _addIfImplements(service.get(), "update", _updateServices.get());
     _addIfImplements(service.get(), "render", _renderServices.get());
     service->_id = _nextServiceId++;
-    if (service->hasDependencies()) {
-        ObjectBag* deps = service->getDependencies();
-        for (int i = 0; i < deps->getSize(); ++i) {
-            auto* dep = dynamic_cast<const Class*>(deps->get(i));
-            if (dep)
-                service->inject(dep, Ref<Object>(getService(dep)));
-        }
-    }
+    service->_recordInjectableFields();
+    injectServices(*service, this);
     service->onInit();
     return true;
 }

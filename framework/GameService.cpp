@@ -15,7 +15,6 @@ void GameService::init()
     _priority = 127;
     _renderPriority = 127;
     _updatePriority = 127;
-    _addInjectableFields();
 }
 
 void GameService::start()

@@ -1,8 +1,8 @@
 #pragma once
 // GameService: the base of every kernel service.
 //
-// Lifecycle: constructed (defaults, injectable fields recorded), registered
-// with a kernel (id, lists, injection, onInit), started (running, onResume),
+// Lifecycle: constructed (defaults), registered with a kernel (id, lists,
+// injectable fields recorded from its class chain and injected, onInit), started (running, onResume),
 // updated and rendered each frame through the kernel's lists, stopped
 // (onSuspend) and possibly started again. Whether it takes part in update
 // and render is decided by its class metadata `implements`.
@@ -38,7 +38,8 @@ public:
     virtual void _setPriority(uint8_t priority);
     virtual void _setUpdatePriority(uint8_t priority);
     virtual void _setRenderPriority(uint8_t priority);
-    /// Default flags and priorities (127), then records injectable fields.
+    /// Default flags and priorities (127). The injectable fields are recorded
+    /// when the kernel adds the service, from its most derived class.
     virtual void init();
 
     int compare(const Object* other) const override;

@@ -1,5 +1,9 @@
 #include "framework/IInjectable.h"
 
+#include "framework/GameKernel.h"
+
+#include <vector>
+
 namespace vt {
 
 IInjectable::IInjectable() : _iiinjectable_object(this), _iinjectable_dependencies(new ObjectBag())
@@ -39,7 +43,7 @@ const Field* IInjectable::fieldFor(const Class* cls) const
 void IInjectable::inject(const Class* cls, const Ref<Object>& value)
 {
     if (const Field* f = fieldFor(cls))
-        f->set(this, value);
+        f->set(_iiinjectable_object, value);
 }
 
 void addInjectableFieldsOf(IInjectable& record, const Class* cls)
@@ -55,6 +59,28 @@ void IInjectable::_addInjectableFields()
 {
     if (_iiinjectable_object)
         addInjectableFieldsOf(*this, _iiinjectable_object->getClass());
+}
+
+void IInjectable::_recordInjectableFields()
+{
+    if (_fieldsRecorded || !_iiinjectable_object)
+        return;
+    _fieldsRecorded = true;
+    std::vector<const Class*> chain;
+    for (const Class* c = _iiinjectable_object->getClass(); c; c = c->getSuperClass())
+        chain.push_back(c);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        addInjectableFieldsOf(*this, *it);
+}
+
+void injectServices(IInjectable& record, const GameKernel* kernel)
+{
+    if (!record.hasDependencies())
+        return;
+    ObjectBag* deps = record.getDependencies();
+    for (int i = 0; i < deps->getSize(); ++i)
+        if (auto* cls = dynamic_cast<const Class*>(deps->get(i)))
+            record.inject(cls, Ref<Object>(kernel ? kernel->getService(cls) : nullptr));
 }
 
 } // namespace vt

@@ -30,10 +30,14 @@ public:
     [[nodiscard]] bool hasDependency(const Class* cls) const;
     /// Sets the field recorded for `cls` of this object; nothing when none.
     virtual void inject(const Class* cls, const Ref<Object>& value);
-    /// Records the injectable fields the object's class itself declares. A
-    /// base constructor sees only the base class, so every concrete class
-    /// with injectable fields calls this last in its own constructor.
+    /// Records the injectable fields the object's class itself declares.
     void _addInjectableFields();
+    /// Records, once, the injectable fields of the object's class and of each
+    /// super class, the root's first (the order in which constructors that
+    /// recorded their own class's fields would have run). The kernel calls it
+    /// when the object is added, when getClass() is the most derived class, so
+    /// no constructor needs to remember to.
+    void _recordInjectableFields();
 
     /// The field recorded for a class; Null when none.
     [[nodiscard]] const Field* fieldFor(const Class* cls) const;
@@ -43,7 +47,17 @@ public:
     Object* _iiinjectable_object = nullptr;
     Ref<ObjectBag> _iinjectable_dependencies;
     std::map<const Class*, const Field*> _iinjectable_dependencyMap;
+
+private:
+    bool _fieldsRecorded = false;
 };
+
+class GameKernel;
+
+/// Sets every field the record holds to the kernel's service of the field's
+/// class, in dependency order; a class without a service (or no kernel)
+/// injects Null. Services and screens are injected through this one loop.
+void injectServices(IInjectable& record, const GameKernel* kernel);
 
 /// Records every field of `cls` itself whose "injectable" metadata is set.
 void addInjectableFieldsOf(IInjectable& record, const Class* cls);

@@ -6,10 +6,7 @@
 
 namespace vt {
 
-AudioService::AudioService()
-{
-    GameService::init();
-}
+AudioService::AudioService() = default;
 
 bool AudioService::playRandomSoundResource(const std::vector<std::string>& names)
 {

@@ -14,7 +14,6 @@ namespace vt {
 
 GameEntityService::GameEntityService()
 {
-    _addInjectableFields();
     _world = new World();
 }
 

@@ -32,11 +32,7 @@ const std::vector<ScriptEngineService::FunctionEntry>& ScriptEngineService::scri
     return table;
 }
 
-ScriptEngineService::ScriptEngineService()
-{
-    // Again, now that the class is this one, so its injectable fields count.
-    GameService::init();
-}
+ScriptEngineService::ScriptEngineService() = default;
 
 // --- Interpreter access ----------------------------------------------------------
 

@@ -2,10 +2,7 @@
 
 namespace vt {
 
-BackgroundActionsService::BackgroundActionsService()
-{
-    _addInjectableFields();
-}
+BackgroundActionsService::BackgroundActionsService() = default;
 
 void BackgroundActionsService::pushAction(const Ref<BackgroundAction>& action)
 {

@@ -11,10 +11,7 @@ Ref<ScreenManagerService> ScreenManagerService::Create()
     return Ref<ScreenManagerService>(new ScreenManagerService());
 }
 
-ScreenManagerService::ScreenManagerService() : _screenManager(ScreenManager::Create())
-{
-    _addInjectableFields();
-}
+ScreenManagerService::ScreenManagerService() : _screenManager(ScreenManager::Create()) {}
 
 SpriteRenderingService* ScreenManagerService::getRenderer() const
 {
@@ -34,14 +31,8 @@ void ScreenManagerService::addScreen(const Ref<GameScreen>& screen, int /*unused
     if (!screen)
         return;
     DependencyInjector::addInjectableFields(screen.get());
-    if (DependencyInjector::hasDependencies(screen.get())) {
-        ObjectBag* deps = DependencyInjector::getDependencies(screen.get());
-        for (int i = 0; i < deps->getSize(); ++i) {
-            auto* cls = dynamic_cast<const Class*>(deps->get(i));
-            GameService* service = _kernelInfo && cls ? _kernelInfo->getService(cls) : nullptr;
-            DependencyInjector::inject(screen.get(), cls, Ref<Object>(service));
-        }
-    }
+    injectServices(*DependencyInjector::_fetchObject(screen.get()),
+                   _kernelInfo ? _kernelInfo->getKernel() : nullptr);
     if (SpriteRenderingService* renderer = getRenderer()) {
         renderer->add(screen->_group, "");
         screen->__renderer = renderer;

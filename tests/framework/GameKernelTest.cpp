@@ -52,13 +52,21 @@ class Consumer : public GameService
 {
     VT_CLASS(Consumer, GameService)
 public:
-    Consumer() { _addInjectableFields(); }
     Ref<UpdatingP> _p;
     Ref<UpdatingR> _r;
     Ref<PlainQ> _q1;
     Ref<PlainQ> _q2;
     int injectedAtInit = 0;
     void onInit() override { injectedAtInit = (_p ? 1 : 0) + (_r ? 2 : 0); }
+};
+
+/// Neither constructor records anything: the kernel records the fields of the
+/// whole class chain when the service is added.
+class DerivedConsumer : public Consumer
+{
+    VT_CLASS(DerivedConsumer, Consumer)
+public:
+    Ref<KernelInformationService> _info;
 };
 
 void registerKernelTestTypes()
@@ -74,6 +82,8 @@ void registerKernelTestTypes()
         .field("_r", &Consumer::_r, "injectable=1")
         .field("_q1", &Consumer::_q1, "injectable=1")
         .field("_q2", &Consumer::_q2, "injectable=true");
+    registerClass<DerivedConsumer>("DerivedConsumer")
+        .field("_info", &DerivedConsumer::_info, "injectable=1");
 }
 
 std::string order(GameServiceCollection* c)
@@ -237,8 +247,9 @@ TEST_F(Kernel, InjectionOfEarlierServicesOnly)
     kernel->addService(nullptr, p);
     kernel->addService(nullptr, q);
     Ref<Consumer> c(new Consumer());
-    EXPECT_EQ(c->getDependencies()->getSize(), 4);
+    EXPECT_FALSE(c->hasDependencies()) << "recorded when added, not when constructed";
     kernel->addService(nullptr, c);
+    EXPECT_EQ(c->getDependencies()->getSize(), 4);
     kernel->addService(nullptr, r);
     EXPECT_EQ(c->_p, p);
     EXPECT_EQ(c->_r, nullptr) << "registered later: injected as Null";
@@ -246,6 +257,22 @@ TEST_F(Kernel, InjectionOfEarlierServicesOnly)
     // Two fields of the same class: only the one registered last is filled.
     EXPECT_EQ(c->_q1, nullptr);
     EXPECT_EQ(c->_q2, q);
+}
+
+TEST_F(Kernel, InjectionCoversEveryClassOfTheChainBaseFirst)
+{
+    kernel->addService(nullptr, p);
+    Ref<DerivedConsumer> c(new DerivedConsumer());
+    kernel->addService(nullptr, c);
+    EXPECT_EQ(c->_p, p);
+    EXPECT_EQ(c->_info.get(), kernel->getService(KernelInformationService::staticClass()));
+    ObjectBag* deps = c->getDependencies();
+    ASSERT_EQ(deps->getSize(), 5);
+    EXPECT_EQ(deps->get(0), UpdatingP::staticClass()) << "the base class's fields come first";
+    EXPECT_EQ(deps->get(4), KernelInformationService::staticClass());
+    // Registering the service under a second class records nothing twice.
+    kernel->addService(LoggingService::staticClass(), c);
+    EXPECT_EQ(c->getDependencies()->getSize(), 5);
 }
 
 TEST_F(Kernel, DestroyedKernelLeavesNoHook)
