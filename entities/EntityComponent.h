@@ -17,6 +17,10 @@ namespace vt {
 
 class Entity;
 
+namespace registration {
+void registerEntityClasses();
+}
+
 class EntityComponent : public Object
 {
     VT_CLASS(EntityComponent, Object)
@@ -27,8 +31,13 @@ public:
     virtual void afterCreate() {}
     virtual void onDelete() {}
 
-    /// The entity that holds the component; Null until it is added. The
-    /// entity's manager outlives its components' use, so this does not own.
+    /// The entity that holds the component; Null until it is added.
+    [[nodiscard]] Entity* getParent() const noexcept { return _parent; }
+
+private:
+    friend class EntityManager;
+    friend void registration::registerEntityClasses();
+    // The entity's manager outlives its components' use, so this does not own.
     Entity* _parent = nullptr;
 };
 

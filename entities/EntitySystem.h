@@ -31,6 +31,10 @@ class Entity;
 class EntityManager;
 class World;
 
+namespace registration {
+void registerSystemKinds();
+}
+
 class EntitySystem : public KernelAwareInterface
 {
     VT_CLASS(EntitySystem, KernelAwareInterface)
@@ -92,6 +96,8 @@ public:
     [[nodiscard]] int64_t getSystemBit() const noexcept { return _systemBit; }
     [[nodiscard]] int64_t getTypeFlags() const noexcept { return _typeFlags; }
 
+protected:
+    friend void registration::registerSystemKinds();
     uint8_t _isEnabled = 1;
     int64_t _systemBit = 0;
     int64_t _typeFlags = 0;

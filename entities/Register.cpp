@@ -15,7 +15,7 @@
 
 namespace vt {
 
-namespace {
+namespace registration {
 
 void registerManagers()
 {
@@ -113,14 +113,14 @@ void registerSystemKinds()
     registerClass<InitializerEntityProcessingSystem>("InitializerEntityProcessingSystem");
 }
 
-} // namespace
+} // namespace registration
 
 void registerEntityTypes()
 {
     registerFrameworkTypes();
-    registerManagers();
-    registerEntityClasses();
-    registerSystemKinds();
+    registration::registerManagers();
+    registration::registerEntityClasses();
+    registration::registerSystemKinds();
 }
 
 } // namespace vt

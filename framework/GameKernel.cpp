@@ -11,7 +11,7 @@ Ref<KernelInformationService> KernelInformationService::Create(GameKernel* kerne
 {
     Ref<KernelInformationService> s(new KernelInformationService());
     s->_kernel = kernel;
-    s->_priority = 0;
+    s->presetPriority(0);
     return s;
 }
 

@@ -64,27 +64,27 @@ int GameService::compare(const Object* other) const
     return s ? compareBytes(_priority, s->_priority) : Object::compare(other);
 }
 
-template <uint8_t GameService::*Member>
+template <int (GameService::*Value)() const>
 static int compareBy(Object* a, Object* b)
 {
     auto* x = dynamic_cast<GameService*>(a);
     auto* y = dynamic_cast<GameService*>(b);
     if (!x || !y)
         return 0;
-    return compareBytes(x->*Member, y->*Member);
+    return compareBytes(uint8_t((x->*Value)()), uint8_t((y->*Value)()));
 }
 
 int compareServicePriority(Object* a, Object* b)
 {
-    return compareBy<&GameService::_priority>(a, b);
+    return compareBy<&GameService::getPriority>(a, b);
 }
 int compareServiceUpdatePriority(Object* a, Object* b)
 {
-    return compareBy<&GameService::_updatePriority>(a, b);
+    return compareBy<&GameService::getUpdatePriority>(a, b);
 }
 int compareServiceRenderPriority(Object* a, Object* b)
 {
-    return compareBy<&GameService::_renderPriority>(a, b);
+    return compareBy<&GameService::getRenderPriority>(a, b);
 }
 
 } // namespace vt

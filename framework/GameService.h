@@ -44,6 +44,15 @@ public:
 
     int compare(const Object* other) const override;
 
+    /// Sets the general or the update priority alone, running no hook: for
+    /// set-up before the service is registered.
+    void presetPriority(uint8_t priority) noexcept { _priority = priority; }
+    void presetUpdatePriority(uint8_t priority) noexcept { _updatePriority = priority; }
+
+protected:
+    friend class GameKernel;
+    friend void registerFrameworkTypes();
+
     int _id = 0;
     uint8_t _canKill = 0;
     uint8_t _priority = 0;

@@ -7,16 +7,20 @@
 
 namespace vt {
 
+void registerFrameworkTypes();
+
 class GameKernel;
 
 class KernelAwareInterface : public Object
 {
     VT_CLASS(KernelAwareInterface, Object)
 public:
-    virtual void setKernel(GameKernel* kernel) { __kernel = kernel; }
-    [[nodiscard]] virtual GameKernel* getKernel() const { return __kernel; }
+    virtual void setKernel(GameKernel* kernel) { _kernel = kernel; }
+    [[nodiscard]] virtual GameKernel* getKernel() const { return _kernel; }
 
-    GameKernel* __kernel = nullptr;
+private:
+    friend void registerFrameworkTypes();
+    GameKernel* _kernel = nullptr; // registered as "__kernel"
 };
 
 } // namespace vt

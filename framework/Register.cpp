@@ -23,7 +23,7 @@ void registerFrameworkTypes()
     registerClass<ObjectBag>("ObjectBag");
     registerClass<ObjectBagEnum>("ObjectBagEnum");
     registerClass<KernelAwareInterface>("KernelAwareInterface")
-        .field("__kernel", &KernelAwareInterface::__kernel);
+        .field("__kernel", &KernelAwareInterface::_kernel);
     registerClass<IInjectable>("IInjectable");
     registerClass<GameService>("GameService")
         .field("_id", &GameService::_id)

@@ -57,7 +57,7 @@ void registerScriptingTypes()
         .method("clearEntities", &GameEntityService::clearEntities);
 
     registerClass<ScriptEngineFunction>("ScriptEngineFunction")
-        .field("__kernel", &ScriptEngineFunction::__kernel);
+        .field("__kernel", &ScriptEngineFunction::_kernel);
     registerClass<ScriptEngineException>("ScriptEngineException");
     registerClass<ScriptWrapper>("ScriptWrapper")
         .field("_caller", &ScriptWrapper::_caller)
@@ -79,18 +79,18 @@ void registerScriptingTypes()
     // Screens. A game screen's fields are injected by declared class, so the
     // screens of the game register theirs with "injectable" metadata.
     registerClass<IGameScreen>("IGameScreen")
-        .field("_isExiting", &IGameScreen::_isExiting)
-        .field("_isCovered", &IGameScreen::_isCovered)
+        .field("_isExiting", &IGameScreen::_managerExiting)
+        .field("_isCovered", &IGameScreen::_managerCovered)
         .field("_inputEnabled", &IGameScreen::_inputEnabled);
     registerClass<GameScreen>("GameScreen")
         .field("State", &GameScreen::State)
         .field("_isPopup", &GameScreen::_isPopup)
         .field("_noFocus", &GameScreen::_noFocus)
-        .field("_isCovered", &GameScreen::_isCovered)
-        .field("_isExiting", &GameScreen::_isExiting)
+        .field("_isCovered", &GameScreen::_screenCovered)
+        .field("_isExiting", &GameScreen::_screenExiting)
         .field("_transitionOffTime", &GameScreen::_transitionOffTime)
         .field("_group", &GameScreen::_group)
-        .field("__renderer", &GameScreen::__renderer);
+        .field("__renderer", &GameScreen::_renderer);
     registerClass<ScreenManager>("ScreenManager")
         .field("traceEnabled", &ScreenManager::traceEnabled);
     registerClass<ScreenManagerService>("ScreenManagerService", "implements=\"update, render\"")

@@ -20,6 +20,8 @@ namespace vt {
 class GameKernel;
 class Krell;
 
+void registerScriptingTypes();
+
 class ScriptEngineFunction : public Krell_Callable
 {
     VT_CLASS(ScriptEngineFunction, Krell_Callable)
@@ -42,8 +44,8 @@ public:
 
     /// Called once after the kernel was set; the base does nothing.
     virtual void afterInit() {}
-    virtual void setKernel(GameKernel* kernel) { __kernel = kernel; }
-    [[nodiscard]] virtual GameKernel* getKernel() const { return __kernel; }
+    virtual void setKernel(GameKernel* kernel) { _kernel = kernel; }
+    [[nodiscard]] virtual GameKernel* getKernel() const { return _kernel; }
 
     /// An atom's text: an INTEGER's decimal digits, else a symbol's or
     /// keyword's name or a string's contents; "" for a missing atom.
@@ -52,7 +54,9 @@ public:
     static Krell_Atom* argAt(const Krell_Atom* list, int index);
 
     /// The kernel outlives every function bound in its script engine.
-    GameKernel* __kernel = nullptr;
+private:
+    friend void registerScriptingTypes();
+    GameKernel* _kernel = nullptr; // registered as "__kernel"
 };
 
 /// Part of the system's types; nothing creates or throws it.

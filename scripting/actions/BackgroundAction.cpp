@@ -2,17 +2,15 @@
 
 #include "framework/GameEvent.h"
 #include "framework/GameKernel.h"
+#include "scripting/actions/BackgroundActionsService.h"
 
 namespace vt {
 
 void BackgroundAction::pushAction(const Ref<BackgroundAction>& action)
 {
     GameKernel* kernel = getKernel();
-    GameService* service = kernel ? kernel->getServiceByName("BackgroundActionsService") : nullptr;
-    if (!service)
-        return;
-    if (const Method* m = service->getClass()->findMethod("pushAction"))
-        m->invoke(service, {Ref<Object>(action)});
+    if (auto* service = kernel ? kernel->getService<BackgroundActionsService>() : nullptr)
+        service->pushAction(action);
 }
 
 void BackgroundAction::onFinished()

@@ -12,6 +12,8 @@
 
 namespace vt {
 
+void registerScriptingTypes();
+
 class BackgroundAction : public KernelAwareInterface
 {
     VT_CLASS(BackgroundAction, KernelAwareInterface)
@@ -31,6 +33,8 @@ public:
 
     [[nodiscard]] Object* getEventData() const { return _eventData.get(); }
 
+private:
+    friend void registerScriptingTypes();
     Ref<Object> _eventData;
 };
 

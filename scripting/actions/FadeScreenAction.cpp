@@ -36,9 +36,7 @@ FadeScreenAction* FadeScreenAction::invertAnimation(uint8_t inverted)
 void FadeScreenAction::init()
 {
     GameKernel* kernel = getKernel();
-    _renderer = kernel ? dynamic_cast<SpriteRenderingService*>(
-                             kernel->getServiceByName("SpriteRenderingService"))
-                       : nullptr;
+    _renderer = kernel ? kernel->getService<SpriteRenderingService>() : nullptr;
     RenderGroup* effects = _renderer ? _renderer->getGroup("effects") : nullptr;
     if (!effects) {
         _fadeCounter = 1000.0f;

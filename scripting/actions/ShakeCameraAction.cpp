@@ -22,9 +22,7 @@ ShakeCameraAction* ShakeCameraAction::setDuration(float seconds)
 void ShakeCameraAction::init()
 {
     GameKernel* kernel = getKernel();
-    auto* renderer = kernel ? dynamic_cast<SpriteRenderingService*>(
-                                  kernel->getServiceByName("SpriteRenderingService"))
-                            : nullptr;
+    auto* renderer = kernel ? kernel->getService<SpriteRenderingService>() : nullptr;
     _camera = renderer ? renderer->getCamera() : nullptr;
 }
 

@@ -89,9 +89,8 @@ void ShowMessageBoxAction::init()
         _width = float(Draw::textWidth(_textToShow));
     GameKernel* kernel = getKernel();
     if (kernel) {
-        _renderer = dynamic_cast<SpriteRenderingService*>(
-            kernel->getServiceByName("SpriteRenderingService"));
-        _resources = dynamic_cast<ResourceService*>(kernel->getServiceByName("ResourceService"));
+        _renderer = kernel->getService<SpriteRenderingService>();
+        _resources = kernel->getService<ResourceService>();
     }
     _state = STATE_APPEARING;
     if (_frame.empty())

@@ -16,13 +16,13 @@ void GameScreen::exitScreen()
 {
     // Taking the screen off the stack may drop the last reference to it.
     Ref<GameScreen> keep(this);
-    _isExiting = 1;
+    _screenExiting = 1;
     if (_transitionOffTime <= 0) {
         if (ScreenManager* manager = getParent())
             manager->removeScreen(this);
         _group->clear();
-        if (__renderer)
-            __renderer->remove(_group.get(), 1);
+        if (_renderer)
+            _renderer->remove(_group.get(), 1);
     }
     leave();
 }

@@ -4,8 +4,9 @@
 // service when the screen is added, so whatever the screen adds to it is
 // drawn by the render queue, and withdraws it when the screen goes.
 //
-// Its integer flags _isCovered and _isExiting are its own, separate from
-// the byte flags of IGameScreen: exitScreen sets only the integer one.
+// Its integer flags (registered as "_isCovered" and "_isExiting") are its
+// own, separate from the byte flags of IGameScreen: exitScreen sets only the
+// integer one.
 
 #include "gfx/RenderGroup.h"
 #include "gfx/SpriteRenderingService.h"
@@ -44,15 +45,26 @@ public:
     /// Called by the screen manager service after enter; does nothing here.
     virtual void afterAdd() {}
 
+    /// The renderer the group was handed to; Null until added through the service.
+    [[nodiscard]] SpriteRenderingService* getRenderer() const { return _renderer.get(); }
+    void setRenderer(Ref<SpriteRenderingService> renderer) { _renderer = std::move(renderer); }
+    /// Whether exitScreen has run (the integer "_isExiting").
+    [[nodiscard]] bool exitScreenCalled() const { return _screenExiting != 0; }
+    [[nodiscard]] int getState() const { return State; }
+    void setState(int state) { State = state; }
+    /// Whether a popup above had the input in the last update.
+    [[nodiscard]] bool focusTaken() const { return _noFocus != 0; }
+
+protected:
+    friend void registerScriptingTypes();
     int State = 0;
     int _isPopup = 0;
     int _noFocus = 0;
-    int _isCovered = 0;
-    int _isExiting = 0;
+    int _screenCovered = 0; // registered as "_isCovered"; nothing sets it
+    int _screenExiting = 0; // registered as "_isExiting"; set by exitScreen
     int _transitionOffTime = 0;
     Ref<RenderGroup> _group;
-    /// The renderer the group was handed to; Null until added through the service.
-    Ref<SpriteRenderingService> __renderer;
+    Ref<SpriteRenderingService> _renderer; // registered as "__renderer"
 };
 
 } // namespace vt

@@ -17,20 +17,22 @@ namespace vt {
 
 class ScreenManager;
 
+void registerScriptingTypes();
+
 class IGameScreen : public Object
 {
     VT_CLASS(IGameScreen, Object)
 public:
     ~IGameScreen() override;
 
-    virtual void setIsExiting(bool exiting) { _isExiting = exiting ? 1 : 0; }
-    virtual void setIsCovered(bool covered) { _isCovered = covered ? 1 : 0; }
+    virtual void setIsExiting(bool exiting) { _managerExiting = exiting ? 1 : 0; }
+    virtual void setIsCovered(bool covered) { _managerCovered = covered ? 1 : 0; }
     [[nodiscard]] virtual bool isHidden() const = 0;
     [[nodiscard]] virtual bool isPopup() const = 0;
     [[nodiscard]] virtual bool inputEnabled() const { return _inputEnabled != 0; }
     /// True while a popup screen lies above this one.
-    [[nodiscard]] virtual bool isCovered() const { return _isCovered != 0; }
-    [[nodiscard]] virtual bool isExiting() const { return _isExiting != 0; }
+    [[nodiscard]] virtual bool isCovered() const { return _managerCovered != 0; }
+    [[nodiscard]] virtual bool isExiting() const { return _managerExiting != 0; }
     virtual void setParent(ScreenManager* manager) { _parentManager = manager; }
     [[nodiscard]] virtual ScreenManager* getParent() const { return _parentManager; }
     virtual void loadResources() {}
@@ -50,10 +52,15 @@ public:
     virtual void update(float frameTime, int focusTaken, int covered) = 0;
     virtual void render(float frameTime) = 0;
 
+protected:
+    friend void registerScriptingTypes();
     /// The manager outlives the screens on its stack.
     ScreenManager* _parentManager = nullptr;
-    uint8_t _isExiting = 0;
-    uint8_t _isCovered = 0;
+    /// The byte flags the manager sets through setIsExiting and setIsCovered
+    /// (registered as "_isExiting" and "_isCovered"); GameScreen keeps integer
+    /// flags of the same registered names apart from these.
+    uint8_t _managerExiting = 0;
+    uint8_t _managerCovered = 0;
     uint8_t _inputEnabled = 1;
 };
 

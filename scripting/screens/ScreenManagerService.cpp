@@ -1,6 +1,7 @@
 #include "scripting/screens/ScreenManagerService.h"
 
 #include "framework/DependencyInjector.h"
+#include "framework/GameKernel.h"
 #include "gfx/SpriteRenderingService.h"
 #include "platform/media/gfx/Draw.h"
 
@@ -15,10 +16,8 @@ ScreenManagerService::ScreenManagerService() : _screenManager(ScreenManager::Cre
 
 SpriteRenderingService* ScreenManagerService::getRenderer() const
 {
-    if (!_kernelInfo)
-        return nullptr;
-    return dynamic_cast<SpriteRenderingService*>(
-        _kernelInfo->getService(SpriteRenderingService::staticClass()));
+    GameKernel* kernel = _kernelInfo ? _kernelInfo->getKernel() : nullptr;
+    return kernel ? kernel->getService<SpriteRenderingService>() : nullptr;
 }
 
 GameScreen* ScreenManagerService::topScreen() const
@@ -34,8 +33,8 @@ void ScreenManagerService::addScreen(const Ref<GameScreen>& screen, int /*unused
     injectServices(*DependencyInjector::_fetchObject(screen.get()),
                    _kernelInfo ? _kernelInfo->getKernel() : nullptr);
     if (SpriteRenderingService* renderer = getRenderer()) {
-        renderer->add(screen->_group, "");
-        screen->__renderer = renderer;
+        renderer->add(Ref<RenderGroup>(screen->getRenderGroup()), "");
+        screen->setRenderer(renderer);
     }
     _screenManager->addScreen(screen);
     screen->afterAdd();

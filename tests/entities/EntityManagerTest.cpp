@@ -69,7 +69,7 @@ TEST_F(EntityManagerTest, MasksFollowComponentsAndSystemsNoticeOnlyOnRefresh)
               typeOf(healthClass())->getBit() | typeOf(positionClass())->getBit());
     EXPECT_EQ(e->getComponent(typeOf(healthClass())), health.get());
     EXPECT_EQ(e->getComponentByName("health"), health.get());
-    EXPECT_EQ(health->_parent, e);
+    EXPECT_EQ(health->getParent(), e);
     EXPECT_EQ(system->getActives()->getSize(), 0);
 
     e->removeComponentByType(typeOf(healthClass()));

@@ -148,8 +148,8 @@ TEST_F(Kernel, ListOrders)
 
 TEST_F(Kernel, GeneralPriorityOrdersStartAndStop)
 {
-    q->_priority = 200;
-    r->_priority = 100;
+    q->presetPriority(200);
+    r->presetPriority(100);
     addPQR();
     EXPECT_EQ(order(kernel->getServices()), "QPRK");
     kernel->start();
@@ -161,9 +161,9 @@ TEST_F(Kernel, UpdateAndRenderListsStayAscendingAfterEveryChange)
 {
     Ref<UpdatingR> r2(new UpdatingR());
     r2->tag = "S";
-    p->_updatePriority = 10;
-    r->_updatePriority = 50;
-    r2->_updatePriority = 200;
+    p->presetUpdatePriority(10);
+    r->presetUpdatePriority(50);
+    r2->presetUpdatePriority(200);
     kernel->addService(nullptr, p);
     kernel->addService(nullptr, r);
     // Under another class, so the lookup keeps r.

@@ -72,8 +72,8 @@ protected:
         scripts = new ScriptEngineService();
         events = new EventService();
         maps = new MapHelperService();
-        rendering->_priority = 200;
-        entities->_priority = 100;
+        rendering->presetPriority(200);
+        entities->presetPriority(100);
         screens = new ScreenManagerService();
         for (const Ref<GameService>& s :
              std::vector<Ref<GameService>>{screens, maps, resources, session, rendering, entities,

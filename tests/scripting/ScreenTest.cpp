@@ -142,7 +142,7 @@ TEST_F(Screens, AddingInjectsHandsTheGroupOverThenLoadsAndEnters)
     EXPECT_EQ(title->_renderService, renderer);
     EXPECT_EQ(title->_session, nullptr) << "a service not registered is injected as Null";
     EXPECT_TRUE(queued(title.get()));
-    EXPECT_EQ(title->__renderer, renderer);
+    EXPECT_EQ(title->getRenderer(), renderer);
     EXPECT_EQ(title->getParent(), screens->getScreenManager());
     EXPECT_EQ(takeLog(),
               (std::vector<std::string>{"title.loadResources", "title.enter", "title.afterAdd"}));
@@ -176,7 +176,7 @@ TEST_F(Screens, APopupTakesTheFocusAndCoversTheScreensBelow)
     screens->update(16.7f);
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"intro.update 16 0 0", "intro.handleInput",
                                                    "play.update 16 1 1 covered"}));
-    EXPECT_EQ(play->_noFocus, 1);
+    EXPECT_TRUE(play->focusTaken());
     EXPECT_TRUE(play->isCovered());
     EXPECT_FALSE(intro->isCovered());
 
@@ -200,7 +200,7 @@ TEST_F(Screens, ScreensThatAreNoPopupsAllHandleInputTopFirst)
     screens->render(16.9f);
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"a.render 16", "b.render 16"}))
         << "rendered bottom up, in whole milliseconds";
-    a->State = GameScreen::STATE_Hidden;
+    a->setState(GameScreen::STATE_Hidden);
     screens->render(16);
     EXPECT_EQ(takeLog(), std::vector<std::string>{"b.render 16"}) << "a hidden screen is skipped";
 }
@@ -282,7 +282,7 @@ TEST_F(Screens, AnExitingScreenLeavesTheStackWithItsGroupEmptied)
     takeLog();
     intro->exitScreen();
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"intro.freeResources", "intro.leave"}));
-    EXPECT_EQ(intro->_isExiting, 1);
+    EXPECT_TRUE(intro->exitScreenCalled());
     EXPECT_EQ(intro->getRenderGroup()->countItems(), 0);
     EXPECT_FALSE(queued(intro.get()));
     ASSERT_EQ(screens->getScreens().size(), 1u);
@@ -323,7 +323,7 @@ TEST_F(Screens, PushedScreensAndScreensWithoutARenderer)
     Ref<LoggingScreen> early = screen("early");
     alone->addScreen(early, 1);
     EXPECT_EQ(alone->getRenderer(), nullptr);
-    EXPECT_EQ(early->__renderer, nullptr) << "added before any renderer: never drawn";
+    EXPECT_EQ(early->getRenderer(), nullptr) << "added before any renderer: never drawn";
 
     Ref<LoggingScreen> base = screen("base");
     Ref<LoggingScreen> pushed = screen("pushed");
