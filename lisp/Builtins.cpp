@@ -262,17 +262,30 @@ Ref<Krell_Atom> builtinPairP(Krell& k, Argv argv, int argc, const Krell_Atom*)
     return k.makeBool(argv[0]->atom_type == A::ATOM_TYPE_PAIR);
 }
 
-// APPLY runs Lisp code, so it takes its arguments as a list it holds.
-Ref<Krell_Atom> builtinApply(Krell& k, const Ref<Krell_Atom>& args)
+} // namespace
+
+void Krell::splitApplyArguments(const Ref<Krell_Atom>& args, Ref<Krell_Atom>& function,
+                                Ref<Krell_Atom>& list)
 {
     int argc = 0;
     for (const Krell_Atom* a = args.get(); a && a->atom_type == A::ATOM_TYPE_PAIR; a = a->getCdr())
         ++argc;
     requireCount(argc, 2);
-    Ref<Krell_Atom> function(args->getCar());
-    Ref<Krell_Atom> list(args->cdar());
+    function = args->getCar();
+    list = args->cdar();
     if (!list->listp())
         throw Krell_SyntaxErrorException();
+}
+
+namespace {
+
+// APPLY runs Lisp code, so it takes its arguments as a list it holds. The
+// evaluator runs it on its own stack; this handler serves callers that call
+// the built-in directly.
+Ref<Krell_Atom> builtinApply(Krell& k, const Ref<Krell_Atom>& args)
+{
+    Ref<Krell_Atom> function, list;
+    Krell::splitApplyArguments(args, function, list);
     return k.apply(function, list);
 }
 
@@ -383,9 +396,12 @@ void Krell::initializeEnvironment()
     };
     number(0); // the table of small numbers exists from here on
     _environment = Krell_Environment::Create(nullptr);
-    for (const auto& b : builtins)
-        _environment->set(makeSymbol(b.name).get(),
-                          b.handler ? arrayBuiltin(b.handler) : MakeBuiltin(builtinApply));
+    for (const auto& b : builtins) {
+        Ref<Krell_Atom> fn = b.handler ? arrayBuiltin(b.handler) : MakeBuiltin(builtinApply);
+        if (!b.handler)
+            fn->value_builtin->markRunsOnEvaluatorStack();
+        _environment->set(makeSymbol(b.name).get(), std::move(fn));
+    }
     _environment->set(makeSymbol("T").get(), makeSymbol("T"));
     _environment->set(makeSymbol("NIL").get(), makeNil());
     for (const char* marker : {"&REST", "&OPTIONAL", "&KEY"})

@@ -31,9 +31,14 @@ public:
     /// The array form, when the callable has one; the evaluator then calls it
     /// without making the argument list.
     [[nodiscard]] ArrayHandler arrayHandler() const noexcept { return _arrayHandler; }
+    /// Set on the built-in APPLY only: the evaluator runs the applied closure's
+    /// body on its own stack, in steps, instead of calling the function.
+    [[nodiscard]] bool runsOnEvaluatorStack() const noexcept { return _runsOnEvaluatorStack; }
+    void markRunsOnEvaluatorStack() noexcept { _runsOnEvaluatorStack = true; }
 
 protected:
     ArrayHandler _arrayHandler = nullptr;
+    bool _runsOnEvaluatorStack = false;
 };
 
 class Krell_Builtin final : public Krell_Callable

@@ -44,6 +44,11 @@ Ref<Krell_Atom> orNil(Krell_Atom* a)
     return a ? Ref<Krell_Atom>(a) : Krell::makeNil();
 }
 
+Ref<Krell_Atom> orNil(Ref<Krell_Atom> a)
+{
+    return a ? std::move(a) : Krell::makeNil();
+}
+
 struct StepScope
 {
     explicit StepScope(int& depth) : _depth(depth)
@@ -77,6 +82,7 @@ bool Krell::evaluateCurrentExpression()
         KrellCollector::collectIfDue();
     StepScope scope(_stepDepth);
     ensureEnvironment();
+    _calledInStep = false;
     bool haveValue = evaluateHead();
     for (;;) {
         if (haveValue) {
@@ -86,9 +92,11 @@ bool Krell::evaluateCurrentExpression()
             continue;
         }
         // The next expression is named. A form needs a step of its own; a
-        // constant or a symbol is taken now unless the process must stop.
+        // constant or a symbol is taken now unless the process must stop, or
+        // a built-in has run in this step of a budgeted slice (it may have
+        // taken time, which the budget must see before the next form).
         Krell_Atom* e = _expression.get();
-        if (_haltSteps || !e)
+        if (_haltSteps || !e || (_endStepAfterCall && _calledInStep))
             return false;
         if (e->atom_type == A::ATOM_TYPE_PAIR) {
             if (!trySimpleCall(e))
@@ -229,11 +237,13 @@ bool Krell::evaluateForm(Krell_Atom* form)
             break; // SETQ and plain symbols: an ordinary call
         }
     } else if (op->atom_type == A::ATOM_TYPE_BUILTIN) {
-        // A built-in in operator position (from a macro's expansion) gets its
-        // argument expressions as they stand.
-        Ref<Krell_Atom> r =
-            op->value_builtin ? op->value_builtin->call(*this, Ref<Krell_Atom>(args)) : nullptr;
-        _result = r ? std::move(r) : makeNil();
+        // A built-in in operator position (from a macro's expansion, or a
+        // call deferred to this step) gets its argument expressions as they
+        // stand.
+        if (op->value_builtin && op->value_builtin->runsOnEvaluatorStack())
+            return applyOnStack(Ref<Krell_Atom>(args));
+        _result = orNil(op->value_builtin ? callCallable(*op->value_builtin, Ref<Krell_Atom>(args))
+                                          : nullptr);
         return true;
     }
     pushFrame(Krell_StackFrame::CALL, _expression, args);
@@ -259,8 +269,9 @@ bool Krell::trySimpleCall(Krell_Atom* form)
     if (cell->atom_type != A::ATOM_TYPE_NIL || count > Krell_Callable::kMaxArgs)
         return false; // improper lists and long calls take the general path
     Krell_Atom* fn = _environment->lookup(op->nameKey());
-    if (!fn || fn->atom_type != A::ATOM_TYPE_BUILTIN || !fn->value_builtin)
-        return false;
+    if (!fn || fn->atom_type != A::ATOM_TYPE_BUILTIN || !fn->value_builtin ||
+        fn->value_builtin->runsOnEvaluatorStack())
+        return false; // APPLY continues on the stack: the general path gives it a frame
 
     Krell_Atom* argv[Krell_Callable::kMaxArgs];
     int argc = 0;
@@ -285,6 +296,7 @@ bool Krell::trySimpleCall(Krell_Atom* form)
         // runs no Lisp code.
         try {
             Ref<Krell_Atom> r = handler(*this, argv, argc, nullptr);
+            _calledInStep = true;
             _result = r ? std::move(r) : makeNil();
         } catch (...) {
             _values.insert(_values.end(), argv, argv + argc);
@@ -603,21 +615,14 @@ bool Krell::callBuiltin(Ref<Krell_Atom> op, uint32_t base)
             _expression = cons(std::move(op), std::move(args));
             return false;
         }
-        try {
-            Ref<Krell_Atom> r = callable->call(*this, args);
-            _result = r ? std::move(r) : makeNil();
-        } catch (...) {
-            // Leave the state the failing step would have had.
-            _expression = cons(std::move(op), std::move(args));
-            throw;
-        }
-        return true;
+        return callWithList(std::move(op), std::move(args));
     }
     Krell_Atom* argv[Krell_Callable::kMaxArgs];
     for (int i = 0; i < argc; ++i)
         argv[i] = _values[base + i].get();
     try {
         Ref<Krell_Atom> r = handler(*this, argv, argc, nullptr);
+        _calledInStep = true;
         _result = r ? std::move(r) : makeNil();
     } catch (...) {
         Ref<Krell_Atom> args = valuesToList(base);
@@ -627,6 +632,61 @@ bool Krell::callBuiltin(Ref<Krell_Atom> op, uint32_t base)
     }
     _values.resize(base);
     return true;
+}
+
+bool Krell::callWithList(Ref<Krell_Atom> op, Ref<Krell_Atom> args)
+{
+    Krell_Callable& callable = *op->value_builtin;
+    try {
+        if (callable.runsOnEvaluatorStack())
+            return applyOnStack(args);
+        _result = orNil(callCallable(callable, args));
+    } catch (...) {
+        // Leave the state the failing step would have had.
+        _expression = cons(std::move(op), std::move(args));
+        throw;
+    }
+    return true;
+}
+
+Ref<Krell_Atom> Krell::callCallable(Krell_Callable& callable, const Ref<Krell_Atom>& args)
+{
+    Ref<Krell_Atom> r = callable.call(*this, args);
+    _calledInStep = true;
+    return r;
+}
+
+// The built-in APPLY: a closure's body runs on this stack, a step at a time,
+// in a frame whose parameters are already bound, so APPLY recursion is
+// bounded by memory like any call and a process's budget is tested between
+// its steps.
+bool Krell::applyOnStack(Ref<Krell_Atom> args)
+{
+    Ref<Krell_Atom> function, list;
+    splitApplyArguments(args, function, list);
+    // (apply apply (list f l)) applies f to l.
+    while (function && function->atom_type == A::ATOM_TYPE_BUILTIN && function->value_builtin &&
+           function->value_builtin->runsOnEvaluatorStack()) {
+        Ref<Krell_Atom> inner = std::move(list);
+        splitApplyArguments(inner, function, list);
+    }
+    const uint8_t type = function ? function->atom_type : 0;
+    if (type == A::ATOM_TYPE_BUILTIN) {
+        _result =
+            orNil(function->value_builtin ? callCallable(*function->value_builtin, list) : nullptr);
+        return true;
+    }
+    if (type != A::ATOM_TYPE_CLOSURE)
+        throw Krell_UnexpectedTypeException("APPLY", A::ATOM_TYPE_CLOSURE, type, "");
+    Ref<Krell_Environment> env = bindApplyArguments(function.get(), list);
+    Krell_Atom* body = function->getCdr();
+    pushFrame(Krell_StackFrame::CALL, function, nullptr);
+    Krell_StackFrame& f = _frames.back();
+    f._op = function;
+    f._environment = env;
+    f._body = body;
+    _environment = std::move(env);
+    return moveToNextExpression();
 }
 
 bool Krell::bindCurrentArguments()
@@ -801,6 +861,17 @@ Ref<Krell_Atom> Krell::apply(const Ref<Krell_Atom>& function, const Ref<Krell_At
         return function->value_builtin ? function->value_builtin->call(*this, args) : nullptr;
     if (type != A::ATOM_TYPE_CLOSURE)
         throw Krell_UnexpectedTypeException("APPLY", A::ATOM_TYPE_CLOSURE, type, "");
+    Ref<Krell_Environment> env = bindApplyArguments(function.get(), args);
+    Ref<Krell_Atom> result;
+    for (Krell_Atom* form = function->getCdr(); form && form->atom_type == A::ATOM_TYPE_PAIR;
+         form = form->getCdr())
+        result = evaluateExpression(Ref<Krell_Atom>(form->getCar()), env);
+    return result;
+}
+
+Ref<Krell_Environment> Krell::bindApplyArguments(Krell_Atom* function, const Ref<Krell_Atom>& args)
+{
+    // Unlike an ordinary call, the parent is the environment stored in the closure.
     Ref<Krell_Environment> env = Krell_Environment::Create(function->_environment);
     Krell_Atom* params = function->getCar();
     printLine("Starting ---");
@@ -830,11 +901,7 @@ Ref<Krell_Atom> Krell::apply(const Ref<Krell_Atom>& function, const Ref<Krell_At
     }
     if (!isNilAtom(a))
         fail();
-    Ref<Krell_Atom> result;
-    for (Krell_Atom* form = function->getCdr(); form && form->atom_type == A::ATOM_TYPE_PAIR;
-         form = form->getCdr())
-        result = evaluateExpression(Ref<Krell_Atom>(form->getCar()), env);
-    return result;
+    return env;
 }
 
 } // namespace vt

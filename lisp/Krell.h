@@ -151,6 +151,10 @@ public:
     /// Calls a BUILTIN or CLOSURE with an argument list, synchronously; a
     /// closure binds in a child of its own environment.
     Ref<Krell_Atom> apply(const Ref<Krell_Atom>& function, const Ref<Krell_Atom>& args);
+    /// The built-in APPLY's arguments (function list): exactly two, else
+    /// Krell_ArgumentException; a list that is not one, Krell_SyntaxErrorException.
+    static void splitApplyArguments(const Ref<Krell_Atom>& args, Ref<Krell_Atom>& function,
+                                    Ref<Krell_Atom>& list);
 
     // --- Printing --------------------------------------------------------------------
 
@@ -176,6 +180,11 @@ protected:
     /// While it is clear, a step also evaluates the constants and symbols that
     /// follow at once, which no one between two steps can tell apart.
     bool _haltSteps = false;
+    /// Set while a process runs a slice under a time budget: a built-in may
+    /// take time (or change the flags), so the step ends after any call and
+    /// the budget is tested before the next form.
+    bool _endStepAfterCall = false;
+    bool _calledInStep = false;
 
     Ref<Krell_Environment> _environment;
     Ref<Krell_Atom> _expression;
@@ -209,6 +218,10 @@ private:
     bool moveToNextExpression();
     bool expandMacro();
     bool callBuiltin(Ref<Krell_Atom> op, uint32_t argBase);
+    Ref<Krell_Atom> callCallable(Krell_Callable& callable, const Ref<Krell_Atom>& args);
+    bool callWithList(Ref<Krell_Atom> op, Ref<Krell_Atom> args);
+    bool applyOnStack(Ref<Krell_Atom> args);
+    Ref<Krell_Environment> bindApplyArguments(Krell_Atom* closure, const Ref<Krell_Atom>& args);
     void bindFromValues(Krell_Environment& env, Krell_Atom* params, uint32_t argBase);
     void bindFromList(Krell_Environment& env, Krell_Atom* params, Krell_Atom* args);
     void bindKeys(Krell_Environment& env, Krell_Atom* keyParams, Krell_Atom* args);

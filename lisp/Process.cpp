@@ -27,6 +27,13 @@ int Krell_Process::execute(double budget)
         _sleepUntil = 0;
         updateHalt();
     }
+    struct BudgetScope
+    {
+        bool& flag;
+        bool saved;
+        ~BudgetScope() { flag = saved; }
+    } scope{_endStepAfterCall, _endStepAfterCall};
+    _endStepAfterCall = true;
     while (elapsed < budget && isRunning() && !isFinished() && !isSleeping()) {
         _isFinished = evaluateCurrentExpression();
         // Time between the two readings is not counted.
