@@ -200,6 +200,7 @@ private:
     // The step machine (Evaluator.cpp). The functions that return bool give
     // true when they produced a value in _result and false when they set the
     // next _expression.
+    Ref<Krell_Atom> readNested(const Ref<Krell_Token>& first, const char* opened);
     bool evaluateHead();
     bool evaluateForm(Krell_Atom* form);
     bool trySimpleCall(Krell_Atom* form);

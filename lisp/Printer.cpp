@@ -4,18 +4,16 @@
 #include "platform/System.h"
 #include "platform/text/Text.h"
 
+#include <vector>
+
 namespace vt {
 
 namespace {
 
 using A = Krell_Atom;
 
-void appendPrinted(std::string& out, const Krell_Atom* a)
+void appendAtom(std::string& out, const Krell_Atom* a)
 {
-    if (!a) {
-        out += "NIL";
-        return;
-    }
     switch (a->atom_type) {
     case A::ATOM_TYPE_NIL:
         out += "NIL";
@@ -36,30 +34,65 @@ void appendPrinted(std::string& out, const Krell_Atom* a)
         out += a->value_builtin ? a->value_builtin->Object::toString() : std::string("Null");
         out += ">";
         return;
-    case A::ATOM_TYPE_PAIR: {
-        out += '(';
-        appendPrinted(out, a->getCar());
-        const Krell_Atom* rest = a->getCdr();
-        while (rest && rest->atom_type == A::ATOM_TYPE_PAIR) {
-            out += ' ';
-            appendPrinted(out, rest->getCar());
-            rest = rest->getCdr();
-        }
-        if (rest && rest->atom_type != A::ATOM_TYPE_NIL) {
-            out += " . ";
-            appendPrinted(out, rest);
-        }
-        out += ')';
-        return;
-    }
-    case A::ATOM_TYPE_CLOSURE:
-        appendPrinted(out, a->getCar());
-        out += ' ';
-        appendPrinted(out, a->getCdr());
-        return;
     default:
         out += "ATOM: " + intToText(a->atom_type);
         return;
+    }
+}
+
+// Scripts can build structures nested far deeper than the C++ stack allows,
+// so the printer keeps what is left to print on a stack of its own.
+void appendPrinted(std::string& out, const Krell_Atom* root)
+{
+    struct Work
+    {
+        enum Kind : uint8_t
+        {
+            ATOM, ///< print the atom
+            REST, ///< continue a list at this cell (after its first element)
+            TEXT  ///< append the text
+        } kind;
+        const Krell_Atom* atom;
+        const char* text;
+    };
+    std::vector<Work> work{{Work::ATOM, root, nullptr}};
+    while (!work.empty()) {
+        Work w = work.back();
+        work.pop_back();
+        const Krell_Atom* a = w.atom;
+        switch (w.kind) {
+        case Work::TEXT:
+            out += w.text;
+            continue;
+        case Work::REST:
+            if (a && a->atom_type == A::ATOM_TYPE_PAIR) {
+                out += ' ';
+                work.push_back({Work::REST, a->getCdr(), nullptr});
+                work.push_back({Work::ATOM, a->getCar(), nullptr});
+            } else if (a && a->atom_type != A::ATOM_TYPE_NIL) {
+                out += " . ";
+                work.push_back({Work::TEXT, nullptr, ")"});
+                work.push_back({Work::ATOM, a, nullptr});
+            } else {
+                out += ')';
+            }
+            continue;
+        case Work::ATOM:
+            break;
+        }
+        if (!a) {
+            out += "NIL";
+        } else if (a->atom_type == A::ATOM_TYPE_PAIR) {
+            out += '(';
+            work.push_back({Work::REST, a->getCdr(), nullptr});
+            work.push_back({Work::ATOM, a->getCar(), nullptr});
+        } else if (a->atom_type == A::ATOM_TYPE_CLOSURE) {
+            work.push_back({Work::ATOM, a->getCdr(), nullptr});
+            work.push_back({Work::TEXT, nullptr, " "});
+            work.push_back({Work::ATOM, a->getCar(), nullptr});
+        } else {
+            appendAtom(out, a);
+        }
     }
 }
 

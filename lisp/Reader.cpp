@@ -5,6 +5,8 @@
 #include "platform/stream/Stream.h"
 #include "platform/text/Text.h"
 
+#include <vector>
+
 namespace vt {
 
 namespace {
@@ -50,81 +52,155 @@ Ref<Krell_Atom> Krell::parseExpression(const std::string& source)
     return readExpression(nullptr);
 }
 
+// --- Reading nested expressions -------------------------------------------------
+//
+// Lists and quote marks nest without limit in outside input (scripts), so the
+// reader keeps the open lists and prefixes on a stack of its own instead of
+// recursing: nesting is bounded by memory, not by the C++ stack.
+
+namespace {
+
+struct Pending
+{
+    enum Kind : uint8_t
+    {
+        LIST,   ///< inside "(": elements so far
+        TAIL,   ///< after " . ": the tail expression
+        CLOSE,  ///< after the tail: only ")" may follow
+        PREFIX, ///< after a quote mark: the one expression it applies to
+    };
+    Kind kind;
+    Ref<Krell_Atom> result; // the list so far, or (NAME NIL) for a prefix
+    Krell_Atom* last;       // the last cell of a list; the second cell of a prefix
+};
+
+} // namespace
+
 Ref<Krell_Atom> Krell::readExpression(const Ref<Krell_Token>& token)
 {
-    Ref<Krell_Token> t = token;
-    if (!t) {
-        if (!_lexer)
-            return nullptr;
-        t = _lexer->readToken();
-        if (!t)
-            return nullptr;
-    }
-    switch (t->tokenType) {
-    case T::TOKEN_OPEN_PAREN:
-        return readList();
-    case T::TOKEN_CLOSE_PAREN:
-        throw Krell_SyntaxErrorException();
-    case T::TOKEN_QUOTE:
-        return readPrefixedExpression("QUOTE");
-    case T::TOKEN_SPECIAL_QUOTE:
-        if (t->contents == "`")
-            return readPrefixedExpression("QUASIQUOTE");
-        if (t->contents == ",")
-            return readPrefixedExpression("UNQUOTE");
-        if (t->contents == ",@")
-            return readPrefixedExpression("UNQUOTE-SPLICING");
-        return nullptr;
-    default:
-        return parseSimple(*t);
-    }
+    return readNested(token, nullptr);
 }
 
 Ref<Krell_Atom> Krell::readPrefixedExpression(const std::string& name)
 {
-    Ref<Krell_Atom> symbol = makeSymbol(name);
-    if (name == "QUOTE")
-        symbol->special_symbol = A::SYMBOL_QUOTE;
-    Ref<Krell_Atom> second = cons(makeNil(), makeNil());
-    Ref<Krell_Atom> list = cons(symbol, second);
-    // At the very end of the input the cell keeps NIL: (QUOTE NIL).
-    if (Ref<Krell_Atom> x = readExpression(nullptr))
-        second->value_pair.atom[0] = std::move(x);
-    return list;
+    return readNested(nullptr, name.c_str());
 }
 
 Ref<Krell_Atom> Krell::readList()
 {
-    Ref<Krell_Atom> result = makeAtom(); // "()" stays this untyped atom
-    Krell_Atom* last = nullptr;
-    for (;;) {
-        Ref<Krell_Token> t = _lexer ? _lexer->readToken() : nullptr;
-        if (!t)
-            throw Krell_SyntaxErrorException(); // the input ends inside the list
-        if (t->tokenType == T::TOKEN_CLOSE_PAREN)
-            return result;
-        if (t->tokenType == T::TOKEN_PERIOD) {
-            if (!last)
-                throw Krell_SyntaxErrorException();
-            Ref<Krell_Atom> tail = readExpression(nullptr);
-            if (!tail)
-                throw Krell_SyntaxErrorException();
-            last->value_pair.atom[1] = std::move(tail);
-            Ref<Krell_Token> close = _lexer->readToken();
-            if (!close || close->tokenType != T::TOKEN_CLOSE_PAREN)
-                throw Krell_SyntaxErrorException();
-            return result;
-        }
-        Ref<Krell_Atom> x = readExpression(t);
-        if (!x)
-            continue;
-        Ref<Krell_Atom> cell = cons(std::move(x), makeNil());
-        Krell_Atom* raw = cell.get();
-        if (last)
-            last->value_pair.atom[1] = std::move(cell);
+    return readNested(nullptr, "(");
+}
+
+// Reads one expression starting with `first` (or the lexer's next token); with
+// `opened` set, as if "(" (for "(") or the quote mark of that name had just
+// been read. Null at the end of the input, and where a token reads as nothing.
+Ref<Krell_Atom> Krell::readNested(const Ref<Krell_Token>& first, const char* opened)
+{
+    std::vector<Pending> stack;
+    auto openPrefix = [&](const std::string& name) {
+        Ref<Krell_Atom> symbol = makeSymbol(name);
+        if (name == "QUOTE")
+            symbol->special_symbol = A::SYMBOL_QUOTE;
+        Ref<Krell_Atom> second = cons(makeNil(), makeNil());
+        Krell_Atom* raw = second.get();
+        stack.push_back({Pending::PREFIX, cons(symbol, std::move(second)), raw});
+    };
+    if (opened) {
+        if (std::string(opened) == "(")
+            stack.push_back({Pending::LIST, makeAtom(), nullptr}); // "()" stays untyped
         else
-            result = std::move(cell);
-        last = raw;
+            openPrefix(opened);
+    }
+    Ref<Krell_Token> t = first;
+    for (;;) {
+        // Read until a value (possibly Null) is complete.
+        Ref<Krell_Atom> value;
+        if (!t && _lexer)
+            t = _lexer->readToken();
+        Pending* top = stack.empty() ? nullptr : &stack.back();
+        if (!t) {
+            // The input ends: inside a list that is an error; a prefix keeps NIL.
+            if (!top)
+                return nullptr;
+            if (top->kind != Pending::PREFIX)
+                throw Krell_SyntaxErrorException();
+        } else if (top && top->kind == Pending::CLOSE) {
+            if (t->tokenType != T::TOKEN_CLOSE_PAREN)
+                throw Krell_SyntaxErrorException();
+            value = std::move(top->result);
+            stack.pop_back();
+        } else {
+            switch (t->tokenType) {
+            case T::TOKEN_OPEN_PAREN:
+                stack.push_back({Pending::LIST, makeAtom(), nullptr});
+                t = nullptr;
+                continue;
+            case T::TOKEN_CLOSE_PAREN:
+                if (!top || top->kind != Pending::LIST)
+                    throw Krell_SyntaxErrorException();
+                value = std::move(top->result);
+                stack.pop_back();
+                break;
+            case T::TOKEN_PERIOD:
+                if (top && top->kind == Pending::LIST) {
+                    if (!top->last)
+                        throw Krell_SyntaxErrorException();
+                    top->kind = Pending::TAIL;
+                    t = nullptr;
+                    continue;
+                }
+                value = parseSimple(*t); // a stray "." fails as an unknown token
+                break;
+            case T::TOKEN_QUOTE:
+                openPrefix("QUOTE");
+                t = nullptr;
+                continue;
+            case T::TOKEN_SPECIAL_QUOTE:
+                if (t->contents == "`")
+                    openPrefix("QUASIQUOTE");
+                else if (t->contents == ",")
+                    openPrefix("UNQUOTE");
+                else if (t->contents == ",@")
+                    openPrefix("UNQUOTE-SPLICING");
+                else
+                    break; // reads as nothing
+                t = nullptr;
+                continue;
+            default:
+                value = parseSimple(*t);
+                break;
+            }
+        }
+        t = nullptr;
+        // Hand the value to the innermost pending expression, closing every
+        // prefix it completes.
+        for (;;) {
+            if (stack.empty())
+                return value;
+            Pending& p = stack.back();
+            if (p.kind == Pending::PREFIX) {
+                if (value)
+                    p.last->value_pair.atom[0] = std::move(value);
+                value = std::move(p.result);
+                stack.pop_back();
+                continue;
+            }
+            if (p.kind == Pending::TAIL) {
+                if (!value)
+                    throw Krell_SyntaxErrorException();
+                p.last->value_pair.atom[1] = std::move(value);
+                p.kind = Pending::CLOSE;
+            } else if (value) {
+                Ref<Krell_Atom> cell = cons(std::move(value), makeNil());
+                Krell_Atom* raw = cell.get();
+                if (p.last)
+                    p.last->value_pair.atom[1] = std::move(cell);
+                else
+                    p.result = std::move(cell);
+                p.last = raw;
+            }
+            break;
+        }
     }
 }
 
