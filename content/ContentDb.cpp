@@ -136,31 +136,51 @@ void ContentDb::buildChildTemplates(const std::string& parentName)
     buildChildren(parentName, chain);
 }
 
-// `chain` holds the names being built above this call: meeting one again
-// means two templates share a name and one specializes it, which would
-// otherwise recurse without end.
-void ContentDb::buildChildren(const std::string& parentName, std::vector<std::string>& chain)
+// `chain` holds the names being built above the current level: meeting one
+// again means two templates share a name and one specializes it, which would
+// otherwise go on without end. Inheritance chains in outside content can be
+// deeper than the C++ stack, so the levels are kept on a stack of their own.
+void ContentDb::buildChildren(const std::string& rootName, std::vector<std::string>& chain)
 {
-    std::string key = toLower(parentName);
-    if (!key.empty()) {
-        if (std::find(chain.begin(), chain.end(), key) != chain.end())
-            throw Exception("Template '" + parentName + "' inherits from itself");
-        chain.push_back(key);
-    }
-    Ref<EntityTemplate> parent = getObjectTemplate(parentName);
-    // Indexed: the list does not change during the walk.
-    for (size_t i = 0; i < _objectTemplateList.size(); ++i) {
-        Ref<EntityTemplate> t = _objectTemplateList[i];
-        if (!t->inherits(parentName))
+    struct Level
+    {
+        std::string name;
+        bool inChain;
+        Ref<EntityTemplate> parent;
+        size_t next; // the list position to look at next
+    };
+    std::vector<Level> levels;
+    auto enter = [&](const std::string& name) {
+        std::string key = toLower(name);
+        if (!key.empty()) {
+            if (std::find(chain.begin(), chain.end(), key) != chain.end())
+                throw Exception("Template '" + name + "' inherits from itself");
+            chain.push_back(key);
+        }
+        levels.push_back({name, !key.empty(), getObjectTemplate(name), 0});
+    };
+    enter(rootName);
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        // Indexed: the list does not change during the walk.
+        Ref<EntityTemplate> child;
+        while (!child && level.next < _objectTemplateList.size()) {
+            Ref<EntityTemplate> t = _objectTemplateList[level.next++];
+            if (t->inherits(level.name))
+                child = std::move(t);
+        }
+        if (!child) {
+            if (level.inChain)
+                chain.pop_back();
+            levels.pop_back();
             continue;
-        if (parent)
-            buildTemplateFromParent(t.get(), parent.get());
+        }
+        if (level.parent)
+            buildTemplateFromParent(child.get(), level.parent.get());
         else
-            buildTemplateFromSchema(t.get());
-        buildChildren(t->getName(), chain);
+            buildTemplateFromSchema(child.get());
+        enter(child->getName());
     }
-    if (!key.empty())
-        chain.pop_back();
 }
 
 void ContentDb::LEGACY_buildChildTemplates(const std::string& parentName)

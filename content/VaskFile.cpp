@@ -202,12 +202,18 @@ struct GroupState
     }
 };
 
-Ref<VaskGroup> readGroup(ByteInput& in);
+/// What a byte inside a group did to the nesting.
+enum class GroupStep
+{
+    NONE,       ///< nothing: the group goes on
+    OPEN_CHILD, ///< a child group starts at the "[" stepped back over
+    CLOSE       ///< the group ends
+};
 
-// One byte inside a group. Returns true when the byte closed the group.
-// `current` and `previous` follow every byte read; the comment rules
-// rewrite them as the format has always done.
-bool readGroupByte(ByteInput& in, VaskGroup& group, GroupState& st, int& current, int previous)
+// One byte inside a group. `current` and `previous` follow every byte read;
+// the comment rules rewrite them as the format has always done.
+GroupStep readGroupByte(ByteInput& in, VaskGroup& group, GroupState& st, int& current,
+                        int previous)
 {
     switch (current) {
     case '[':
@@ -220,9 +226,9 @@ bool readGroupByte(ByteInput& in, VaskGroup& group, GroupState& st, int& current
             readGroupIdentifier(in, group);
         } else {
             in.stepBack();
-            group.AddChild(readGroup(in));
+            return GroupStep::OPEN_CHILD;
         }
-        return false;
+        return GroupStep::NONE;
     case '/':
         if (!st.inString && previous == '/') {
             collapseSingleComment(in);
@@ -230,7 +236,7 @@ bool readGroupByte(ByteInput& in, VaskGroup& group, GroupState& st, int& current
         } else if (st.readingValue) {
             st.value += '/';
         }
-        return false;
+        return GroupStep::NONE;
     case '*':
         if (st.inString) {
             st.value += '*';
@@ -242,52 +248,71 @@ bool readGroupByte(ByteInput& in, VaskGroup& group, GroupState& st, int& current
         } else {
             st.arrayField = true;
         }
-        return false;
+        return GroupStep::NONE;
     case ';':
         storeField(group, st.name, st.value, st.arrayField);
         st.endField();
-        return false;
+        return GroupStep::NONE;
     case '=':
         st.readingValue = true;
-        return false;
+        return GroupStep::NONE;
     case '"':
         if (previous == '\\')
             st.buffer() += '"';
         else
             st.inString = !st.inString;
-        return false;
+        return GroupStep::NONE;
     case '{':
         if (st.readingValue || st.inString)
             st.value += '{';
-        return false;
+        return GroupStep::NONE;
     case '}':
         if (!st.inString)
-            return true;
+            return GroupStep::CLOSE;
         st.value += '}';
-        return false;
+        return GroupStep::NONE;
     case '\n':
         collapseWhitespace(in);
-        return false;
+        return GroupStep::NONE;
     default:
         if (current >= 32)
             st.buffer() += char(current);
-        return false;
+        return GroupStep::NONE;
     }
 }
 
 // One group from its "[" to its "}"; Null when the input ends first,
-// which gives up every group around it too.
+// which gives up every group around it too. Groups nest without limit in
+// outside input, so the open ones are kept on a stack of their own.
 Ref<VaskGroup> readGroup(ByteInput& in)
 {
     ScopedDebugTimer timer("VaskFile.readGroup");
-    Ref<VaskGroup> group(new VaskGroup());
-    GroupState st;
-    int current = 0;
+    struct Open
+    {
+        Ref<VaskGroup> group{new VaskGroup()};
+        GroupState st;
+        int current = 0;
+    };
+    std::vector<Open> open(1);
     while (!in.atEnd()) {
-        int previous = current;
-        current = in.read();
-        if (readGroupByte(in, *group, st, current, previous))
-            return group;
+        Open& top = open.back();
+        int previous = top.current;
+        top.current = in.read();
+        switch (readGroupByte(in, *top.group, top.st, top.current, previous)) {
+        case GroupStep::NONE:
+            break;
+        case GroupStep::OPEN_CHILD:
+            open.emplace_back();
+            break;
+        case GroupStep::CLOSE: {
+            Ref<VaskGroup> done = std::move(top.group);
+            open.pop_back();
+            if (open.empty())
+                return done;
+            open.back().group->AddChild(done);
+            break;
+        }
+        }
     }
     return nullptr;
 }

@@ -48,6 +48,25 @@ Ref<Object> VaskField::getValue(int offset) const
 
 // --- VaskGroup -----------------------------------------------------------------
 
+VaskGroup::~VaskGroup()
+{
+    // Groups nest without limit in outside input. A child only this tree
+    // holds gives up its own children here before it goes, so no destructor
+    // ever runs inside another.
+    std::vector<Ref<VaskGroup>> pending = std::move(m_Children);
+    m_ChildLookup.clear();
+    while (!pending.empty()) {
+        Ref<VaskGroup> group = std::move(pending.back());
+        pending.pop_back();
+        if (!group || group->refCount() != 1)
+            continue; // held elsewhere too: it stays whole
+        group->m_ChildLookup.clear();
+        for (Ref<VaskGroup>& child : group->m_Children)
+            pending.push_back(std::move(child));
+        group->m_Children.clear();
+    }
+}
+
 std::vector<std::string> VaskGroup::getFieldNames() const
 {
     // std::string orders by unsigned character codes, as the map does.

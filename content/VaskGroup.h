@@ -55,6 +55,12 @@ public:
     /// The offset that means that a path element gave none.
     static constexpr int INVALID_OFFSET = -2;
 
+    VaskGroup() = default;
+    /// Releases a deep tree level by level, without recursion.
+    ~VaskGroup() override;
+    VaskGroup(const VaskGroup&) = delete;
+    VaskGroup& operator=(const VaskGroup&) = delete;
+
     /// The field names in ascending order of their character codes.
     [[nodiscard]] std::vector<std::string> getFieldNames() const;
     /// The field's value when not Null, otherwise the child of that identifier.
