@@ -13,15 +13,64 @@ namespace vt {
 
 namespace {
 
+// Meta texts are bytes (any of 1 to 255), one byte a character. Documents
+// carry them as the characters U+0020 to U+00FF (and tab), written in an
+// ISO-8859-1 document and read back to the same bytes. The other control
+// bytes are no XML characters at all, and a read joins lines, so they travel
+// as the private-use characters U+E001 to U+E01F. A character beyond U+00FF
+// (a hand-written UTF-8 file) keeps its UTF-8 bytes.
+constexpr unsigned char kPrivateLead = 0xEE, kPrivateSecond = 0x80;
+
+bool isCarriedPrivately(unsigned char c)
+{
+    return c > 0 && c < 0x20 && c != '\t';
+}
+
+std::string bytesToUtf8(const std::string& bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (isCarriedPrivately(c)) {
+            out += char(kPrivateLead);
+            out += char(kPrivateSecond);
+            out += char(0x80 | c);
+        } else if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string utf8ToBytes(const char* text)
+{
+    std::string out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        if (p[0] == kPrivateLead && p[1] == kPrivateSecond && isCarriedPrivately(p[2] ^ 0x80) &&
+            (p[2] & 0xC0) == 0x80) {
+            out += char(p[2] ^ 0x80);
+            p += 2;
+        } else if ((p[0] == 0xC2 || p[0] == 0xC3) && (p[1] & 0xC0) == 0x80) {
+            out += char(((p[0] & 0x03) << 6) | (p[1] & 0x3F));
+            ++p;
+        } else {
+            out += char(*p);
+        }
+    }
+    return out;
+}
+
 std::string nameOf(const xmlNode* node)
 {
-    return reinterpret_cast<const char*>(node->name);
+    return utf8ToBytes(reinterpret_cast<const char*>(node->name));
 }
 
 std::string textContent(const xmlNode* node)
 {
     xmlChar* content = xmlNodeGetContent(node);
-    std::string text = content ? reinterpret_cast<const char*>(content) : "";
+    std::string text = content ? utf8ToBytes(reinterpret_cast<const char*>(content)) : "";
     xmlFree(content);
     return text;
 }
@@ -32,7 +81,7 @@ std::string attribute(const xmlNode* node, const char* name, bool* present = nul
     xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
     if (present)
         *present = value != nullptr;
-    std::string text = value ? reinterpret_cast<const char*>(value) : "";
+    std::string text = value ? utf8ToBytes(reinterpret_cast<const char*>(value)) : "";
     xmlFree(value);
     return text;
 }
@@ -54,8 +103,12 @@ Ref<Tile> readTile(const XmlTileSetSerializer& reader, const xmlNode* node)
     tile->id = int(textToInt(attribute(node, "id")));
     bool hasAlpha = false;
     std::string alpha = attribute(node, "alpha", &hasAlpha);
-    if (hasAlpha)
-        tile->alpha = float(textToFloat(alpha));
+    if (hasAlpha) {
+        // Clamped: a number beyond the float range would read as infinity,
+        // which no tile can draw and no writer can write back.
+        float a = float(textToFloat(alpha));
+        tile->alpha = a >= 0.0f ? (a <= 1.0f ? a : 1.0f) : 0.0f;
+    }
     for (const xmlAttr* a = node->properties; a; a = a->next) {
         std::string name = reinterpret_cast<const char*>(a->name);
         if (reader.isMetaField(name))
@@ -91,11 +144,37 @@ void readSection(const XmlTileSetSerializer& reader, const xmlNode* section, Til
         else if (name == "AnimatedTiles")
             tileSet.addAnimatedTile(readAnimatedTile(child));
     }
+    // An empty size keeps the size read before; the meta says it too, so the
+    // size survives a write (which writes the meta) and a read.
     if (!tileSet.getMeta("width").empty())
         tileSet.m_TileWidth = int(textToInt(tileSet.getMeta("width")));
+    else if (tileSet.m_TileWidth != 0)
+        tileSet.setMeta("width", intToText(tileSet.m_TileWidth));
     if (!tileSet.getMeta("height").empty())
         tileSet.m_TileHeight = int(textToInt(tileSet.getMeta("height")));
+    else if (tileSet.m_TileHeight != 0)
+        tileSet.setMeta("height", intToText(tileSet.m_TileHeight));
 }
+
+/// Lines joined with nothing between them: "\n" and "\r\n" dropped, as a
+/// line-by-line read of the stream gives them.
+std::string joinedLines(const std::string& bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n')
+            continue;
+        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] == '\n'))
+            continue;
+        out += bytes[i];
+    }
+    return out;
+}
+
+/// Parse errors are the reader's failure alone: nothing reaches standard error.
+void ignoreXmlError(void*, xmlErrorPtr) {}
+void ignoreXmlMessage(void*, const char*, ...) {}
 
 int writeToStream(void* context, const char* buffer, int len)
 {
@@ -125,11 +204,16 @@ uint8_t XmlTileSetSerializer::isMetaField(const std::string& name) const
 
 Ref<TileSet> XmlTileSetSerializer::Load(Stream& stream)
 {
-    std::string bytes = stream.readAll();
+    std::string bytes = joinedLines(stream.readAll());
     // No network, no external DTD, entities left unexpanded, and no
-    // complaints on the standard error stream.
+    // complaints on the standard error stream (the handlers are this
+    // thread's, put back after the parse).
     int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    xmlSetStructuredErrorFunc(nullptr, ignoreXmlError);
+    xmlSetGenericErrorFunc(nullptr, ignoreXmlMessage);
     xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, options);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
     if (!doc)
         return nullptr;
     const xmlNode* root = xmlDocGetRootElement(doc);
@@ -153,7 +237,8 @@ int XmlTileSetSerializer::Save(Stream& stream, const TileSet& tileSet)
     xmlDocSetRootElement(doc, root);
     xmlNodePtr info = xmlNewChild(root, nullptr, xml("Info"), nullptr);
     for (const auto& [key, value] : tileSet.metaData())
-        xmlNewTextChild(info, nullptr, xml(key.c_str()), xml(value.c_str()));
+        xmlNewTextChild(info, nullptr, xml(bytesToUtf8(key).c_str()),
+                        xml(bytesToUtf8(value).c_str()));
     xmlNodePtr tiles = xmlNewChild(root, nullptr, xml("Tiles"), nullptr);
     for (const Ref<Tile>& tile : tileSet.m_Tiles) {
         xmlNodePtr node = xmlNewChild(tiles, nullptr, xml("Tile"), nullptr);
@@ -164,9 +249,12 @@ int XmlTileSetSerializer::Save(Stream& stream, const TileSet& tileSet)
         xmlNewProp(node, xml("cright"), xml(intToText(tile->collideRight).c_str()));
         xmlNewProp(node, xml("alpha"), xml(floatToText(tile->alpha).c_str()));
     }
-    xmlOutputBufferPtr out = xmlOutputBufferCreateIO(writeToStream, closeNothing, &stream, nullptr);
+    // The buffer's encoder does the conversion; the name given to the save
+    // only goes into the declaration.
+    xmlOutputBufferPtr out = xmlOutputBufferCreateIO(writeToStream, closeNothing, &stream,
+                                                     xmlFindCharEncodingHandler("ISO-8859-1"));
     if (out)
-        xmlSaveFormatFileTo(out, doc, "UTF-8", 1);
+        xmlSaveFormatFileTo(out, doc, "ISO-8859-1", 1);
     xmlFreeDoc(doc);
     return 0;
 }

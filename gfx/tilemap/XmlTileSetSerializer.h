@@ -11,8 +11,10 @@
 //
 // Any root and tile element name is accepted; tile attributes other than the
 // six above become tile meta entries. The writer writes neither tile meta
-// data nor animated tiles. Documents are parsed from the file's bytes as
-// they are, with network access and external entities off.
+// data nor animated tiles. Documents are parsed from the file's lines joined
+// with nothing between them, with network access and external entities off.
+// Meta texts are bytes: written as ISO-8859-1 characters, read back to the
+// same bytes.
 
 #include "gfx/tilemap/TileMapSerializer.h"
 

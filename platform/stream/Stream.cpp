@@ -223,15 +223,19 @@ Ref<FileStream> FileStream::open(const std::string& path, bool readable, bool wr
 {
     if (!readable && !writeable)
         return nullptr;
+    // Regular files only: the C library opens a directory as an endless
+    // empty file, a device such as /dev/zero never ends, and opening a FIFO
+    // waits for a writer. Checked before opening, and again on what opened.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return nullptr;
     const char* mode = readable && writeable ? "r+b" : (readable ? "rb" : "wb");
     std::FILE* f = std::fopen(path.c_str(), mode);
     if (!f && readable && writeable)
         f = std::fopen(path.c_str(), "w+b");
     if (!f)
         return nullptr;
-    // The C library opens a directory for reading, as an endless empty file.
-    struct stat st;
-    if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
         std::fclose(f);
         return nullptr;
     }

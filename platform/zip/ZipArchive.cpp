@@ -3,6 +3,7 @@
 #include "platform/text/Text.h"
 
 #include <cstdio>
+#include <cstring>
 #include <unzip.h>
 #include <zlib.h>
 
@@ -22,14 +23,20 @@ Ref<ZipArchive> ZipArchive::open(const std::string& path)
     archive->_handle = handle;
     // Remember where each entry sits so that extraction goes straight to it.
     for (int rc = unzGoToFirstFile(handle); rc == UNZ_OK; rc = unzGoToNextFile(handle)) {
+        // The name's length first: a name may be longer than any fixed buffer
+        // (the format allows 65,535 bytes), and minizip does not terminate a
+        // name it has to cut.
         unz_file_info64 info;
-        char name[4096];
-        if (unzGetCurrentFileInfo64(handle, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
-            UNZ_OK)
+        if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
+        std::string name(info.size_filename, '\0');
+        if (unzGetCurrentFileInfo64(handle, &info, name.data(), uLong(name.size()), nullptr, 0,
+                                    nullptr, 0) != UNZ_OK)
+            break;
+        name.resize(std::strlen(name.c_str())); // as far as a NUL, as C names go
         unz_file_pos pos;
         unzGetFilePos(handle, &pos);
-        archive->_names.emplace_back(name);
+        archive->_names.push_back(std::move(name));
         archive->_positions.push_back({pos.pos_in_zip_directory, pos.num_of_file});
     }
     return archive;

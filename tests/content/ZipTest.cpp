@@ -60,6 +60,18 @@ TEST_F(ZipTest, ArchiveListsAndExtracts)
     EXPECT_FALSE(zip->extractToStream("notes.txt", "", false));
 }
 
+TEST_F(ZipTest, NamesLongerThanAnyBufferAreReadWhole)
+{
+    const std::string longName = std::string(20000, 'n') + "/entry.txt";
+    const std::string path = _dir / "long.zip";
+    kxtest::writeZip(path, {{longName, "long"}, {std::string(4095, 'e'), "edge"}});
+    Ref<ZipArchive> zip = ZipArchive::open(path);
+    ASSERT_TRUE(zip);
+    EXPECT_EQ(zip->entries(), (std::vector<std::string>{longName, std::string(4095, 'e')}));
+    EXPECT_EQ(zip->extractToStream(longName, "", false)->text(), "long");
+    EXPECT_EQ(zip->extractToStream(std::string(4095, 'e'), "", false)->text(), "edge");
+}
+
 TEST_F(ZipTest, PasswordsAreCheckedThroughTheCrc)
 {
     Ref<ZipArchive> zip = ZipArchive::open(_locked);

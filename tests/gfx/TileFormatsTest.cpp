@@ -278,7 +278,7 @@ TEST(XmlTileSet, NotWellFormedOrEmptyGivesNull)
 
 TEST(XmlTileSet, TextIsTakenAsItIsAndNoEntityIsExpanded)
 {
-    // Line breaks inside values stay; an external entity is never read.
+    // Lines are joined with nothing between them; an external entity is never read.
     TempDir dir;
     std::string secret = dir.write("secret.txt", "SECRET");
     Ref<TileSet> set = xmlSet("<?xml version=\"1.0\"?>\n"
@@ -288,8 +288,58 @@ TEST(XmlTileSet, TextIsTakenAsItIsAndNoEntityIsExpanded)
                               "<Tileset><Info><note>two\nlines</note><leak>&leak;</leak></Info>"
                               "</Tileset>");
     ASSERT_TRUE(set);
-    EXPECT_EQ(set->getMeta("note"), "two\nlines");
+    EXPECT_EQ(set->getMeta("note"), "twolines");
     EXPECT_EQ(set->getMeta("leak").find("SECRET"), std::string::npos);
+}
+
+Ref<TileSet> savedAndRead(const TileSet& set)
+{
+    MemoryStream out;
+    XmlTileSetSerializer().Save(out, set);
+    MemoryStream in(out.text());
+    return XmlTileSetSerializer().Load(in);
+}
+
+TEST(XmlTileSet, EveryMetaByteSizeAndAlphaSurvivesAWriteAndARead)
+{
+    Ref<TileSet> set = TileSet::Create();
+    std::string everyByte;
+    for (int b = 1; b < 256; ++b)
+        everyByte += char(b);
+    set->setMeta("all", everyByte);
+    set->setMeta("width", "16");
+    Ref<TileSet> back = savedAndRead(*set);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->getMeta("all"), everyByte);
+    EXPECT_EQ(back->getTileWidth(), 16);
+
+    // A value split across lines, and a later Info whose width is empty: the
+    // size read first stays, and so does the meta that says it.
+    Ref<TileSet> twoInfos = xmlSet("<Tileset><Info><width>16</width><note>one\r\ntwo</note>"
+                                   "</Info><Info><width></width><height>8</height></Info>"
+                                   "<Tiles><Tile id=\"1\" alpha=\"" +
+                                   std::string(40, '9') +
+                                   "\"/><Tile id=\"2\" alpha=\"-3\"/></Tiles></Tileset>");
+    ASSERT_TRUE(twoInfos);
+    EXPECT_EQ(twoInfos->getMeta("note"), "onetwo");
+    EXPECT_EQ(twoInfos->getTileWidth(), 16);
+    EXPECT_EQ(twoInfos->getMeta("width"), "16");
+    EXPECT_EQ(twoInfos->m_Tiles[0]->alpha, 1.0f) << "beyond the float range: clamped";
+    EXPECT_EQ(twoInfos->m_Tiles[1]->alpha, 0.0f);
+    Ref<TileSet> reloaded = savedAndRead(*twoInfos);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->getTileWidth(), 16);
+    EXPECT_EQ(reloaded->getTileHeight(), 8);
+    EXPECT_EQ(reloaded->m_Tiles[0]->alpha, 1.0f);
+}
+
+TEST(XmlTileSet, MalformedDocumentsSayNothingOnStandardError)
+{
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(xmlSet("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xff\xfe\x80</a>"));
+    EXPECT_FALSE(xmlSet("<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><a/>"));
+    EXPECT_FALSE(xmlSet("<a><b></a>"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(XmlTileSet, WriterKeepsMetaTilesAndOrderButNoTileMetaOrAnimations)

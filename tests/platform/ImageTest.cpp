@@ -7,6 +7,11 @@
 #include "platform/media/image/Pixmap.h"
 #include "platform/stream/Stream.h"
 
+#include <sys/resource.h>
+#include <zlib.h>
+
+#include <cstdlib>
+
 using namespace kxtest;
 
 namespace vt {
@@ -60,6 +65,79 @@ TEST_F(ImageLoading, NotAPngOrCutShortGivesNull)
     EXPECT_FALSE(Image::load(dir.write("cut.png", png.substr(0, png.size() / 2))));
     EXPECT_FALSE(Image::load(dir.file("missing.png")));
     EXPECT_FALSE(Image::loadStrip(dir.file("missing.png"), 1, 1, 0, 1));
+}
+
+namespace {
+
+void appendBig(std::string& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((v >> shift) & 0xFF);
+}
+
+/// A chunk as a PNG file holds it: length, type, data, CRC of type and data.
+std::string chunk(const std::string& type, const std::string& data, uint32_t declaredLength)
+{
+    std::string out;
+    appendBig(out, declaredLength);
+    std::string body = type + data;
+    out += body;
+    if (declaredLength == data.size())
+        appendBig(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                      uInt(body.size()))));
+    return out;
+}
+
+/// The signature and a valid header of that size (8-bit RGBA), nothing more.
+std::string pngHeader(uint32_t width, uint32_t height)
+{
+    std::string ihdr;
+    appendBig(ihdr, width);
+    appendBig(ihdr, height);
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr, 13);
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+// A broken picture fails as the reader's failure, fast and small: chunks
+// that declare gigabytes are never read, sides past the game's largest
+// strip are refused before their pixmap is made.
+TEST_F(ImageLoading, HostileHeadersAndChunksFailWithoutAllocating)
+{
+    for (const char* type : {"sPLT", "tEXt", "zTXt", "iTXt"}) {
+        std::string bytes = pngHeader(1, 1) + chunk(type, "", 0x7FFFFFFF);
+        ASSERT_EQ(bytes.size(), 41u);
+        EXPECT_EXIT(
+            {
+                long before = peakKilobytes();
+                MemoryStream in(bytes);
+                bool refused = !Pixmap::load(in);
+                std::_Exit(refused && peakKilobytes() - before < 64 * 1024 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << type;
+    }
+    for (uint32_t side : {16384u, 4097u}) {
+        MemoryStream wide(pngHeader(side, 1));
+        EXPECT_FALSE(Pixmap::load(wide)) << side;
+        MemoryStream tall(pngHeader(1, side));
+        EXPECT_FALSE(Pixmap::load(tall)) << side;
+    }
+    // A text chunk the game does not read is skipped, not refused.
+    std::string picture = pngBytes(*pixmapFrom({"r"}, "r=FF0000"));
+    picture.insert(33, chunk("tEXt", std::string("Comment\0hello", 13), 13));
+    MemoryStream in(picture);
+    Ref<Pixmap> withText = Pixmap::load(in);
+    ASSERT_TRUE(withText);
+    EXPECT_EQ(withText->readPixel(0, 0), 0xFFFF0000u);
 }
 
 TEST_F(ImageLoading, MaskColourBecomesTransparentWithTheMaskedFlag)

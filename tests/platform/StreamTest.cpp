@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace vt;
 
 void registerPlatformTestData();
@@ -85,6 +88,21 @@ TEST(Stream, UrlsOpenFilesAndBuiltInData)
     EXPECT_TRUE(loadText(path, text));
     EXPECT_EQ(text.size(), 4u);
     deleteFile(path);
+}
+
+// Devices never end and a FIFO blocks its opener until a writer comes: a
+// loader given one (an include of "../../dev/zero") must fail, not hang.
+TEST(Streams, OnlyRegularFilesOpen)
+{
+    std::string fifo = ::testing::TempDir() + "kx_stream_fifo";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/null"), fifo}) {
+        EXPECT_FALSE(readStream(path)) << path;
+        EXPECT_FALSE(openStream(path, true, true)) << path;
+        EXPECT_FALSE(writeStream(path)) << path;
+    }
+    ::unlink(fifo.c_str());
 }
 
 TEST(FileSystem, ListingsAreSortedAndPathsSplit)

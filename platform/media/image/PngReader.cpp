@@ -30,6 +30,28 @@ void failDecode(png_structp png, png_const_charp)
     png_longjmp(png, 1);
 }
 
+// The game's pictures are strips at most a few thousand pixels long. A
+// larger side costs its whole pixmap (4 bytes a pixel) before any pixel
+// data arrives, so a broken header is refused before that.
+constexpr png_uint_32 kMaxSide = 4096;
+
+// A broken or hostile picture must fail fast: the text, palette-suggestion
+// and other ancillary chunks the game never reads are skipped unread, and
+// no chunk may make the decoder allocate more than a picture could need.
+void limitDecoder(png_structp png)
+{
+    static const png_byte ignored[] = {
+        's', 'P', 'L', 'T', '\0', 't', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0',
+        'i', 'T', 'X', 't', '\0', 'i', 'C', 'C', 'P', '\0', 'e', 'X', 'I', 'f', '\0',
+        'h', 'I', 'S', 'T', '\0', 't', 'I', 'M', 'E', '\0', 'p', 'H', 'Y', 's', '\0',
+    };
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, ignored,
+                                int(sizeof ignored / 5));
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_chunk_cache_max(png, 128);
+    png_set_chunk_malloc_max(png, 8 * 1024 * 1024);
+}
+
 } // namespace
 
 Ref<Pixmap> Pixmap::load(Stream& stream)
@@ -57,6 +79,7 @@ Ref<Pixmap> Pixmap::load(Stream& stream)
     }
     png_set_read_fn(png, &stream, readFromStream);
     png_set_sig_bytes(png, 8);
+    limitDecoder(png);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
@@ -74,7 +97,7 @@ Ref<Pixmap> Pixmap::load(Stream& stream)
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (width > 16384 || height > 16384 || png_get_rowbytes(png, info) != width * 4)
+    if (width > kMaxSide || height > kMaxSide || png_get_rowbytes(png, info) != width * 4)
         png_error(png, "unsupported PNG size");
     result = new Pixmap(int(width), int(height));
     rows->resize(height);
