@@ -233,6 +233,18 @@ TEST_F(ScriptEngine, FunctionsAreBoundWithTheKernel)
     EXPECT_EQ(number("(GAME:TWICE 21)"), 42) << "bound under the upper-cased name";
 }
 
+TEST_F(ScriptEngine, EveryTableNameWithoutItsClassIsReported)
+{
+    kernel->start();
+    // None of the table's classes is registered in this suite.
+    for (const ScriptEngineService::FunctionEntry& entry : ScriptEngineService::scriptFunctions())
+        EXPECT_NE(std::find(debug.begin(), debug.end(),
+                            std::string("ScriptEngineService: no script function class ") +
+                                entry.className + " for " + entry.name),
+                  debug.end())
+            << entry.className;
+}
+
 // --- Event wrappers -------------------------------------------------------------------
 
 TEST_F(ScriptEngine, WrappersHandleTheirNamesExactly)
