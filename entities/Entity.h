@@ -12,6 +12,7 @@
 // hasComponent(t) is true exactly when the manager's table of t holds a
 // component at its id; every component in the list has it as _parent.
 
+#include "entities/ComponentTypeManager.h"
 #include "framework/ObjectBag.h"
 
 #include <cstdint>
@@ -78,6 +79,13 @@ public:
     [[nodiscard]] bool hasComponent(const ComponentType* type) const noexcept;
     /// The component of that type; Null when the entity has none.
     [[nodiscard]] EntityComponent* getComponent(const ComponentType* type) const noexcept;
+    /// The component of class T (its type looked up by class); Null when the
+    /// entity has none.
+    template <class T>
+    [[nodiscard]] T* getComponent() const
+    {
+        return static_cast<T*>(getComponent(ComponentTypeManager::getTypeFor(T::staticClass())));
+    }
     /// The component whose class carries the "name" metadata; a name no
     /// class carries fails as removeComponentByName does. The flag is unused.
     [[nodiscard]] EntityComponent* getComponentByName(std::string_view name,

@@ -1,19 +1,19 @@
 // The game's services registered as the game does it: order, injections,
 // the kernel's lists, and a first few frames with a screen.
+#include "support/GameServices.h"
 #include "framework/EventService.h"
 #include "framework/GameKernel.h"
-#include "support/Headless.h"
-#include "gfx/behaviours/SpriteBehaviourService.h"
 #include "gfx/SpriteRenderingService.h"
+#include "gfx/behaviours/SpriteBehaviourService.h"
 #include "platform/reflect/Registry.h"
 #include "scripting/AudioService.h"
 #include "scripting/ContentDbService.h"
 #include "scripting/GameEntityService.h"
 #include "scripting/GameSessionService.h"
 #include "scripting/MapHelperService.h"
+#include "scripting/Register.h"
 #include "scripting/ResourceService.h"
 #include "scripting/ScriptEngineService.h"
-#include "scripting/Register.h"
 #include "scripting/actions/BackgroundActionsService.h"
 #include "scripting/screens/ScreenManagerService.h"
 
@@ -48,58 +48,17 @@ std::vector<std::string> names(GameServiceCollection* list)
     return out;
 }
 
-class GameServices : public HeadlessTest
+class GameServices : public GameServicesTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessTest::SetUp();
-        registerScriptingTypes();
+        GameServicesTest::SetUp();
         registerClass<CountingScreen>("CountingScreen")
             .field("_screens", &CountingScreen::_screens, "injectable=1")
             .field("_actions", &CountingScreen::_actions, "injectable=1")
             .field("_session", &CountingScreen::_session, "injectable=1");
-        kernel = new GameKernel();
-        // Created in the game's order, then registered in its order.
-        rendering = new SpriteRenderingService();
-        session = new GameSessionService();
-        resources = new ResourceService();
-        entities = new GameEntityService();
-        content = new ContentDbService();
-        actions = new BackgroundActionsService();
-        audio = new AudioService();
-        behaviours = new SpriteBehaviourService();
-        scripts = new ScriptEngineService();
-        events = new EventService();
-        maps = new MapHelperService();
-        rendering->presetPriority(200);
-        entities->presetPriority(100);
-        screens = new ScreenManagerService();
-        for (const Ref<GameService>& s :
-             std::vector<Ref<GameService>>{screens, maps, resources, session, rendering, entities,
-                                           content, audio, actions, behaviours, events, scripts})
-            kernel->addService(nullptr, s);
     }
-    void TearDown() override
-    {
-        kernel->stop();
-        events->removeEventHandlers("EVENT_RESUME_PROCESS");
-        HeadlessTest::TearDown();
-    }
-
-    Ref<GameKernel> kernel;
-    Ref<ScreenManagerService> screens;
-    Ref<SpriteRenderingService> rendering;
-    Ref<GameSessionService> session;
-    Ref<ResourceService> resources;
-    Ref<GameEntityService> entities;
-    Ref<ContentDbService> content;
-    Ref<BackgroundActionsService> actions;
-    Ref<AudioService> audio;
-    Ref<SpriteBehaviourService> behaviours;
-    Ref<ScriptEngineService> scripts;
-    Ref<EventService> events;
-    Ref<MapHelperService> maps;
 };
 
 } // namespace

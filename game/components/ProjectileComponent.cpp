@@ -1,0 +1,10 @@
+#include "game/components/ProjectileComponent.h"
+
+namespace kestrix {
+
+void ProjectileComponent::afterCreate()
+{
+    _current_health = attack_strength;
+}
+
+} // namespace kestrix

@@ -1,0 +1,10 @@
+#include "game/components/ProjectileLauncherComponent.h"
+
+namespace kestrix {
+
+void ProjectileLauncherComponent::afterCreate()
+{
+    _current_interval = interval;
+}
+
+} // namespace kestrix
