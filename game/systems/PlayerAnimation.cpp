@@ -1,0 +1,59 @@
+#include "game/systems/PlayerAnimation.h"
+
+#include "game/components/PlayerComponent.h"
+#include "game/components/RenderBodyComponent.h"
+#include "gfx/resources/AnimationResource.h"
+#include "scripting/ResourceService.h"
+
+namespace kestrix::player_animation {
+
+using namespace vt;
+
+std::string getDirectionString(int direction)
+{
+    switch (direction) {
+    case PlayerComponent::DIRECTION_RIGHT:
+        return "right";
+    case PlayerComponent::DIRECTION_LEFT:
+        return "left";
+    default:
+        return "";
+    }
+}
+
+void playAnimation(ResourceService* resources, RenderBodyComponent* body,
+                   const std::string& animationName, const std::string& framesetName)
+{
+    if (animationName == body->animation_name && framesetName == body->frameset_name)
+        return;
+    body->animation_name = animationName;
+    body->frameset_name = framesetName;
+    ImageSprite* sprite = body->getSprite();
+    if (!sprite)
+        return;
+    Ref<AnimationResource> animation =
+        resources ? cast<AnimationResource>(resources->get(animationName, false)) : nullptr;
+    sprite->setAnimation(animation);
+    sprite->play(framesetName, 1.0f);
+}
+
+void playDirectionalAnimation(ResourceService* resources, RenderBodyComponent* body,
+                              const PlayerComponent* player, const std::string& name,
+                              const std::string& frameset)
+{
+    int direction = player->_direction;
+    if (direction != PlayerComponent::DIRECTION_RIGHT &&
+        direction != PlayerComponent::DIRECTION_LEFT)
+        return;
+    std::string stem = frameset.empty() ? name : frameset;
+    playAnimation(resources, body, "trevok.entities.animations.player." + name,
+                  stem + "_" + getDirectionString(direction));
+}
+
+void setAnimationSpeed(RenderBodyComponent* body, int milliseconds)
+{
+    if (ImageSprite* sprite = body->getSprite())
+        sprite->setFrameTime(milliseconds);
+}
+
+} // namespace kestrix::player_animation

@@ -1,0 +1,480 @@
+#include "game/systems/PlayerInputSystem.h"
+
+#include "content/EntityFactory.h"
+#include "entities/Entity.h"
+#include "entities/World.h"
+#include "framework/GameKernel.h"
+#include "game/components/AttackableComponent.h"
+#include "game/components/CollectableItemComponent.h"
+#include "game/components/CollidableBodyComponent.h"
+#include "game/components/DamagesPlayerComponent.h"
+#include "game/components/ParticleGeneratorComponent.h"
+#include "game/components/PlayerComponent.h"
+#include "game/components/RenderBodyComponent.h"
+#include "game/systems/PlayerAnimation.h"
+#include "gfx/SpriteRenderingService.h"
+#include "platform/media/Input.h"
+#include "platform/text/Text.h"
+#include "scripting/AudioService.h"
+#include "scripting/ContentDbService.h"
+#include "scripting/GameEntityService.h"
+#include "scripting/GameSessionService.h"
+#include "scripting/MapHelperService.h"
+#include "scripting/ResourceService.h"
+
+#include <cmath>
+
+namespace kestrix {
+
+using namespace vt;
+
+namespace {
+
+constexpr int VK_D = 'D';
+constexpr int VK_S = 'S';
+
+int trunc16(float v)
+{
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+// --- Set-up ------------------------------------------------------------------------
+
+void PlayerInputSystem::initialize()
+{
+    EntityProcessingSystem::initialize();
+    if (GameKernel* kernel = getKernel()) {
+        _contentDb = kernel->getService<ContentDbService>();
+        _resourceDb = kernel->getService<ResourceService>();
+        _entityDb = kernel->getService<GameEntityService>();
+        _audio = kernel->getService<AudioService>();
+        _renderer = kernel->getService<SpriteRenderingService>();
+        _mapHelper = kernel->getService<MapHelperService>();
+        _sessionDb = kernel->getService<GameSessionService>();
+    }
+    if (_mapHelper && _mapHelper->getCurrentTilemap())
+        cacheMapInternals();
+}
+
+void PlayerInputSystem::cacheMapInternals()
+{
+    _map = _mapHelper ? _mapHelper->getCurrentTilemap() : nullptr;
+    _tileset = _mapHelper ? _mapHelper->getCurrentTileset() : nullptr;
+}
+
+// --- One update ---------------------------------------------------------------------
+
+void PlayerInputSystem::processEntity(Entity* entity)
+{
+    auto* body = entity->getComponent<RenderBodyComponent>();
+    auto* player = entity->getComponent<PlayerComponent>();
+    if (!body || !player)
+        return;
+    player->_inputIsActive = 0;
+    if (Input::keyDown(VK_LEFT))
+        handleLeftRightMovement(body, player, PlayerComponent::DIRECTION_LEFT);
+    else if (Input::keyDown(VK_RIGHT))
+        handleLeftRightMovement(body, player, PlayerComponent::DIRECTION_RIGHT);
+    // Queried every frame, so a press during a punch is used up.
+    if (Input::keyHit(VK_D) && !player->_is_punching)
+        attack(body, player);
+    if (player->_is_punching) {
+        player->_punch_timer -= getWorld()->getDelta();
+        if (player->_punch_timer < 1.0f) {
+            player->_is_punching = 0;
+            updatePlayerWalkingAnim(body, player);
+        }
+    }
+    if (!jump(body, player))
+        return;
+    hitCeiling(body, player);
+    if (!support(entity, body, player))
+        return;
+    if (player->_direction == PlayerComponent::DIRECTION_RIGHT ||
+        player->_direction == PlayerComponent::DIRECTION_LEFT) {
+        Ref<Tile> front = getTileInFrontOfPlayer(body, player);
+        bool solid =
+            front && (player->_direction == PlayerComponent::DIRECTION_RIGHT ? front->collideLeft
+                                                                             : front->collideRight);
+        if (solid) {
+            player->stand();
+            player->_x_speed = 0.0f; // not pushed back
+        }
+        checkForCollisions(body, player, entity);
+    }
+    if (player->_inputIsActive)
+        wade(body, player);
+}
+
+bool PlayerInputSystem::jump(RenderBodyComponent* body, PlayerComponent* player)
+{
+    if (!Input::keyHit(VK_S))
+        return true;
+    if (Input::keyDown(VK_DOWN) && !player->_is_falling) {
+        Ref<Tile> under = getTileUnderPlayer(body);
+        if (under && !under->collideDown) {
+            player->_is_falling = 1;
+            player->_collide_timer = 15.45f;
+            player->_y_speed = 0.55f;
+            body->move(0.0f, 0.55f);
+            playDirectionalAnimation(body, player, "jump", "");
+            return false;
+        }
+        return true;
+    }
+    if (!canJump(body))
+        return true;
+    if (player->has_double_jump && player->_is_jumping && !player->_is_double_jumping) {
+        if (_audio)
+            _audio->playSoundResource("trevok.sounds.double_jump");
+        player->_is_double_jumping = 1;
+        player->_y_speed = -JUMP_ACCELERATION;
+        body->move(0.0f, -JUMP_ACCELERATION);
+    } else if (!player->_is_jumping && !player->_is_falling) {
+        if (_audio)
+            _audio->playSoundResource("trevok.sounds.jump");
+        player->_y_speed = -JUMP_ACCELERATION;
+        body->move(0.0f, -JUMP_ACCELERATION);
+        player->_is_jumping = 1;
+        playDirectionalAnimation(body, player, "jump", "");
+    }
+    return true;
+}
+
+void PlayerInputSystem::hitCeiling(RenderBodyComponent* body, PlayerComponent* player)
+{
+    if (!player->_is_jumping || canJump(body))
+        return;
+    body->move(0.0f, -player->_y_speed); // the last vertical step taken back
+    player->_y_speed = GRAVITY;
+    player->_is_jumping = 0;
+    player->_is_double_jumping = 0;
+    player->_is_falling = 1;
+}
+
+bool PlayerInputSystem::support(Entity* entity, RenderBodyComponent* body, PlayerComponent* player)
+{
+    Ref<Tile> under = getTileUnderPlayer(body);
+    if (!under || !under->collideUp) {
+        Ref<ObjectBag> bodies = getEntitiesUnderPlayer(body);
+        if (!bodies->isEmpty())
+            return supportByEntity(bodies->get(0), entity, body, player); // no gravity now
+        player->_y_speed += GRAVITY;
+        player->_is_falling = 1;
+        if (!(player->_y_speed < MAX_FALL_SPEED))
+            player->_y_speed = MAX_FALL_SPEED;
+        return true;
+    }
+    if (!player->_is_jumping && !player->_is_falling)
+        return true;
+    if (Ref<Object> damage = under->getMeta("damages_player")) {
+        damagePlayer(entity, body, player, int32_t(textToInt(textOf(damage))));
+        return false;
+    }
+    if (player->_collide_timer > 0.0f) {
+        // Dropping through: no cap, no landing until the budget is used up.
+        player->_y_speed += GRAVITY;
+        player->_collide_timer -= player->_y_speed;
+    } else if (player->_y_speed > 0.0f) {
+        landOnTile(body, player);
+    }
+    // Rising, the player passes up through the tile (one-way platforms).
+    return true;
+}
+
+// Only the first entity under the feet counts.
+bool PlayerInputSystem::supportByEntity(Object* first, Entity* entity, RenderBodyComponent* body,
+                                        PlayerComponent* player)
+{
+    auto* other = dynamic_cast<Entity*>(first);
+    if (!other)
+        return true;
+    if (other->getComponent<CollectableItemComponent>()) {
+        handleCollectableItem(other, entity);
+        return false;
+    }
+    auto* hurts = other->getComponent<DamagesPlayerComponent>();
+    if (hurts && hurts->collide_top_damage) {
+        damagePlayer(entity, body, player, 1);
+        return false;
+    }
+    auto* attackable = other->getComponent<AttackableComponent>();
+    if (attackable && attackable->can_stomp) {
+        stomp(other, body, player);
+        return true;
+    }
+    if (player->_y_speed > 0.0f) {
+        const auto* box = other->getComponent<CollidableBodyComponent>();
+        player->_y_speed = 0.0f;
+        player->_is_falling = 0;
+        player->_is_jumping = 0;
+        player->_is_double_jumping = 0;
+        updatePlayerWalkingAnim(body, player);
+        float feet = body->y_pos + 16.0f;
+        if (std::floor(feet) != std::floor(box->y_pos))
+            body->move(0.0f, box->y_pos - feet); // feet on the box's top
+    }
+    return true;
+}
+
+void PlayerInputSystem::landOnTile(RenderBodyComponent* body, PlayerComponent* player)
+{
+    player->_collide_timer = 0.0f;
+    player->_is_falling = 0;
+    player->_is_jumping = 0;
+    player->_is_double_jumping = 0;
+    player->_y_speed = 0.0f;
+    float offset = std::fmod(body->y_pos, 16.0f);
+    updatePlayerWalkingAnim(body, player);
+    body->move(0.0f, -offset); // onto the tile grid
+}
+
+void PlayerInputSystem::wade(RenderBodyComponent* body, PlayerComponent* player)
+{
+    if (!_map)
+        return;
+    int index =
+        int(_map->getTile(2, trunc16(body->x_pos / 16.0f), trunc16(body->y_pos / 16.0f))) - 1;
+    if (index <= 0)
+        return; // unlike layer 0, the first tile counts as no water
+    Ref<Tile> water = _tileset ? _tileset->getTileInfo(index) : nullptr;
+    Ref<Object> meta = water ? water->getMeta("water_height") : nullptr;
+    int height = meta ? int(textToInt(textOf(meta))) : 0;
+    if (height == 0)
+        return;
+    Ref<EntityTemplate> splash = _contentDb ? _contentDb->getTemplate("water_splash") : nullptr;
+    if (Entity* e = splash ? EntityFactory::spawnObject(splash.get(), "") : nullptr) {
+        e->refresh();
+        if (auto* generator = e->getComponent<ParticleGeneratorComponent>()) {
+            generator->x_pos = body->x_pos + 7.0f;
+            generator->y_pos = body->y_pos + 16.0f - float(height);
+        }
+    }
+    if (player->_x_speed > MAX_WATER_WALK_SPEED) {
+        player->_state = PlayerComponent::STATE_WALKING;
+        setAnimationSpeed(body, 200);
+        player->_x_speed = MAX_WATER_WALK_SPEED;
+    }
+}
+
+// --- Horizontal movement -----------------------------------------------------------------
+
+void PlayerInputSystem::handleLeftRightMovement(RenderBodyComponent* body, PlayerComponent* player,
+                                                uint8_t direction)
+{
+    player->_inputIsActive = 1;
+    if (direction == player->_direction) {
+        handleWalking(body, player);
+        return;
+    }
+    if (player->_state == PlayerComponent::STATE_STANDING)
+        player->turnAround(); // a standing player only turns in this frame
+    handleBraking(body, player);
+}
+
+void PlayerInputSystem::handleWalking(RenderBodyComponent* body, PlayerComponent* player)
+{
+    switch (player->_state) {
+    case PlayerComponent::STATE_STANDING:
+        player->_state = PlayerComponent::STATE_WALKING;
+        player->_x_speed += WALK_ACCELERATION;
+        playDirectionalAnimation(body, player, "walk", "");
+        setAnimationSpeed(body, 200);
+        break;
+    case PlayerComponent::STATE_WALKING:
+        player->_x_speed += WALK_ACCELERATION;
+        if (!(player->_x_speed < MAX_WALK_SPEED)) {
+            player->_state = PlayerComponent::STATE_RUNNING;
+            setAnimationSpeed(body, 60);
+        }
+        break;
+    case PlayerComponent::STATE_RUNNING:
+        player->_x_speed += RUN_ACCELERATION;
+        player->clampXSpeed(MAX_RUN_SPEED);
+        break;
+    default:
+        break;
+    }
+}
+
+void PlayerInputSystem::handleBraking(RenderBodyComponent* body, PlayerComponent* player)
+{
+    if (player->_state != PlayerComponent::STATE_WALKING &&
+        player->_state != PlayerComponent::STATE_RUNNING)
+        return;
+    player->_x_speed -= BRAKE_SPEED;
+    if (BRAKE_SPEED < player->_x_speed && player->_x_speed < MAX_WALK_SPEED) {
+        setAnimationSpeed(body, 200);
+        player->_state = PlayerComponent::STATE_WALKING;
+    } else if (player->_x_speed <= BRAKE_SPEED) {
+        player->turnAround(); // state and the little speed left stay
+        playDirectionalAnimation(body, player, "walk", "");
+        setAnimationSpeed(body, 300);
+    }
+}
+
+void PlayerInputSystem::updatePlayerWalkingAnim(RenderBodyComponent* body, PlayerComponent* player)
+{
+    if (player->_x_speed == 0.0f) {
+        player->_state = PlayerComponent::STATE_STANDING;
+        playDirectionalAnimation(body, player, "idle", "");
+    } else if (player->_x_speed < MAX_WALK_SPEED) {
+        playDirectionalAnimation(body, player, "walk", "");
+        player->_state = PlayerComponent::STATE_WALKING;
+        setAnimationSpeed(body, 200);
+    } else {
+        player->_state = PlayerComponent::STATE_RUNNING;
+        playDirectionalAnimation(body, player, "walk", "");
+        setAnimationSpeed(body, 60);
+    }
+}
+
+// --- Attacks, contacts and pickups (filled by the combat rules) ---------------------------
+
+void PlayerInputSystem::attack(RenderBodyComponent*, PlayerComponent*) {}
+
+void PlayerInputSystem::stomp(Entity*, RenderBodyComponent*, PlayerComponent*) {}
+
+void PlayerInputSystem::handleCollectableItem(Entity*, Entity*) {}
+
+void PlayerInputSystem::checkForCollisions(RenderBodyComponent*, PlayerComponent*, Entity*) {}
+
+void PlayerInputSystem::damageEntity(Entity*, int32_t, bool) {}
+
+void PlayerInputSystem::damagePlayer(Entity*, RenderBodyComponent*, PlayerComponent*, int32_t) {}
+
+// --- Animations ------------------------------------------------------------------------------
+
+void PlayerInputSystem::playAnimation(RenderBodyComponent* body, const std::string& animationName,
+                                      const std::string& framesetName)
+{
+    player_animation::playAnimation(_resourceDb.get(), body, animationName, framesetName);
+}
+
+void PlayerInputSystem::playDirectionalAnimation(RenderBodyComponent* body, PlayerComponent* player,
+                                                 const std::string& name,
+                                                 const std::string& frameset)
+{
+    player_animation::playDirectionalAnimation(_resourceDb.get(), body, player, name, frameset);
+}
+
+std::string PlayerInputSystem::getDirectionString(int direction) const
+{
+    return player_animation::getDirectionString(direction);
+}
+
+void PlayerInputSystem::setAnimationSpeed(RenderBodyComponent* body, int milliseconds)
+{
+    player_animation::setAnimationSpeed(body, milliseconds);
+}
+
+// --- Probes ----------------------------------------------------------------------------------
+
+Ref<Tile> PlayerInputSystem::tileAt(int column, int row) const
+{
+    if (!_map || !_tileset)
+        return nullptr; // no cached map: no tile anywhere
+    int index = int(_map->getTile(0, column, row)) - 1;
+    return _tileset->getTileInfo(index < 0 ? 0 : index);
+}
+
+Ref<Tile> PlayerInputSystem::getTileUnderPlayer(RenderBodyComponent* body)
+{
+    return tileAt(trunc16((body->x_pos + 8.0f) / 16.0f), trunc16(body->y_pos / 16.0f + 1.0f));
+}
+
+Ref<Tile> PlayerInputSystem::getTileAbovePlayer(RenderBodyComponent* body)
+{
+    return tileAt(trunc16((body->x_pos + 8.0f) / 16.0f), trunc16((body->y_pos + 1.0f) / 16.0f));
+}
+
+Ref<Tile> PlayerInputSystem::getTileInFrontOfPlayer(RenderBodyComponent* body,
+                                                    PlayerComponent* player)
+{
+    int row = trunc16(body->y_pos / 16.0f);
+    switch (player->_direction) {
+    case PlayerComponent::DIRECTION_RIGHT:
+        return tileAt(trunc16(body->x_pos / 16.0f + 1.0f), row);
+    case PlayerComponent::DIRECTION_LEFT:
+        return tileAt(trunc16((body->x_pos - 1.0f) / 16.0f), row);
+    default:
+        return _map && _tileset ? _tileset->getTileInfo(0) : nullptr; // the value 0
+    }
+}
+
+bool PlayerInputSystem::canJump(RenderBodyComponent* body)
+{
+    Ref<Tile> above = getTileAbovePlayer(body);
+    return !above || !above->collideDown;
+}
+
+namespace {
+
+ObjectBag* collidables(GameEntityService* entities)
+{
+    return entities ? entities->getEntitiesWithComponent(
+                          ComponentTypeManager::getTypeFor(CollidableBodyComponent::staticClass()))
+                    : nullptr;
+}
+
+} // namespace
+
+Ref<ObjectBag> PlayerInputSystem::getEntitiesUnderPlayer(RenderBodyComponent* body)
+{
+    Ref<ObjectBag> found(new ObjectBag());
+    ObjectBag* all = collidables(_entityDb.get());
+    const float x = body->x_pos;
+    const float feet = body->y_pos + 16.0f;
+    for (int i = 0; all && i < all->getSize(); ++i) {
+        auto* e = dynamic_cast<Entity*>(all->get(i));
+        const auto* b = e ? e->getComponent<CollidableBodyComponent>() : nullptr;
+        if (!b)
+            continue;
+        bool column = (b->x_pos <= x + 4.0f && x + 4.0f <= b->x_pos + b->width) ||
+                      (b->x_pos <= x + 12.0f && x + 12.0f <= b->x_pos + b->width);
+        if (column && b->y_pos < feet && feet < b->y_pos + b->height)
+            found->add(Ref<Object>(e));
+    }
+    return found;
+}
+
+Ref<ObjectBag> PlayerInputSystem::getCollidableEntitiesInFrontOfPlayer(RenderBodyComponent* body,
+                                                                       PlayerComponent* player)
+{
+    Ref<ObjectBag> found(new ObjectBag());
+    ObjectBag* all = collidables(_entityDb.get());
+    if (!all || all->isEmpty())
+        return found;
+    float p1 = 0.0f, p2 = 0.0f;
+    if (player->_direction == PlayerComponent::DIRECTION_RIGHT) {
+        p1 = std::floor(body->x_pos + 1.0f);
+        p2 = std::floor(body->x_pos + 16.0f);
+    } else if (player->_direction == PlayerComponent::DIRECTION_LEFT) {
+        p1 = std::floor(body->x_pos);
+        p2 = std::floor(body->x_pos + 15.0f);
+    }
+    const float top = std::floor(body->y_pos);
+    const float bottom = std::floor(body->y_pos + 16.0f);
+    for (int i = 0; i < all->getSize(); ++i) {
+        auto* e = dynamic_cast<Entity*>(all->get(i));
+        const auto* b = e ? e->getComponent<CollidableBodyComponent>() : nullptr;
+        if (!b)
+            continue;
+        bool column = (b->x_pos <= p1 && p1 <= b->x_pos + b->width) ||
+                      (b->x_pos <= p2 && p2 <= b->x_pos + b->width);
+        if (column && b->y_pos >= top && b->y_pos + b->height <= bottom)
+            found->add(Ref<Object>(e));
+    }
+    return found;
+}
+
+bool PlayerInputSystem::isEntityBodyInArea(const CollidableBodyComponent* box, float x, float y,
+                                           float width, float height) const
+{
+    return box->x_pos + box->width >= x && box->x_pos <= x + width &&
+           box->y_pos + box->height >= y && box->y_pos <= y + height;
+}
+
+} // namespace kestrix

@@ -1,0 +1,32 @@
+#include "game/systems/ResourceSweeperSystem.h"
+
+#include "entities/Entity.h"
+#include "framework/GameKernel.h"
+#include "game/components/RenderBodyComponent.h"
+#include "gfx/SpriteRenderingService.h"
+#include "scripting/ResourceService.h"
+
+namespace kestrix {
+
+using namespace vt;
+
+void ResourceSweeperSystem::initialize()
+{
+    SweeperEntityProcessingSystem::initialize();
+    if (GameKernel* kernel = getKernel()) {
+        _resourceDb = kernel->getService<ResourceService>();
+        _renderer = kernel->getService<SpriteRenderingService>();
+    }
+}
+
+void ResourceSweeperSystem::processEntity(Entity* entity)
+{
+    auto* body = entity->getComponent<RenderBodyComponent>();
+    if (!body || !body->getSprite())
+        return;
+    if (RenderGroup* sprites = _renderer ? _renderer->getGroup("sprites") : nullptr)
+        sprites->remove(body->getSprite());
+    body->_sprite = nullptr;
+}
+
+} // namespace kestrix
