@@ -24,8 +24,8 @@ void checkSystem(const Class* cls, std::vector<std::string>& problems)
     for (const std::string& part : split(cls->getMetadata("component_types"), ",")) {
         std::string name = trim(part);
         if (!name.empty() && !isComponentClass(name))
-            problems.push_back(cls->getName() + ": component_types names no component class: " +
-                               name);
+            problems.push_back(cls->getName() +
+                               ": component_types names no component class: " + name);
     }
     for (const Class* c = cls; c; c = c->getSuperClass())
         for (const Field* field : c->getFields()) {
@@ -44,8 +44,8 @@ void checkImplements(const Class* cls, std::vector<std::string>& problems)
     for (const std::string& part : split(text, ",")) {
         std::string word = trim(part);
         if (word != "update" && word != "render")
-            problems.push_back(cls->getName() + ": implements names neither update nor render: " +
-                               word);
+            problems.push_back(cls->getName() +
+                               ": implements names neither update nor render: " + word);
     }
 }
 

@@ -50,10 +50,11 @@ TEST(RegistrySelfCheck, NamesTheClassAndTheWordThatLeadNowhere)
     kestrix::registerGameTypes();
     registerClass<MisnamedSystem>("MisnamedSystem", "component_types=\"NoSuchComponent\"");
     registerClass<MisnamedService>("MisnamedService", "implements=\"update, rendr\"");
-    EXPECT_THAT(kestrix::checkClasses({MisnamedSystem::staticClass(), MisnamedService::staticClass()}),
-                ::testing::ElementsAre(
-                    "MisnamedSystem: component_types names no component class: NoSuchComponent",
-                    "MisnamedService: implements names neither update nor render: rendr"));
+    EXPECT_THAT(
+        kestrix::checkClasses({MisnamedSystem::staticClass(), MisnamedService::staticClass()}),
+        ::testing::ElementsAre(
+            "MisnamedSystem: component_types names no component class: NoSuchComponent",
+            "MisnamedService: implements names neither update nor render: rendr"));
 }
 
 } // namespace

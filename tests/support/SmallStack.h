@@ -21,7 +21,8 @@ inline bool runWithSmallStack(const std::function<void()>& fn, size_t bytes = 25
         (*static_cast<const std::function<void()>*>(arg))();
         return nullptr;
     };
-    bool started = pthread_create(&thread, &attr, trampoline, const_cast<std::function<void()>*>(&fn)) == 0;
+    bool started =
+        pthread_create(&thread, &attr, trampoline, const_cast<std::function<void()>*>(&fn)) == 0;
     pthread_attr_destroy(&attr);
     if (started)
         pthread_join(thread, nullptr);
