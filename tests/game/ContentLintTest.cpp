@@ -1,0 +1,232 @@
+// The committed data tree read by the real loaders, from the folder beside
+// the test executable (a link to data/, as beside the game): schemas,
+// templates, instance files, every resource, and the names the code uses.
+
+#include "content/ContentDb.h"
+#include "content/ContentDbLoader.h"
+#include "content/EntityFactory.h"
+#include "content/VaskFile.h"
+#include "entities/Entity.h"
+#include "entities/World.h"
+#include "game/Register.h"
+#include "game/resources/GameLevelResource.h"
+#include "gfx/resources/AnimationResource.h"
+#include "gfx/resources/ResourceManager.h"
+#include "gfx/tilemap/TileMap.h"
+#include "gfx/tilemap/TileSet.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/media/image/Image.h"
+#include "platform/text/Text.h"
+#include "support/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+using namespace vt;
+using namespace kestrix;
+using namespace kxtest;
+
+namespace {
+
+const std::string kData = "data/";
+const char* const kCategories[] = {"backgrounds", "decorators", "enemies", "entities",
+                                   "items",       "levels",     "music",   "particles",
+                                   "sounds",      "tilesets",   "ui",      "title"};
+
+std::vector<std::string> vaskFilesUnder(const std::string& dir)
+{
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        if (e.path().extension() == ".vask")
+            out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class ContentLint : public HeadlessTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        registerGameTypes();
+        ASSERT_EQ(fileType(kData + "content_db/components.vask"), FileType::File)
+            << "the data link beside the test executable";
+        db = ContentDb::Create();
+        db->addComponentsFile(kData + "content_db/components.vask");
+        db->loadComponentsFiles();
+        db->addTemplateDirectory(kData + "content_db");
+        db->loadTemplates();
+        db->buildTemplates();
+    }
+
+    /// Every instance file of the levels, with its templates.
+    std::vector<std::pair<std::string, std::vector<Ref<EntityTemplate>>>> instances()
+    {
+        std::vector<std::pair<std::string, std::vector<Ref<EntityTemplate>>>> out;
+        for (const std::string& file : vaskFilesUnder(kData + "resource_db/levels"))
+            if (stripDirectory(file) != "resources.vask")
+                out.emplace_back(file, ContentDbLoader::loadEntityTemplates(db.get(), file));
+        return out;
+    }
+
+    Ref<ContentDb> db;
+};
+
+TEST_F(ContentLint, SchemasMirrorTheComponentClasses)
+{
+    ASSERT_EQ(db->getComponentSchemaList().size(), 20u);
+    for (const Ref<ComponentSchema>& schema : db->getComponentSchemaList()) {
+        SCOPED_TRACE(schema->getName());
+        const Class* cls = ComponentTypeManager::_getTypeForMeta(schema->getName());
+        ASSERT_NE(cls, nullptr) << "a schema names a component class";
+        for (const Ref<ComponentField>& field : schema->getFields()) {
+            const Field* f = cls->findField(field->getName());
+            ASSERT_NE(f, nullptr) << field->getName();
+            EXPECT_NE(field->getName()[0], '_') << "run-time state is no schema field";
+            if (field->getType() == "bool")
+                EXPECT_EQ(f->getType()->getName(), "Byte") << field->getName();
+        }
+    }
+}
+
+TEST_F(ContentLint, TemplatesAndInstancesKeepTheContentRules)
+{
+    for (const std::string& name :
+         {"base_zone", "player_base", "door_base", "base_zone_teleporter"})
+        EXPECT_TRUE(db->getObjectTemplate(name)) << name;
+    for (const std::string& file : vaskFilesUnder(kData)) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        Ref<VaskFile> doc = VaskFile::Load(file);
+        ASSERT_TRUE(doc) << file;
+        for (const Ref<VaskGroup>& group : doc->m_Groups) {
+            if (group->GetMeta("t") == "entity") {
+                EXPECT_NE(group->getFieldString("specializes"), "")
+                    << file << " " << group->GetMeta("n");
+                EXPECT_EQ(group->GetMeta("n"), toLower(group->GetMeta("n")))
+                    << "tags are lower case";
+                if (group->GetMeta("n") == "player")
+                    EXPECT_EQ(stripDirectory(file), "zones.vask")
+                        << "the player only in a zones file";
+                for (const Ref<VaskGroup>& c : group->children())
+                    if (c->getIdentifier() == "render_body")
+                        EXPECT_TRUE(c->getFieldString("x_pos") != "" &&
+                                    c->getFieldString("y_pos") != "")
+                            << file << ": both body positions";
+            }
+            for (const Ref<VaskGroup>& c : group->children()) {
+                Ref<ComponentSchema> schema = db->getComponentSchema(c->getIdentifier());
+                if (group->GetMeta("t") == "component" || !schema)
+                    continue;
+                for (const Ref<ComponentField>& f : schema->getFields()) {
+                    std::string v = c->getFieldString(f->getName());
+                    if (f->getType() == "bool" && v != "")
+                        EXPECT_TRUE(v == "true" || v == "false")
+                            << file << " " << f->getName() << " = " << v;
+                    EXPECT_EQ(v.find("//"), std::string::npos) << file;
+                }
+            }
+        }
+    }
+    for (const auto& [file, templates] : instances())
+        EXPECT_FALSE(templates.empty()) << file << " holds an entity";
+}
+
+TEST_F(ContentLint, EveryInstanceFileSpawns)
+{
+    Ref<World> world = make<World>();
+    EntityFactory::setWorld(world.get());
+    for (auto& [file, templates] : instances()) {
+        std::vector<Entity*> spawned = EntityFactory::spawnEntities(templates, true);
+        for (Entity* e : spawned)
+            EXPECT_NE(e, nullptr) << file;
+    }
+    EntityFactory::setWorld(nullptr);
+}
+
+TEST_F(ContentLint, EveryResourceLoads)
+{
+    ResourceManager manager;
+    for (const char* category : kCategories)
+        manager.loadResources(kData + "resource_db/" + category + "/resources.vask", 1);
+    ASSERT_FALSE(manager._resources.empty());
+    for (const auto& [name, resource] : manager._resources) {
+        SCOPED_TRACE(name);
+        const std::string type = resource->getDefinition()->getType();
+        Ref<Object> loaded = resource->get();
+        if (type == "game_level" || type == "animation")
+            continue; // names only
+        ASSERT_TRUE(loaded) << type;
+        if (type == "imagestrip") {
+            auto image = cast<Image>(loaded);
+            EXPECT_EQ(image->frameCount(),
+                      int(textToInt(resource->getDefinition()->getField("frames", ""))));
+        }
+    }
+    // Every frame set an animation declares reads as frames (tools/build_maps
+    // checks that they lie inside the strip the animation was made for).
+    for (const auto& [name, resource] : manager._resources) {
+        auto anim = cast<AnimationResource>(Ref<Object>(resource.get()));
+        if (!anim)
+            continue;
+        for (const auto& [set, frames] : anim->getDefinition()->getData("animation_frames")
+                                             ? *anim->getDefinition()->getData("animation_frames")
+                                             : ResourceDefinition::Fields{})
+            EXPECT_FALSE(anim->getFrameset(set).empty()) << name << " " << set;
+    }
+    // The level's map: three layers, every cell inside its tile set.
+    auto level = cast<GameLevelResource>(manager._getResource("trevok.levels.overworld")->get());
+    ASSERT_TRUE(level);
+    auto map = cast<TileMap>(manager._getResource(level->getMapName())->get());
+    auto tiles = cast<TileSet>(manager._getResource(level->getTilesetName())->get());
+    ASSERT_TRUE(map && tiles);
+    EXPECT_EQ(map->countLayers(), 3);
+    EXPECT_EQ(map->getWidth(), 64);
+    EXPECT_EQ(map->getHeight(), 36);
+    for (int layer = 0; layer < 3; ++layer)
+        for (int y = 0; y < map->getHeight(); ++y)
+            for (int x = 0; x < map->getWidth(); ++x)
+                EXPECT_LE(map->getTile(layer, x, y), tiles->countTiles())
+                    << layer << " " << x << " " << y;
+}
+
+TEST_F(ContentLint, TheNamesTheCodeLooksUpResolve)
+{
+    ResourceManager manager;
+    for (const char* category : kCategories)
+        manager.loadResources(kData + "resource_db/" + category + "/resources.vask", 1);
+    for (const char* name :
+         {"trevok.levels.overworld", "trevok.tilesets.overworld_map",
+          "trevok.tilesets.overworld_tileset", "trevok.tilesets.overworld_image",
+          "trevok.tilesets.tower_of_doom_tileset", "trevok.entities.animations.player.idle",
+          "trevok.entities.animations.player.walk", "trevok.entities.animations.player.jump",
+          "trevok.entities.animations.player.hurt", "trevok.entities.animations.player.attack1",
+          "trevok.sounds.jump", "trevok.sounds.double_jump", "trevok.entities.final_zone_door",
+          "trevok.entities.final_zone_door.open", "trevok.music.overworld"})
+        EXPECT_TRUE(manager._getResource(name)) << name;
+    for (const auto& [name, _] : std::vector<std::pair<const char*, int>>{
+             {"overworld_background_1", 0}, {"overworld_background_10", 0}})
+        EXPECT_TRUE(manager._getResource(std::string("trevok.backgrounds.") + name)) << name;
+    EXPECT_TRUE(db->getObjectTemplate("base_zone_teleporter"));
+    Ref<World> world = make<World>();
+    EntityFactory::setWorld(world.get());
+    std::set<std::string> tags;
+    for (auto& [file, templates] : instances())
+        for (Entity* e : EntityFactory::spawnEntities(templates, true))
+            if (e)
+                tags.insert(e->getTag());
+    EntityFactory::setWorld(nullptr);
+    for (const char* tag : {"overworld.start_zone", "overworld.zone_02", "player"})
+        EXPECT_TRUE(tags.count(tag)) << tag;
+    auto level = cast<GameLevelResource>(manager._getResource("trevok.levels.overworld")->get());
+    EXPECT_EQ(level->startZone, "overworld.start_zone");
+    EXPECT_EQ(level->getTitle(), "Overworld");
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// The overworld's map, tile set and tile image, looked up by name as the
+// gameplay screen does, drawn in three layer requests under a camera on the
+// start zone: the pedestals, the pool's animated surface, the floor.
+
+#include "game/Register.h"
+#include "gfx/cameras/RenderCamera.h"
+#include "gfx/requests/TileMapRequest.h"
+#include "gfx/tilemap/TileMap.h"
+#include "gfx/tilemap/TileSet.h"
+#include "platform/media/Display.h"
+#include "platform/media/image/Image.h"
+#include "support/GameServices.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace vt;
+using namespace kestrix;
+using namespace kxtest;
+
+namespace {
+
+class OverworldMap : public GameServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        GameServicesTest::SetUp();
+        registerGameTypes();
+        openDisplay(220, 144);
+        resources->loadResourceFile("data/resource_db/tilesets/resources.vask", false);
+    }
+};
+
+TEST_F(OverworldMap, LayersDrawPedestalsWaterAndFloorUnderTheStartZonesCamera)
+{
+    auto map = cast<TileMap>(resources->getObject("trevok.tilesets.overworld_map", false));
+    auto tiles = cast<TileSet>(resources->getObject("trevok.tilesets.overworld_tileset", false));
+    auto image = cast<Image>(resources->getObject("trevok.tilesets.overworld_image", false));
+    ASSERT_TRUE(map && tiles && image);
+    for (int layer = 0; layer < 3; ++layer)
+        rendering->add(TileMapRequest::Create(map, tiles, image, layer), "");
+    // The start zone (0, 432, 320 x 72), its top-left corner at the screen's.
+    Ref<RenderCamera> camera = RenderCamera::Create(440, 288, 0, 432);
+    camera->setBounds(0, 432, 320, 144);
+    rendering->setCamera(camera);
+    kernel->start();
+    std::set<std::vector<uint32_t>> waterFrames;
+    for (int i = 0; i < 30; ++i) {
+        Display::clear(0, 0, 0);
+        frame();
+        waterFrames.insert(Display::readPixels(9 * 16, 512 - 432, 48, 16)); // the pool
+    }
+    // Pedestals on layer 1, row 30, columns 4 to 7; the floor on row 33.
+    for (int column = 4; column <= 7; ++column)
+        EXPECT_NE(pixel(column * 16 + 8, 480 - 432 + 12), 0u) << "pedestal " << column;
+    EXPECT_EQ(pixel(19 * 16 + 8, 480 - 432 + 12), 0u) << "nothing drawn in empty cells";
+    for (int x : {8, 100, 200})
+        EXPECT_NE(pixel(x, 528 - 432 + 8), 0u) << "floor at " << x;
+    EXPECT_GE(waterFrames.size(), 3u) << "the surface's frames take turns";
+}
+
+} // namespace
