@@ -88,16 +88,16 @@ TEST_F(ContentLint, SchemasMirrorTheComponentClasses)
             const Field* f = cls->findField(field->getName());
             ASSERT_NE(f, nullptr) << field->getName();
             EXPECT_NE(field->getName()[0], '_') << "run-time state is no schema field";
-            if (field->getType() == "bool")
+            if (field->getType() == "bool") {
                 EXPECT_EQ(f->getType()->getName(), "Byte") << field->getName();
+            }
         }
     }
 }
 
 TEST_F(ContentLint, TemplatesAndInstancesKeepTheContentRules)
 {
-    for (const std::string& name :
-         {"base_zone", "player_base", "door_base", "base_zone_teleporter"})
+    for (const char* name : {"base_zone", "player_base", "door_base", "base_zone_teleporter"})
         EXPECT_TRUE(db->getObjectTemplate(name)) << name;
     for (const std::string& file : vaskFilesUnder(kData)) {
         std::ifstream in(file);
@@ -111,14 +111,17 @@ TEST_F(ContentLint, TemplatesAndInstancesKeepTheContentRules)
                     << file << " " << group->GetMeta("n");
                 EXPECT_EQ(group->GetMeta("n"), toLower(group->GetMeta("n")))
                     << "tags are lower case";
-                if (group->GetMeta("n") == "player")
+                if (group->GetMeta("n") == "player") {
                     EXPECT_EQ(stripDirectory(file), "zones.vask")
                         << "the player only in a zones file";
-                for (const Ref<VaskGroup>& c : group->children())
-                    if (c->getIdentifier() == "render_body")
+                }
+                for (const Ref<VaskGroup>& c : group->children()) {
+                    if (c->getIdentifier() == "render_body") {
                         EXPECT_TRUE(c->getFieldString("x_pos") != "" &&
                                     c->getFieldString("y_pos") != "")
                             << file << ": both body positions";
+                    }
+                }
             }
             for (const Ref<VaskGroup>& c : group->children()) {
                 Ref<ComponentSchema> schema = db->getComponentSchema(c->getIdentifier());
@@ -126,9 +129,10 @@ TEST_F(ContentLint, TemplatesAndInstancesKeepTheContentRules)
                     continue;
                 for (const Ref<ComponentField>& f : schema->getFields()) {
                     std::string v = c->getFieldString(f->getName());
-                    if (f->getType() == "bool" && v != "")
+                    if (f->getType() == "bool" && v != "") {
                         EXPECT_TRUE(v == "true" || v == "false")
                             << file << " " << f->getName() << " = " << v;
+                    }
                     EXPECT_EQ(v.find("//"), std::string::npos) << file;
                 }
             }
