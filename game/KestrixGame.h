@@ -1,29 +1,60 @@
 #pragma once
-// KestrixGame: the game object. It opens the window and runs the main loop;
-// until the game's screens exist it only clears the screen and ends on
-// Escape.
+// KestrixGame: the game object. It sets up the window, the random numbers,
+// input, graphics and audio, creates and registers every kernel service,
+// seeds the session with the first level, opens the first screen and runs
+// the main loop.
 
 #include "framework/GameBase.h"
-#include "framework/GameService.h"
+#include "framework/EventService.h"
+#include "gfx/SpriteRenderingService.h"
+#include "gfx/behaviours/SpriteBehaviourService.h"
+#include "scripting/AudioService.h"
+#include "scripting/ContentDbService.h"
+#include "scripting/GameEntityService.h"
+#include "scripting/GameSessionService.h"
+#include "scripting/MapHelperService.h"
+#include "scripting/ResourceService.h"
+#include "scripting/ScriptEngineService.h"
+#include "scripting/actions/BackgroundActionsService.h"
+#include "scripting/screens/GameScreen.h"
 
 namespace kestrix {
-
-/// Ends the program at once on Escape, and clears the screen each frame.
-class EscapeService : public vt::GameService
-{
-    VT_CLASS(EscapeService, vt::GameService)
-public:
-    void update(float) override;
-    void render(float) override;
-};
 
 class KestrixGame : public vt::GameBase
 {
     VT_CLASS(KestrixGame, vt::GameBase)
 public:
+    /// Every platform event that reaches the game object is ignored.
     void handleEvent(vt::PlatformEvent*) override {}
-    /// Opens the window, runs the main loop, shuts down; 0.
-    int run();
+    void shutdown() override;
+
+    /// The start-up, the main loop and the shutdown. 0.
+    virtual int run();
+    virtual int initialSetup();
+    virtual int setupServices();
+    virtual int setupGraphics();
+    virtual int setupAudio();
+    /// Through the screen-manager service, with 1.
+    virtual int addScreen(const vt::Ref<vt::GameScreen>& screen);
+    virtual int popScreen();
+    virtual int processCommandLine() { return 0; }
+    virtual int loadConfiguration() { return 0; }
+
+    vt::Ref<vt::AudioService> _audioService;
+    vt::Ref<vt::ContentDbService> _contentService;
+    vt::Ref<vt::ResourceService> _resourceService;
+    vt::Ref<vt::GameSessionService> _sessionDbService;
+    vt::Ref<vt::EventService> _gameEventService;
+    vt::Ref<vt::ScriptEngineService> _scriptService;
+    vt::Ref<vt::SpriteBehaviourService> _spriteBehaviourService;
+    vt::Ref<vt::SpriteRenderingService> _renderingService;
+    vt::Ref<vt::GameEntityService> _entityService;
+    vt::Ref<vt::BackgroundActionsService> _backgroundActionsService;
+    vt::Ref<vt::MapHelperService> _mapHelperService;
+
+protected:
+    /// The first screen; a test game can put another in its place.
+    virtual vt::Ref<vt::GameScreen> firstScreen();
 };
 
 } // namespace kestrix

@@ -1,6 +1,10 @@
 #include "game/Register.h"
 
 #include "game/KestrixGame.h"
+#include "game/components/ZoneTeleporterComponent.h"
+#include "game/screens/GameplayLoadingScreen.h"
+#include "game/screens/GameplayScreen.h"
+#include "game/screens/LevelIntroOverlay.h"
 #include "game/resources/GameLevelResource.h"
 #include "game/systems/EntityLifespanSystem.h"
 #include "game/systems/PlayerInputSystem.h"
@@ -62,6 +66,39 @@ void registerSystems()
                "component_type=\"LifespanComponent\"");
 }
 
+void registerScreens()
+{
+    registerClass<GameplayScreen>("GameplayScreen")
+        .field("_audioService", &GameplayScreen::_audioService, "injectable=1")
+        .field("_resourcesDbService", &GameplayScreen::_resourcesDbService, "injectable=1")
+        .field("_screenManager", &GameplayScreen::_screenManager, "injectable=1")
+        .field("_sessionManager", &GameplayScreen::_sessionManager, "injectable=1")
+        .field("_entityManager", &GameplayScreen::_entityManager, "injectable=1")
+        .field("_renderService", &GameplayScreen::_renderService, "injectable=1")
+        .field("_contentDbService", &GameplayScreen::_contentDbService, "injectable=1")
+        .field("_backgroundActionsService", &GameplayScreen::_backgroundActionsService,
+               "injectable=1")
+        .field("_mapHelper", &GameplayScreen::_mapHelper, "injectable=1")
+        .field("_eventService", &GameplayScreen::_eventService, "injectable=1")
+        .field("_currentLevel", &GameplayScreen::_currentLevel)
+        .method("moveToZone", &GameplayScreen::moveToZone)
+        .method("onPlayerDied", &GameplayScreen::onPlayerDied)
+        .method("onPlayerWon", &GameplayScreen::onPlayerWon)
+        .method("onArtifactCollected", &GameplayScreen::onArtifactCollected);
+    registerClass<LevelIntroOverlay>("LevelIntroOverlay")
+        .field("_resourcesDbService", &LevelIntroOverlay::_resourcesDbService, "injectable=1")
+        .field("_audioService", &LevelIntroOverlay::_audioService, "injectable=1")
+        .field("_renderService", &LevelIntroOverlay::_renderService, "injectable=1")
+        .field("_titleText", &LevelIntroOverlay::_titleText)
+        .field("_timer", &LevelIntroOverlay::_timer);
+    registerClass<GameplayLoadingScreen>("GameplayLoadingScreen")
+        .field("_contentService", &GameplayLoadingScreen::_contentService, "injectable=1")
+        .field("_resourceService", &GameplayLoadingScreen::_resourceService, "injectable=1")
+        .field("_sessionDbService", &GameplayLoadingScreen::_sessionDbService, "injectable=1")
+        .field("_scriptDbService", &GameplayLoadingScreen::_scriptDbService, "injectable=1")
+        .field("_screenManager", &GameplayLoadingScreen::_screenManager, "injectable=1");
+}
+
 } // namespace
 
 void registerGameTypes()
@@ -82,7 +119,7 @@ void registerGameTypes()
         .field("startX", &GameLevelResource::startX)
         .field("startY", &GameLevelResource::startY);
     registerSystems();
-    registerClass<EscapeService>("EscapeService", "implements=\"update, render\"");
+    registerScreens();
     registerClass<KestrixGame>("KestrixGame");
 }
 

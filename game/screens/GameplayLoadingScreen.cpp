@@ -1,0 +1,135 @@
+#include "game/screens/GameplayLoadingScreen.h"
+
+#include "content/ContentDb.h"
+#include "game/screens/GameplayScreen.h"
+#include "platform/System.h"
+#include "platform/Time.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/media/Input.h"
+
+#include <algorithm>
+
+namespace kestrix {
+
+using namespace vt;
+
+namespace {
+
+const char* const kCategories[] = {"backgrounds", "decorators", "enemies", "entities",
+                                   "items",       "levels",     "music",   "particles",
+                                   "sounds",      "tilesets",   "ui"};
+
+} // namespace
+
+GameplayLoadingScreen::~GameplayLoadingScreen()
+{
+    // The loader holds the screen, so the last reference may go on the
+    // loader's own thread, which cannot wait for itself.
+    if (_loadThread.joinable()) {
+        if (_loadThread.get_id() == std::this_thread::get_id())
+            _loadThread.detach();
+        else
+            _loadThread.join();
+    }
+}
+
+void GameplayLoadingScreen::loadResources()
+{
+    _font = ImageFont::load("incbin::small-font.ttf", 9);
+}
+
+void GameplayLoadingScreen::enter()
+{
+    _bar = ProgressBarRenderRequest::Create(5, 134, 210, 5);
+    _bar->setBackgroundColor(60, 121, 73);
+    _bar->setBarColor(70, 169, 70);
+    _bar->setBorderColor(49, 80, 64);
+    _bar->setBorderThickness(1); // stays off: nothing shows the border
+    _label = TextRenderRequest::Create("loading", 9, 128);
+    _label->setFontColor(255, 255, 255)->setFont(_font);
+    add(_bar, "");
+    add(_label, "");
+    _label->hide(); // nothing shows it again
+    Ref<Object> self(this);
+    _loadThread = std::thread([self] { runGuarded([&] { backgroundLoader(self); return 0; }); });
+}
+
+Ref<Object> GameplayLoadingScreen::backgroundLoader(const Ref<Object>& data)
+{
+    if (auto* screen = dynamic_cast<GameplayLoadingScreen*>(data.get()))
+        screen->enterLevel();
+    return nullptr;
+}
+
+void GameplayLoadingScreen::enterLevel()
+{
+    setText("content_db");
+    if (_contentService->getContentDb()->countObjectTemplates() == 0) {
+        _contentService->addComponentsFile("data/content_db/components.vask");
+        _contentService->addTemplateDirectory("data/content_db/");
+        _contentService->loadContent();
+    }
+    increaseProgress(0.1f);
+    setText("resource_db");
+    for (const char* category : kCategories)
+        loadResourceFile(category, 0.04f, "");
+    setText("Audio");
+    setText("Loading complete");
+    setProgress(1.0f);
+    delay(50);
+    // The start time before the flag: the main thread reads the session only
+    // after it has seen the flag.
+    _sessionDbService->setInt("stats.start_time", int64_t(millis()));
+    _isFinished.store(true, std::memory_order_release);
+}
+
+void GameplayLoadingScreen::loadResourceFile(const std::string& category, float amount,
+                                             const std::string&)
+{
+    std::string path = applicationDirectory() + "/data/resource_db/" + category + "/resources.vask";
+    const std::vector<std::string>& loaded = _resourceService->getLoadedFiles();
+    if (std::find(loaded.begin(), loaded.end(), path) == loaded.end())
+        _resourceService->loadResourceFile(path, true);
+    setText("resource_db://" + category);
+    increaseProgress(amount);
+}
+
+GameplayLoadingScreen* GameplayLoadingScreen::setText(const std::string& text)
+{
+    if (_label)
+        _label->setText(text);
+    return this;
+}
+
+GameplayLoadingScreen* GameplayLoadingScreen::setProgress(float value)
+{
+    _progress.store(value, std::memory_order_release);
+    if (_bar)
+        _bar->setPercentage(value);
+    return this;
+}
+
+GameplayLoadingScreen* GameplayLoadingScreen::increaseProgress(float amount)
+{
+    return setProgress(_progress.load(std::memory_order_acquire) + amount);
+}
+
+void GameplayLoadingScreen::update(float frameTime, int focusTaken, int covered)
+{
+    GameScreen::update(frameTime, focusTaken, covered);
+    if (!isFinished())
+        return;
+    if (_loadThread.joinable())
+        _loadThread.detach(); // nobody waits for it; it ends on its own
+    Ref<GameplayLoadingScreen> keep(this);
+    exitScreen();
+    _screenManager->addScreen(Ref<GameScreen>(new GameplayScreen()), 1);
+}
+
+void GameplayLoadingScreen::handleInput()
+{
+    if (Input::keyHit(VK_ESCAPE))
+        immediateExit(0);
+}
+
+} // namespace kestrix

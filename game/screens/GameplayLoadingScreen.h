@@ -1,0 +1,70 @@
+#pragma once
+// GameplayLoadingScreen: shows a progress bar while a loader thread fills
+// the content database (when still empty) and reads the eleven categories'
+// resource files (the resources load on first use). Once the loader is
+// done, the main thread replaces this screen with a GameplayScreen.
+//
+// Threads: the loader writes the database, the resource manager, the bar
+// (whose value is atomic), the hidden label (guarded) and the session; the
+// main thread polls the finished flag, which the loader sets with release
+// order after every loading step, and touches the loaded data only after
+// it has seen it. The loader never calls the renderer.
+
+#include "gfx/requests/ProgressBarRenderRequest.h"
+#include "gfx/requests/TextRenderRequest.h"
+#include "platform/media/font/ImageFont.h"
+#include "scripting/ContentDbService.h"
+#include "scripting/GameSessionService.h"
+#include "scripting/ResourceService.h"
+#include "scripting/ScriptEngineService.h"
+#include "scripting/screens/GameScreen.h"
+#include "scripting/screens/ScreenManagerService.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace kestrix {
+
+class GameplayLoadingScreen : public vt::GameScreen
+{
+    VT_CLASS(GameplayLoadingScreen, vt::GameScreen)
+public:
+    ~GameplayLoadingScreen() override;
+
+    void loadResources() override;
+    /// The bar, the hidden label, then the loader thread.
+    void enter() override;
+    void leave() override {}
+    /// Once the loader is done: off the stack, and a new GameplayScreen on it.
+    void update(float frameTime, int focusTaken, int covered) override;
+    void handleInput() override;
+
+    GameplayLoadingScreen* setText(const std::string& text);
+    GameplayLoadingScreen* setProgress(float value);
+    GameplayLoadingScreen* increaseProgress(float amount);
+    /// The loader thread's entry: enterLevel of the screen given as data.
+    static vt::Ref<vt::Object> backgroundLoader(const vt::Ref<vt::Object>& data);
+    /// The loading sequence, on the loader thread.
+    void enterLevel();
+    void loadResourceFile(const std::string& category, float amount, const std::string& unused);
+
+    [[nodiscard]] bool isFinished() const { return _isFinished.load(std::memory_order_acquire); }
+    [[nodiscard]] float getProgress() const { return _progress.load(std::memory_order_acquire); }
+
+    vt::Ref<vt::ContentDbService> _contentService;
+    vt::Ref<vt::ResourceService> _resourceService;
+    vt::Ref<vt::GameSessionService> _sessionDbService;
+    vt::Ref<vt::ScriptEngineService> _scriptDbService; // not used
+    vt::Ref<vt::ScreenManagerService> _screenManager;
+    std::thread _loadThread;
+    std::atomic<bool> _isFinished{false};
+    int32_t _totalAssets = 0;  // not used
+    int32_t _loadedAssets = 0; // not used
+    vt::Ref<vt::ImageFont> _font;
+    vt::Ref<vt::ProgressBarRenderRequest> _bar;
+    vt::Ref<vt::TextRenderRequest> _label;
+    std::atomic<float> _progress{0.0f};
+};
+
+} // namespace kestrix

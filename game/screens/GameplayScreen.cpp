@@ -1,0 +1,386 @@
+#include "game/screens/GameplayScreen.h"
+
+#include "content/ContentDbLoader.h"
+#include "content/EntityFactory.h"
+#include "entities/Entity.h"
+#include "entities/InitializerEntityProcessingSystem.h"
+#include "entities/World.h"
+#include "framework/GameEvent.h"
+#include "game/components/PropertiesComponent.h"
+#include "game/components/RenderBodyComponent.h"
+#include "game/components/ZoneComponent.h"
+#include "game/components/ZoneTeleporterComponent.h"
+#include "game/screens/LevelIntroOverlay.h"
+#include "gfx/VeltrumGfx.h"
+#include "gfx/cameras/FollowEntityCameraBehaviour.h"
+#include "gfx/cameras/RenderCamera.h"
+#include "gfx/requests/TileMapRequest.h"
+#include "gfx/resources/AnimationResource.h"
+#include "platform/System.h"
+#include "platform/media/Input.h"
+#include "platform/reflect/Registry.h"
+#include "platform/text/Text.h"
+#include "scripting/actions/FadeScreenAction.h"
+
+namespace kestrix {
+
+using namespace vt;
+
+namespace {
+
+const char* const kLevelsDir = "data/resource_db/levels/";
+const char* const kGroups[] = {"background", "map_background", "map_middle", "sprites",
+                               "map_front",  "foreground",     "ui",         "effects"};
+const char* const kOverworld = "trevok.levels.overworld";
+
+struct Artifact
+{
+    const char* key;
+    int column;
+    int value;
+};
+const Artifact kArtifacts[] = {{"trevok.powerups.earth_artifact", 4, 64},
+                               {"trevok.powerups.fire_artifact", 5, 65},
+                               {"trevok.powerups.water_artifact", 6, 66},
+                               {"trevok.powerups.wind_artifact", 7, 67}};
+constexpr int kArtifactLayer = 1;
+constexpr int kArtifactRow = 30;
+
+struct BackgroundLayer
+{
+    const char* image;
+    int height;
+    float y;
+    float speed; // 0: the layer keeps its default speed
+};
+
+const std::vector<std::pair<std::string, std::vector<BackgroundLayer>>>& backgrounds()
+{
+    static const std::vector<std::pair<std::string, std::vector<BackgroundLayer>>> all = {
+        {"trevok.backgrounds.overworld",
+         {{"trevok.backgrounds.overworld_background_1", 0, 0.0f, 0.0f},
+          {"trevok.backgrounds.overworld_background_2", 48, 48.0f, 20.0f},
+          {"trevok.backgrounds.overworld_background_3", 13, 75.0f, 18.0f},
+          {"trevok.backgrounds.overworld_background_4", 10, 82.0f, 16.0f},
+          {"trevok.backgrounds.overworld_background_5", 12, 88.0f, 14.0f},
+          {"trevok.backgrounds.overworld_background_6", 11, 90.0f, 12.0f},
+          {"trevok.backgrounds.overworld_background_7", 14, 91.0f, 10.0f},
+          {"trevok.backgrounds.overworld_background_8", 28, 105.0f, 8.0f},
+          {"trevok.backgrounds.overworld_background_9", 24, 124.0f, 7.0f},
+          {"trevok.backgrounds.overworld_background_10", 24, 132.0f, 6.0f}}},
+        {"trevok.backgrounds.earth_temple",
+         {{"trevok.backgrounds.earth_temple_background_1", 0, 0.0f, 0.0f},
+          {"trevok.backgrounds.earth_temple_background_2", 120, 40.0f, 20.0f},
+          {"trevok.backgrounds.earth_temple_background_3", 100, 70.0f, 17.0f},
+          {"trevok.backgrounds.earth_temple_background_4", 140, 90.0f, 14.0f}}},
+        {"trevok.backgrounds.tower_of_doom",
+         {{"trevok.backgrounds.tower_of_doom_background_1", 0, 0.0f, 0.0f},
+          {"trevok.backgrounds.tower_of_doom_background_2", 142, 10.0f, 18.0f},
+          {"trevok.backgrounds.tower_of_doom_background_3", 150, 0.0f, 16.0f},
+          {"trevok.backgrounds.tower_of_doom_background_4", 104, 40.0f, 12.0f}}}};
+    return all;
+}
+
+/// Every entity of the list into the group (those spawned as Null skipped).
+void putIntoGroup(const std::vector<Entity*>& entities, const std::string& group)
+{
+    for (Entity* e : entities)
+        if (e)
+            e->setGroup(group);
+}
+
+} // namespace
+
+std::vector<std::string> GameplayScreen::systemClassNames()
+{
+    // The world runs them in this order; systems still to be built are absent.
+    return {"ResourceLoaderSystem", "ResourceSweeperSystem", "PlayerInputSystem",
+            "PlayerMovementSystem", "EntityLifespanSystem"};
+}
+
+// --- Adding and removing -------------------------------------------------------------
+
+void GameplayScreen::loadResources()
+{
+    EntityFactory::setWorld(_entityManager->getWorld());
+    std::string name = _sessionManager->getString("player.current_level");
+    _currentLevel = cast<GameLevelResource>(_resourcesDbService->getObject(name, false));
+    if (!_currentLevel)
+        throw Exception("Invalid level: " + name);
+    _levelMap = cast<TileMap>(_resourcesDbService->getObject(_currentLevel->getMapName(), false));
+    _levelTiles =
+        cast<TileSet>(_resourcesDbService->getObject(_currentLevel->getTilesetName(), false));
+    _levelImages = _resourcesDbService->getImage(_currentLevel->getTilesetImage());
+    for (auto [object, missing] : {std::pair<bool, std::string>{!_levelMap, _currentLevel->getMapName()},
+                                   {!_levelTiles, _currentLevel->getTilesetName()},
+                                   {!_levelImages, _currentLevel->getTilesetImage()}})
+        if (object)
+            throw Exception("Level data not found: " + missing);
+    _mapHelper->setup(_levelMap, _levelTiles);
+    _zoneDefinitions = ContentDbLoader::loadEntityTemplates(
+        _contentDbService->getContentDb(), kLevelsDir + _currentLevel->getZonesFile());
+}
+
+void GameplayScreen::enter()
+{
+    if (!_currentLevel->getMusicName().empty())
+        _audioService->playMusic(_currentLevel->getMusicName());
+    addSystems();
+    _entityManager->initializeSystems();
+    putIntoGroup(EntityFactory::spawnEntities(_zoneDefinitions, true), "level_zones");
+
+    Entity* startZone = _entityManager->getEntityByTag(_currentLevel->startZone);
+    if (!startZone)
+        throw Exception("Start zone `" + _currentLevel->startZone + "` not found!");
+    auto* zone = startZone->getComponent<ZoneComponent>();
+    if (!zone)
+        throw Exception("Zone data not found");
+    debugOutput("Start zone: " + intToText(zone->x_pos) + ", " + intToText(zone->y_pos));
+    spawnZoneEntities(zone->entities_file);
+
+    for (const char* group : kGroups)
+        _renderService->add(Ref<AbstractRenderRequest>(new RenderGroup()), group);
+    _renderService->getGroup("background")->add(createBackground(), "");
+
+    Entity* player = _entityManager->getEntityByTag("player");
+    if (!player)
+        throw Exception("Level data not found: player");
+    // The player's sprite now, so that the camera can target it.
+    if (auto* loader = dynamic_cast<InitializerEntityProcessingSystem*>(
+            _entityManager->getSystem("ResourceLoaderSystem")))
+        loader->processEntity(player);
+    auto* body = player->getComponent<RenderBodyComponent>();
+
+    Ref<RenderCamera> camera =
+        RenderCamera::Create(2 * VeltrumGfx::getGraphicsWidth(), VeltrumGfx::getGraphicsHeight(), 0, 0);
+    camera->setBehaviour(FollowEntityCameraBehaviour::Create(16, 16));
+    _renderService->setCamera(camera);
+    if (body && body->getSprite())
+        camera->setTarget(Ref<AbstractSpriteRequest>(body->getSprite()), 1);
+    camera->setBounds(float(zone->x_pos), float(zone->y_pos), float(zone->width),
+                      float(zone->height));
+    camera->jumpToTarget();
+
+    const char* layerGroups[] = {"map_background", "map_middle", "map_front"};
+    for (int layer = 0; layer < 3; ++layer)
+        _renderService->getGroup(layerGroups[layer])
+            ->add(TileMapRequest::Create(_levelMap, _levelTiles, _levelImages, layer), "");
+    subscribe(true);
+
+    std::string targetZone = _sessionManager->getString("player.current_zone");
+    if (!targetZone.empty()) {
+        // Entered through a level change: straight into the target zone.
+        Ref<ZoneTeleporterComponent> teleporter(new ZoneTeleporterComponent());
+        teleporter->target_zone = targetZone;
+        teleporter->player_x = int32_t(_sessionManager->getInt("player.start_x"));
+        teleporter->player_y = int32_t(_sessionManager->getInt("player.start_y"));
+        for (const char* key : {"player.current_zone", "player.start_x", "player.start_y"})
+            _sessionManager->set(key, nullptr);
+        moveToZone(teleporter.get());
+    } else {
+        _sessionManager->setInt("stats.zones." + zone->name, 1);
+        fadeScreenIn(750);
+        showLevelNameOverlay();
+    }
+    updateArtifactTiles();
+}
+
+void GameplayScreen::addSystems()
+{
+    for (const std::string& name : systemClassNames()) {
+        const Class* cls = Class::forName(name);
+        Ref<EntitySystem> system = cls ? cast<EntitySystem>(cls->create()) : nullptr;
+        if (system)
+            _entityManager->addSystem(system);
+    }
+}
+
+void GameplayScreen::spawnZoneEntities(const std::string& entitiesFile)
+{
+    _zoneEntityTemplates =
+        ContentDbLoader::loadEntityTemplates(_contentDbService->getContentDb(), kLevelsDir + entitiesFile);
+    putIntoGroup(EntityFactory::spawnEntities(_zoneEntityTemplates, true), "zone_entities");
+}
+
+void GameplayScreen::leave()
+{
+    _entityManager->clearEntities();
+    _entityManager->getWorld()->loopStart();
+    _entityManager->clearSystems();
+    for (const char* group : {"background", "map_background", "map_middle", "sprites", "map_front",
+                              "foreground", "effects", "ui"})
+        _renderService->removeGroup(group);
+    _audioService->stopMusic();
+    subscribe(false);
+}
+
+void GameplayScreen::subscribe(bool on)
+{
+    const std::pair<const char*, const char*> callbacks[] = {{"PLAYER_DIED", "onPlayerDied"},
+                                                             {"PLAYER_WON", "onPlayerWon"},
+                                                             {"ARTIFACT_COLLECTED", "onArtifactCollected"}};
+    for (const auto& [event, method] : callbacks) {
+        if (on)
+            _eventService->addCallback(event, Ref<Object>(this), method);
+        else
+            _eventService->removeCallback(event, this, method);
+    }
+}
+
+// --- Play -------------------------------------------------------------------------------
+
+void GameplayScreen::update(float frameTime, int focusTaken, int covered)
+{
+    GameScreen::update(frameTime, focusTaken, covered);
+}
+
+void GameplayScreen::handleInput()
+{
+    if (Input::keyHit(VK_ESCAPE))
+        immediateExit(0);
+    if (Input::keyHit('T'))
+        debugOutput(_renderService->trace());
+    if (Input::keyHit('G'))
+        gameOver();
+}
+
+void GameplayScreen::fadeScreenIn(int milliseconds)
+{
+    Ref<FadeScreenAction> fade(new FadeScreenAction());
+    fade->setDuration(float(milliseconds))->setFinalColor(0)->setKeepDuration(0)->invertAnimation(1);
+    _backgroundActionsService->pushAction(fade);
+}
+
+void GameplayScreen::showLevelNameOverlay()
+{
+    Ref<LevelIntroOverlay> intro(new LevelIntroOverlay());
+    intro->setTitle(_currentLevel->getTitle());
+    _screenManager->addScreen(intro, 1);
+}
+
+// The game-over and victory overlays come with the zone-and-level changes.
+void GameplayScreen::gameOver() {}
+
+void GameplayScreen::victory() {}
+
+void GameplayScreen::onPlayerDied(GameEvent*)
+{
+    gameOver();
+}
+
+void GameplayScreen::onPlayerWon(GameEvent*)
+{
+    victory();
+}
+
+void GameplayScreen::onArtifactCollected(GameEvent*)
+{
+    updateArtifactTiles();
+}
+
+Ref<ParallaxBackgroundRequest> GameplayScreen::createBackground()
+{
+    Ref<ParallaxBackgroundRequest> background = ParallaxBackgroundRequest::Create(0, 0);
+    const std::string& name = _currentLevel->getBackground();
+    debugOutput(name);
+    for (const auto& [known, layers] : backgrounds()) {
+        if (known != name)
+            continue;
+        for (const BackgroundLayer& layer : layers)
+            background->addLayer(_resourcesDbService->getImage(layer.image), 320, layer.height, 0.0f,
+                                 layer.y);
+        for (size_t i = 1; i < layers.size(); ++i)
+            background->setLayerSpeed(int(i), layers[i].speed, 0.0f);
+    }
+    return background;
+}
+
+// --- Zones ------------------------------------------------------------------------------
+
+int GameplayScreen::moveToZone(ZoneTeleporterComponent* teleporter)
+{
+    const std::string target = teleporter->target_zone;
+    _sessionManager->setInt("stats.zones." + target, 1);
+    debugOutput("Moving to: " + target);
+    Entity* zoneEntity = _entityManager->getEntityByTag(target);
+    auto* zone = zoneEntity ? zoneEntity->getComponent<ZoneComponent>() : nullptr;
+    if (!zone)
+        return 0; // an unknown zone: only its key is recorded
+    RenderCamera* camera = _renderService->getCamera();
+    if (camera)
+        camera->setBounds(float(zone->x_pos), float(zone->y_pos), float(zone->width),
+                          float(zone->height));
+    if (Entity* player = _entityManager->getEntityByTag("player")) {
+        if (auto* body = player->getComponent<RenderBodyComponent>()) {
+            body->x_pos = float(teleporter->player_x);
+            body->y_pos = float(teleporter->player_y);
+            if (ImageSprite* sprite = body->getSprite())
+                sprite->getPosition()->setPosition(body->x_pos, body->y_pos);
+        }
+    }
+    if (camera)
+        camera->jumpToTarget();
+    _entityManager->removeEntitiesInGroup("zone_entities");
+    _entityManager->getWorld()->loopStart();
+    spawnZoneEntities(zone->entities_file);
+
+    if (_sessionManager->getInt("player.can_enter_final_zone") != 0 &&
+        _currentLevel->getName() == kOverworld && zoneEntity->getTag() == "overworld.start_zone") {
+        if (Entity* door = _entityManager->getEntityByTag("final_zone_door_instance")) {
+            if (auto* loader = dynamic_cast<InitializerEntityProcessingSystem*>(
+                    _entityManager->getSystem("ResourceLoaderSystem")))
+                loader->processEntity(door);
+            auto* body = door->getComponent<RenderBodyComponent>();
+            if (ImageSprite* sprite = body ? body->getSprite() : nullptr) {
+                sprite->setAnimation(cast<AnimationResource>(
+                    _resourcesDbService->get("trevok.entities.final_zone_door.open", false)));
+                sprite->play("default", 1.0f);
+            }
+            if (auto* properties = door->getComponent<PropertiesComponent>())
+                properties->set("is_locked", "0");
+        }
+        Ref<EntityTemplate> t = _contentDbService->getTemplate("base_zone_teleporter");
+        if (Entity* e = t ? EntityFactory::spawnObject(t.get(), "") : nullptr) {
+            e->refresh();
+            if (auto* door = e->getComponent<ZoneTeleporterComponent>()) {
+                door->x_pos = 80;
+                door->y_pos = 496;
+                door->width = 32;
+                door->height = 32;
+                door->target_level = "trevok.levels.tower_of_doom";
+                door->target_zone = "tower_of_doom.zone_01";
+            }
+        }
+    }
+    return 0;
+}
+
+int GameplayScreen::updateArtifactTiles()
+{
+    if (_currentLevel->getName() != kOverworld)
+        return 0;
+    TileMap* map = _mapHelper->getCurrentTilemap();
+    if (!map)
+        return 0;
+    int collected = 0;
+    for (const Artifact& a : kArtifacts) {
+        // The cell's loaded value, kept in the map's own meta data the first
+        // time: the map resource outlives this game, a new game must not
+        // show the old one's artifacts.
+        std::string key = "loaded." + intToText(kArtifactLayer) + "." + intToText(a.column) + "." +
+                          intToText(kArtifactRow);
+        if (map->getMeta(key).empty())
+            map->setMeta(key, intToText(map->getTile(kArtifactLayer, a.column, kArtifactRow)));
+        if (_sessionManager->getInt(a.key) == 1) {
+            map->setTile(kArtifactLayer, a.column, kArtifactRow, a.value);
+            ++collected;
+        } else {
+            map->setTile(kArtifactLayer, a.column, kArtifactRow, int(textToInt(map->getMeta(key))));
+        }
+    }
+    if (collected == 4)
+        _sessionManager->setInt("player.can_enter_final_zone", 1);
+    return 0;
+}
+
+} // namespace kestrix

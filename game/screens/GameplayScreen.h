@@ -1,0 +1,95 @@
+#pragma once
+// GameplayScreen: the screen a level is played on. Added, it looks up the
+// current level, hands its map and tile set to the map helper, adds the
+// entity systems, spawns the level's zones and the start zone's entities,
+// builds the level's eight render groups with the parallax background, the
+// camera and the three tile-map layers, and listens for the player's death,
+// the victory and the artifacts. Play itself runs in the systems; the
+// screen handles three keys. Zones and moves between them are its own too.
+
+#include "content/EntityTemplate.h"
+#include "framework/EventService.h"
+#include "game/resources/GameLevelResource.h"
+#include "gfx/SpriteRenderingService.h"
+#include "gfx/requests/ParallaxBackgroundRequest.h"
+#include "gfx/tilemap/TileMap.h"
+#include "gfx/tilemap/TileSet.h"
+#include "platform/media/image/Image.h"
+#include "scripting/AudioService.h"
+#include "scripting/ContentDbService.h"
+#include "scripting/GameEntityService.h"
+#include "scripting/GameSessionService.h"
+#include "scripting/MapHelperService.h"
+#include "scripting/ResourceService.h"
+#include "scripting/actions/BackgroundActionsService.h"
+#include "scripting/screens/GameScreen.h"
+#include "scripting/screens/ScreenManagerService.h"
+
+#include <string>
+#include <vector>
+
+namespace vt {
+class GameEvent;
+}
+
+namespace kestrix {
+
+class ZoneTeleporterComponent;
+
+class GameplayScreen : public vt::GameScreen
+{
+    VT_CLASS(GameplayScreen, vt::GameScreen)
+public:
+    /// The level of "player.current_level"; fails with "Invalid level: " +
+    /// its name when that is no level, "Level data not found: " + a name
+    /// when its map, tile set or image is missing.
+    void loadResources() override;
+    /// Music, systems, zones, render groups, camera, layers, callbacks, then
+    /// the entry path (a level change's zone, or the fade and the intro).
+    void enter() override;
+    void leave() override;
+    void handleInput() override;
+    void update(float frameTime, int focusTaken, int covered) override;
+
+    /// Writes the collected artifacts into the overworld's map; all four
+    /// open the final zone. 0.
+    virtual int updateArtifactTiles();
+    /// Moves the player into the teleporter's target zone. 0.
+    virtual int moveToZone(ZoneTeleporterComponent* teleporter);
+    virtual void fadeScreenIn(int milliseconds);
+    virtual void showLevelNameOverlay();
+    virtual void gameOver();
+    virtual void victory();
+    virtual void onPlayerDied(vt::GameEvent* event);
+    virtual void onPlayerWon(vt::GameEvent* event);
+    virtual void onArtifactCollected(vt::GameEvent* event);
+    /// The level's parallax background; no layers for an unknown name.
+    virtual vt::Ref<vt::ParallaxBackgroundRequest> createBackground();
+
+    /// The systems the screen adds, in the order the world runs them.
+    static std::vector<std::string> systemClassNames();
+
+    vt::Ref<vt::AudioService> _audioService;
+    vt::Ref<vt::ResourceService> _resourcesDbService;
+    vt::Ref<vt::ScreenManagerService> _screenManager;
+    vt::Ref<vt::GameSessionService> _sessionManager;
+    vt::Ref<vt::GameEntityService> _entityManager;
+    vt::Ref<vt::SpriteRenderingService> _renderService;
+    vt::Ref<vt::ContentDbService> _contentDbService;
+    vt::Ref<vt::BackgroundActionsService> _backgroundActionsService;
+    vt::Ref<vt::MapHelperService> _mapHelper;
+    vt::Ref<vt::EventService> _eventService;
+    std::vector<vt::Ref<vt::EntityTemplate>> _zoneDefinitions;
+    std::vector<vt::Ref<vt::EntityTemplate>> _zoneEntityTemplates;
+    vt::Ref<GameLevelResource> _currentLevel;
+    vt::Ref<vt::TileMap> _levelMap;
+    vt::Ref<vt::TileSet> _levelTiles;
+    vt::Ref<vt::Image> _levelImages;
+
+private:
+    void addSystems();
+    void spawnZoneEntities(const std::string& entitiesFile);
+    void subscribe(bool on);
+};
+
+} // namespace kestrix
