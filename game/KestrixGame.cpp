@@ -73,8 +73,7 @@ int KestrixGame::setupServices()
     for (const Ref<GameService>& service : std::vector<Ref<GameService>>{
              new ScreenManagerService(), _mapHelperService, _resourceService, _sessionDbService,
              _renderingService, _entityService, _contentService, _audioService,
-             _backgroundActionsService, _spriteBehaviourService, _gameEventService,
-             _scriptService})
+             _backgroundActionsService, _spriteBehaviourService, _gameEventService, _scriptService})
         _addKernelService(service, nullptr);
     return 0;
 }
@@ -86,16 +85,16 @@ Ref<GameScreen> KestrixGame::firstScreen()
 
 int KestrixGame::addScreen(const Ref<GameScreen>& screen)
 {
-    if (auto* screens = dynamic_cast<ScreenManagerService*>(
-            _getKernelServiceByName("ScreenManagerService")))
+    if (auto* screens =
+            dynamic_cast<ScreenManagerService*>(_getKernelServiceByName("ScreenManagerService")))
         screens->addScreen(screen, 1);
     return 0;
 }
 
 int KestrixGame::popScreen()
 {
-    if (auto* screens = dynamic_cast<ScreenManagerService*>(
-            _getKernelServiceByName("ScreenManagerService")))
+    if (auto* screens =
+            dynamic_cast<ScreenManagerService*>(_getKernelServiceByName("ScreenManagerService")))
         screens->popScreen();
     return 0;
 }

@@ -4,8 +4,8 @@
 // seeds the session with the first level, opens the first screen and runs
 // the main loop.
 
-#include "framework/GameBase.h"
 #include "framework/EventService.h"
+#include "framework/GameBase.h"
 #include "gfx/SpriteRenderingService.h"
 #include "gfx/behaviours/SpriteBehaviourService.h"
 #include "scripting/AudioService.h"

@@ -2,10 +2,10 @@
 
 #include "game/KestrixGame.h"
 #include "game/components/ZoneTeleporterComponent.h"
+#include "game/resources/GameLevelResource.h"
 #include "game/screens/GameplayLoadingScreen.h"
 #include "game/screens/GameplayScreen.h"
 #include "game/screens/LevelIntroOverlay.h"
-#include "game/resources/GameLevelResource.h"
 #include "game/systems/EntityLifespanSystem.h"
 #include "game/systems/PlayerInputSystem.h"
 #include "game/systems/PlayerMovementSystem.h"

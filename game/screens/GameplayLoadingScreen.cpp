@@ -51,7 +51,12 @@ void GameplayLoadingScreen::enter()
     add(_label, "");
     _label->hide(); // nothing shows it again
     Ref<Object> self(this);
-    _loadThread = std::thread([self] { runGuarded([&] { backgroundLoader(self); return 0; }); });
+    _loadThread = std::thread([self] {
+        runGuarded([&] {
+            backgroundLoader(self);
+            return 0;
+        });
+    });
 }
 
 Ref<Object> GameplayLoadingScreen::backgroundLoader(const Ref<Object>& data)

@@ -111,9 +111,10 @@ void GameplayScreen::loadResources()
     _levelTiles =
         cast<TileSet>(_resourcesDbService->getObject(_currentLevel->getTilesetName(), false));
     _levelImages = _resourcesDbService->getImage(_currentLevel->getTilesetImage());
-    for (auto [object, missing] : {std::pair<bool, std::string>{!_levelMap, _currentLevel->getMapName()},
-                                   {!_levelTiles, _currentLevel->getTilesetName()},
-                                   {!_levelImages, _currentLevel->getTilesetImage()}})
+    for (auto [object, missing] :
+         {std::pair<bool, std::string>{!_levelMap, _currentLevel->getMapName()},
+          {!_levelTiles, _currentLevel->getTilesetName()},
+          {!_levelImages, _currentLevel->getTilesetImage()}})
         if (object)
             throw Exception("Level data not found: " + missing);
     _mapHelper->setup(_levelMap, _levelTiles);
@@ -151,8 +152,8 @@ void GameplayScreen::enter()
         loader->processEntity(player);
     auto* body = player->getComponent<RenderBodyComponent>();
 
-    Ref<RenderCamera> camera =
-        RenderCamera::Create(2 * VeltrumGfx::getGraphicsWidth(), VeltrumGfx::getGraphicsHeight(), 0, 0);
+    Ref<RenderCamera> camera = RenderCamera::Create(2 * VeltrumGfx::getGraphicsWidth(),
+                                                    VeltrumGfx::getGraphicsHeight(), 0, 0);
     camera->setBehaviour(FollowEntityCameraBehaviour::Create(16, 16));
     _renderService->setCamera(camera);
     if (body && body->getSprite())
@@ -197,8 +198,8 @@ void GameplayScreen::addSystems()
 
 void GameplayScreen::spawnZoneEntities(const std::string& entitiesFile)
 {
-    _zoneEntityTemplates =
-        ContentDbLoader::loadEntityTemplates(_contentDbService->getContentDb(), kLevelsDir + entitiesFile);
+    _zoneEntityTemplates = ContentDbLoader::loadEntityTemplates(_contentDbService->getContentDb(),
+                                                                kLevelsDir + entitiesFile);
     putIntoGroup(EntityFactory::spawnEntities(_zoneEntityTemplates, true), "zone_entities");
 }
 
@@ -216,9 +217,10 @@ void GameplayScreen::leave()
 
 void GameplayScreen::subscribe(bool on)
 {
-    const std::pair<const char*, const char*> callbacks[] = {{"PLAYER_DIED", "onPlayerDied"},
-                                                             {"PLAYER_WON", "onPlayerWon"},
-                                                             {"ARTIFACT_COLLECTED", "onArtifactCollected"}};
+    const std::pair<const char*, const char*> callbacks[] = {
+        {"PLAYER_DIED", "onPlayerDied"},
+        {"PLAYER_WON", "onPlayerWon"},
+        {"ARTIFACT_COLLECTED", "onArtifactCollected"}};
     for (const auto& [event, method] : callbacks) {
         if (on)
             _eventService->addCallback(event, Ref<Object>(this), method);
@@ -247,7 +249,10 @@ void GameplayScreen::handleInput()
 void GameplayScreen::fadeScreenIn(int milliseconds)
 {
     Ref<FadeScreenAction> fade(new FadeScreenAction());
-    fade->setDuration(float(milliseconds))->setFinalColor(0)->setKeepDuration(0)->invertAnimation(1);
+    fade->setDuration(float(milliseconds))
+        ->setFinalColor(0)
+        ->setKeepDuration(0)
+        ->invertAnimation(1);
     _backgroundActionsService->pushAction(fade);
 }
 
@@ -287,8 +292,8 @@ Ref<ParallaxBackgroundRequest> GameplayScreen::createBackground()
         if (known != name)
             continue;
         for (const BackgroundLayer& layer : layers)
-            background->addLayer(_resourcesDbService->getImage(layer.image), 320, layer.height, 0.0f,
-                                 layer.y);
+            background->addLayer(_resourcesDbService->getImage(layer.image), 320, layer.height,
+                                 0.0f, layer.y);
         for (size_t i = 1; i < layers.size(); ++i)
             background->setLayerSpeed(int(i), layers[i].speed, 0.0f);
     }

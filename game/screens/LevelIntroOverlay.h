@@ -27,8 +27,8 @@ public:
     /// both go out again; after 3000 ms the overlay leaves.
     void update(float frameTime, int focusTaken, int covered) override;
 
-    vt::Ref<vt::ResourceService> _resourcesDbService; // not used
-    vt::Ref<vt::AudioService> _audioService;          // not used
+    vt::Ref<vt::ResourceService> _resourcesDbService;   // not used
+    vt::Ref<vt::AudioService> _audioService;            // not used
     vt::Ref<vt::SpriteRenderingService> _renderService; // not used
     vt::Ref<vt::RectangleRenderRequest> _background;
     vt::Ref<vt::TextRenderRequest> _levelTitle;

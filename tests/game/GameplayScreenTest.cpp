@@ -1,0 +1,257 @@
+// The gameplay screen on the real data tree: entry from the loading screen,
+// zone moves, the artifact tiles, the level intro, and the loading screen's
+// real loader thread.
+
+#include "game/screens/GameplayScreen.h"
+#include "content/ContentDb.h"
+#include "entities/Entity.h"
+#include "entities/GroupManager.h"
+#include "entities/World.h"
+#include "framework/GameEvent.h"
+#include "game/Register.h"
+#include "game/components/PlayerComponent.h"
+#include "game/components/RenderBodyComponent.h"
+#include "game/components/ZoneTeleporterComponent.h"
+#include "game/screens/GameplayLoadingScreen.h"
+#include "game/screens/LevelIntroOverlay.h"
+#include "gfx/Rectangle2D.h"
+#include "gfx/VeltrumGfx.h"
+#include "gfx/cameras/RenderCamera.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/media/Display.h"
+#include "platform/media/Input.h"
+#include "scripting/screens/ScreenManager.h"
+#include "support/GameServices.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace vt;
+using namespace kestrix;
+using namespace kxtest;
+
+namespace {
+
+const char* const kCategories[] = {"backgrounds", "decorators", "enemies", "entities",
+                                   "items",       "levels",     "music",   "particles",
+                                   "sounds",      "tilesets",   "ui"};
+
+class Gameplay : public GameServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        GameServicesTest::SetUp();
+        registerGameTypes();
+        // The game's graphics set-up, on the headless drivers.
+        VeltrumGfx::initGraphics(220, 144, 2.0f, 60, 1, 32, 1, 3);
+        openAudio();
+    }
+    void TearDown() override
+    {
+        Input::feedKey(VK_RIGHT, false);
+        GameServicesTest::TearDown();
+    }
+
+    /// What the loading screen does, on this thread.
+    void loadData()
+    {
+        content->addComponentsFile("data/content_db/components.vask");
+        content->addTemplateDirectory("data/content_db/");
+        content->loadContent();
+        for (const char* category : kCategories)
+            resources->loadResourceFile(
+                std::string("data/resource_db/") + category + "/resources.vask", true);
+    }
+    Ref<GameplayScreen> play()
+    {
+        session->set("player.current_level", box("trevok.levels.overworld"));
+        Ref<GameplayScreen> screen(new GameplayScreen());
+        screens->addScreen(screen, 1);
+        return screen;
+    }
+    std::vector<std::string> stack() const
+    {
+        std::vector<std::string> names;
+        for (const Ref<IGameScreen>& screen : screens->_screenManager->getScreens())
+            names.push_back(screen->getClass()->getName());
+        return names;
+    }
+    Entity* player() const { return entities->getEntityByTag("player"); }
+    GameplayScreen* bottom() const
+    {
+        return dynamic_cast<GameplayScreen*>(screens->_screenManager->getScreens().front().get());
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+};
+
+TEST_F(Gameplay, EnteredFromTheLoadingScreen)
+{
+    loadData();
+    kernel->start();
+    Ref<GameplayScreen> screen = play();
+    EXPECT_EQ(stack(), (std::vector<std::string>{"GameplayScreen", "LevelIntroOverlay"}));
+    for (const char* group : {"background", "map_background", "map_middle", "sprites", "map_front",
+                              "foreground", "ui", "effects"})
+        EXPECT_NE(rendering->getGroup(group), nullptr) << group;
+    RenderCamera* camera = rendering->getCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->getWidth(), 440.0f);
+    EXPECT_EQ(camera->getHeight(), 144.0f);
+    EXPECT_EQ(camera->getBounds()->_position->_yPos, 432.0f);
+    EXPECT_EQ(camera->getBounds()->_width, 320.0f);
+    EXPECT_EQ(session->getInt("stats.zones.overworld.start_zone"), 1);
+    EXPECT_EQ(actions->getActions().size(), 1u) << "the fade from black";
+    ASSERT_NE(player(), nullptr);
+    EXPECT_TRUE(player()->getComponent<RenderBodyComponent>()->getSprite());
+
+    // Keys: run right, jump.
+    float x0 = player()->getComponent<RenderBodyComponent>()->x_pos;
+    Input::feedKey(VK_RIGHT, true);
+    frames(30);
+    Input::feedKey(VK_RIGHT, false);
+    EXPECT_GT(player()->getComponent<RenderBodyComponent>()->x_pos, x0 + 10);
+    pressKey('S');
+    frames(3);
+    EXPECT_TRUE(player()->getComponent<PlayerComponent>()->_is_jumping);
+    frames(200); // the intro leaves after 3 s
+    EXPECT_EQ(stack(), (std::vector<std::string>{"GameplayScreen"}));
+    EXPECT_EQ(player()->getComponent<RenderBodyComponent>()->y_pos, 512.0f) << "landed";
+}
+
+TEST_F(Gameplay, TheSystemsRunInTheTablesOrder)
+{
+    const std::vector<std::string> all24 = {"ResourceLoaderSystem",
+                                            "ScriptInitializerSystem",
+                                            "HealthBarInitializerSystem",
+                                            "ResourceSweeperSystem",
+                                            "ScriptableEventSweeperSystem",
+                                            "HealthBarSweeperSystem",
+                                            "ParticleSweeperSystem",
+                                            "PowerupInitializerSystem",
+                                            "PlayerAbilitiesInitializerSystem",
+                                            "VictoryCheckerSystem",
+                                            "PlayerInputSystem",
+                                            "PlayerMovementSystem",
+                                            "PlayerHealthSystem",
+                                            "DamageTimerSystem",
+                                            "EntityHealthSystem",
+                                            "HealthBarSyncSystem",
+                                            "HealthBarVisibilitySystem",
+                                            "FollowPathSystem",
+                                            "ParticleGeneratorSystem",
+                                            "ProjectileLauncherSystem",
+                                            "EntityLifespanSystem",
+                                            "ScriptableDestroySystem",
+                                            "ProjectileSystem",
+                                            "ZoneTeleporterSystem"};
+    size_t next = 0;
+    for (const std::string& name : GameplayScreen::systemClassNames()) {
+        while (next < all24.size() && all24[next] != name)
+            ++next;
+        ASSERT_LT(next, all24.size()) << name << " is out of order or unknown";
+        EXPECT_NE(Class::forName(name), nullptr) << name;
+    }
+}
+
+TEST_F(Gameplay, MovingToAZoneReplacesItsEntitiesAndBoundsTheCamera)
+{
+    loadData();
+    kernel->start();
+    play();
+    ASSERT_NE(entities->getEntityByTag("final_zone_door_instance"), nullptr);
+    Ref<ZoneTeleporterComponent> to(new ZoneTeleporterComponent());
+    to->target_zone = "overworld.zone_02";
+    to->player_x = 360;
+    to->player_y = 512;
+    bottom()->moveToZone(to.get());
+    EXPECT_EQ(entities->getEntityByTag("final_zone_door_instance"), nullptr) << "the old zone's";
+    EXPECT_NE(entities->getEntityByTag("zone_02_flag"), nullptr);
+    EXPECT_EQ(rendering->getCamera()->getBounds()->_position->_xPos, 336.0f);
+    EXPECT_EQ(player()->getComponent<RenderBodyComponent>()->x_pos, 360.0f);
+    EXPECT_EQ(session->getInt("stats.zones.overworld.zone_02"), 1);
+    to->target_zone = "overworld.nowhere";
+    bottom()->moveToZone(to.get());
+    EXPECT_EQ(session->getInt("stats.zones.overworld.nowhere"), 1) << "only the key";
+    EXPECT_EQ(rendering->getCamera()->getBounds()->_position->_xPos, 336.0f);
+}
+
+TEST_F(Gameplay, ArtifactTilesShowTheSessionAndAreUndoneForANewGame)
+{
+    loadData();
+    kernel->start();
+    session->setInt("trevok.powerups.earth_artifact", 1);
+    session->setInt("trevok.powerups.water_artifact", 1);
+    Ref<GameplayScreen> first = play();
+    TileMap* map = maps->getCurrentTilemap();
+    const uint16_t pedestal = map->getTile(1, 5, 30);
+    EXPECT_EQ(map->getTile(1, 4, 30), 64);
+    EXPECT_EQ(map->getTile(1, 6, 30), 66);
+    EXPECT_EQ(session->getInt("player.can_enter_final_zone"), 0);
+    screens->leaveAllScreens();
+    session->reset();
+    play();
+    EXPECT_EQ(maps->getCurrentTilemap(), map) << "the same loaded map";
+    EXPECT_EQ(map->getTile(1, 4, 30), pedestal) << "the loaded cells again";
+    EXPECT_EQ(map->getTile(1, 6, 30), pedestal);
+    for (const char* key : {"trevok.powerups.fire_artifact", "trevok.powerups.wind_artifact",
+                            "trevok.powerups.earth_artifact", "trevok.powerups.water_artifact"})
+        session->setInt(key, 1);
+    GameEvent::fireEvent("ARTIFACT_COLLECTED", nullptr, nullptr);
+    EXPECT_EQ(session->getInt("player.can_enter_final_zone"), 1);
+}
+
+TEST_F(Gameplay, TheLevelIntroSlidesInWaitsAndLeaves)
+{
+    kernel->start();
+    Ref<LevelIntroOverlay> intro(new LevelIntroOverlay());
+    intro->setTitle("Overworld");
+    screens->addScreen(intro, 1);
+    frames(15); // 240 ms
+    EXPECT_EQ(intro->_levelTitle->getX(), 220.0f);
+    frames(1);
+    EXPECT_EQ(intro->_levelTitle->getX(), 210.0f);
+    frames(30);
+    EXPECT_EQ(intro->_levelTitle->getX(), 0.0f) << "stands at 0";
+    frames(112); // past 2500 ms
+    EXPECT_LT(intro->_levelTitle->getX(), 0.0f) << "out to the left";
+    frames(40);
+    EXPECT_TRUE(stack().empty()) << "gone after 3000 ms";
+}
+
+TEST_F(Gameplay, TheLoadingScreensThreadFillsThenTheLevelComes)
+{
+    kernel->start();
+    session->set("player.current_level", box("trevok.levels.overworld"));
+    Ref<GameplayLoadingScreen> loading(new GameplayLoadingScreen());
+    screens->addScreen(loading, 1);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!loading->isFinished() && std::chrono::steady_clock::now() < deadline) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(loading->isFinished());
+    EXPECT_EQ(loading->getProgress(), 1.0f);
+    frame();
+    EXPECT_EQ(stack(), (std::vector<std::string>{"GameplayScreen", "LevelIntroOverlay"}));
+    size_t files = resources->getLoadedFiles().size();
+    EXPECT_EQ(files, 11u);
+
+    // A second visit reads nothing again; the bar still runs its steps.
+    screens->leaveAllScreens();
+    Ref<GameplayLoadingScreen> again(new GameplayLoadingScreen());
+    screens->addScreen(again, 1);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!again->isFinished() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(resources->getLoadedFiles().size(), files);
+    frame();
+}
+
+} // namespace
