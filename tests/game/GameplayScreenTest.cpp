@@ -17,11 +17,14 @@
 #include "gfx/Rectangle2D.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/cameras/RenderCamera.h"
+#include "gfx/requests/ParallaxBackgroundRequest.h"
+#include "platform/Exception.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/Display.h"
 #include "platform/media/Input.h"
 #include "scripting/screens/ScreenManager.h"
 #include "support/GameServices.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,59 @@ TEST_F(Gameplay, EnteredFromTheLoadingScreen)
     frames(200); // the intro leaves after 3 s
     EXPECT_EQ(stack(), (std::vector<std::string>{"GameplayScreen"}));
     EXPECT_EQ(player()->getComponent<RenderBodyComponent>()->y_pos, 512.0f) << "landed";
+}
+
+TEST_F(Gameplay, EnteredAfterALevelChangeGoesStraightToTheZone)
+{
+    loadData();
+    kernel->start();
+    session->set("player.current_zone", box("overworld.zone_02"));
+    session->setInt("player.start_x", 400);
+    session->setInt("player.start_y", 500);
+    play();
+    EXPECT_EQ(stack(), (std::vector<std::string>{"GameplayScreen"})) << "no intro";
+    EXPECT_TRUE(actions->getActions().empty()) << "no fade";
+    for (const char* key : {"player.current_zone", "player.start_x", "player.start_y"})
+        EXPECT_FALSE(session->get(key)) << key;
+    EXPECT_EQ(player()->getComponent<RenderBodyComponent>()->x_pos, 400.0f);
+    EXPECT_EQ(player()->getComponent<RenderBodyComponent>()->y_pos, 500.0f);
+    EXPECT_EQ(rendering->getCamera()->getBounds()->_position->_xPos, 336.0f);
+    EXPECT_EQ(session->getInt("stats.zones.overworld.zone_02"), 1);
+    EXPECT_EQ(session->getInt("stats.zones.overworld.start_zone"), 0);
+}
+
+TEST_F(Gameplay, ALevelWithAnUnknownBackgroundAndNoMusic)
+{
+    loadData();
+    TempDir dir;
+    resources->loadResourceFile(
+        dir.write(
+            "levels.vask",
+            "[resources] { namespace = test.levels; [t:r, n:plain] { type = game_level; title = "
+            "Plain; map_name = trevok.tilesets.overworld_map; tileset = "
+            "trevok.tilesets.overworld_tileset; tileset_image = trevok.tilesets.overworld_image; "
+            "zones_file = overworld/zones.vask; background = none; start_zone = "
+            "overworld.start_zone; } }"),
+        true);
+    kernel->start();
+    session->set("player.current_level", box("test.levels.plain"));
+    screens->addScreen(Ref<GameScreen>(new GameplayScreen()), 1);
+    RenderGroup* background = rendering->getGroup("background");
+    ASSERT_EQ(background->_items.size(), 1u);
+    auto parallax = cast<ParallaxBackgroundRequest>(Ref<Object>(background->_items.front()));
+    ASSERT_TRUE(parallax);
+    EXPECT_TRUE(parallax->_layers.empty()) << "no layers for an unknown name";
+    EXPECT_EQ(audio->getMusicChannel(), nullptr) << "no music";
+    screens->leaveAllScreens();
+    EXPECT_EQ(rendering->getGroup("sprites"), nullptr) << "the groups go with the screen";
+
+    session->set("player.current_level", box("test.levels.missing"));
+    try {
+        screens->addScreen(Ref<GameScreen>(new GameplayScreen()), 1);
+        FAIL() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Invalid level: test.levels.missing");
+    }
 }
 
 TEST_F(Gameplay, TheSystemsRunInTheTablesOrder)
