@@ -13,13 +13,13 @@ namespace kestrix {
 
 using namespace vt;
 
-namespace {
-
-const char* const kCategories[] = {"backgrounds", "decorators", "enemies", "entities",
-                                   "items",       "levels",     "music",   "particles",
-                                   "sounds",      "tilesets",   "ui"};
-
-} // namespace
+const std::vector<std::string>& GameplayLoadingScreen::categories()
+{
+    static const std::vector<std::string> all = {
+        "backgrounds", "decorators", "enemies", "entities", "items", "levels",
+        "music",       "particles",  "sounds",  "tilesets", "ui"};
+    return all;
+}
 
 GameplayLoadingScreen::~GameplayLoadingScreen()
 {
@@ -76,7 +76,7 @@ void GameplayLoadingScreen::enterLevel()
     }
     increaseProgress(0.1f);
     setText("resource_db");
-    for (const char* category : kCategories)
+    for (const std::string& category : categories())
         loadResourceFile(category, 0.04f, "");
     setText("Audio");
     setText("Loading complete");

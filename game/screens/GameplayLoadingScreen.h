@@ -23,6 +23,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kestrix {
 
@@ -48,6 +49,9 @@ public:
     /// The loading sequence, on the loader thread.
     void enterLevel();
     void loadResourceFile(const std::string& category, float amount, const std::string& unused);
+
+    /// The eleven resource categories, in loading order.
+    static const std::vector<std::string>& categories();
 
     [[nodiscard]] bool isFinished() const { return _isFinished.load(std::memory_order_acquire); }
     [[nodiscard]] float getProgress() const { return _progress.load(std::memory_order_acquire); }

@@ -10,6 +10,7 @@
 #include "entities/World.h"
 #include "game/Register.h"
 #include "game/resources/GameLevelResource.h"
+#include "game/screens/GameplayLoadingScreen.h"
 #include "gfx/resources/AnimationResource.h"
 #include "gfx/resources/ResourceManager.h"
 #include "gfx/tilemap/TileMap.h"
@@ -33,9 +34,14 @@ using namespace kxtest;
 namespace {
 
 const std::string kData = "data/";
-const char* const kCategories[] = {"backgrounds", "decorators", "enemies", "entities",
-                                   "items",       "levels",     "music",   "particles",
-                                   "sounds",      "tilesets",   "ui",      "title"};
+
+/// The loading screen's categories and the title's own.
+std::vector<std::string> lintedCategories()
+{
+    std::vector<std::string> all = GameplayLoadingScreen::categories();
+    all.push_back("title");
+    return all;
+}
 
 std::vector<std::string> vaskFilesUnder(const std::string& dir)
 {
@@ -157,7 +163,7 @@ TEST_F(ContentLint, EveryInstanceFileSpawns)
 TEST_F(ContentLint, EveryResourceLoads)
 {
     ResourceManager manager;
-    for (const char* category : kCategories)
+    for (const std::string& category : lintedCategories())
         manager.loadResources(kData + "resource_db/" + category + "/resources.vask", 1);
     ASSERT_FALSE(manager._resources.empty());
     for (const auto& [name, resource] : manager._resources) {
@@ -203,7 +209,7 @@ TEST_F(ContentLint, EveryResourceLoads)
 TEST_F(ContentLint, TheNamesTheCodeLooksUpResolve)
 {
     ResourceManager manager;
-    for (const char* category : kCategories)
+    for (const std::string& category : lintedCategories())
         manager.loadResources(kData + "resource_db/" + category + "/resources.vask", 1);
     for (const char* name :
          {"trevok.levels.overworld", "trevok.tilesets.overworld_map",

@@ -37,10 +37,6 @@ using namespace kxtest;
 
 namespace {
 
-const char* const kCategories[] = {"backgrounds", "decorators", "enemies", "entities",
-                                   "items",       "levels",     "music",   "particles",
-                                   "sounds",      "tilesets",   "ui"};
-
 class Gameplay : public GameServicesTest
 {
 protected:
@@ -64,9 +60,8 @@ protected:
         content->addComponentsFile("data/content_db/components.vask");
         content->addTemplateDirectory("data/content_db/");
         content->loadContent();
-        for (const char* category : kCategories)
-            resources->loadResourceFile(
-                std::string("data/resource_db/") + category + "/resources.vask", true);
+        for (const std::string& category : GameplayLoadingScreen::categories())
+            resources->loadResourceFile("data/resource_db/" + category + "/resources.vask", true);
     }
     Ref<GameplayScreen> play()
     {
