@@ -86,6 +86,12 @@ public:
     {
         return static_cast<T*>(getComponent(ComponentTypeManager::getTypeFor(T::staticClass())));
     }
+    /// Removes the component of class T; nothing when the entity has none.
+    template <class T>
+    void removeComponent()
+    {
+        removeComponentByType(ComponentTypeManager::getTypeFor(T::staticClass()));
+    }
     /// The component whose class carries the "name" metadata; a name no
     /// class carries fails as removeComponentByName does. The flag is unused.
     [[nodiscard]] EntityComponent* getComponentByName(std::string_view name,

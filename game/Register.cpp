@@ -6,11 +6,20 @@
 #include "game/screens/GameplayLoadingScreen.h"
 #include "game/screens/GameplayScreen.h"
 #include "game/screens/LevelIntroOverlay.h"
+#include "game/systems/DamageTimerSystem.h"
+#include "game/systems/EntityHealthSystem.h"
 #include "game/systems/EntityLifespanSystem.h"
+#include "game/systems/FollowPathSystem.h"
+#include "game/systems/ParticleGeneratorSystem.h"
+#include "game/systems/ParticleSweeperSystem.h"
+#include "game/systems/PlayerAbilitiesInitializerSystem.h"
+#include "game/systems/PlayerHealthSystem.h"
 #include "game/systems/PlayerInputSystem.h"
 #include "game/systems/PlayerMovementSystem.h"
+#include "game/systems/PowerupInitializerSystem.h"
 #include "game/systems/ResourceLoaderSystem.h"
 #include "game/systems/ResourceSweeperSystem.h"
+#include "game/systems/VictoryCheckerSystem.h"
 #include "platform/reflect/Registry.h"
 #include "scripting/Register.h"
 
@@ -37,6 +46,56 @@ void registerPlayerLookups(ClassBuilder<System>& builder)
                "component_type=\"DamagesPlayerComponent\"")
         .field("_genLookup", &System::_genLookup, "component_type=\"ParticleGeneratorComponent\"");
 }
+
+#define KX_LOOKUP(System, member, component)                                                       \
+    .field(#member, &System::member, "component_type=\"" component "\"")
+
+void registerCombatSystems()
+{
+    registerClass<PowerupInitializerSystem>("PowerupInitializerSystem",
+                                            "component_types=\"CollectableItemComponent\"")
+        KX_LOOKUP(PowerupInitializerSystem, _powerupLookup, "CollectableItemComponent");
+    registerClass<PlayerAbilitiesInitializerSystem>("PlayerAbilitiesInitializerSystem",
+                                                    "component_types=\"PlayerComponent\"")
+        KX_LOOKUP(PlayerAbilitiesInitializerSystem, _playerLookup, "PlayerComponent")
+            KX_LOOKUP(PlayerAbilitiesInitializerSystem, _healthLookup, "HealthComponent");
+    registerClass<VictoryCheckerSystem>("VictoryCheckerSystem", "component_types=\"BossComponent\"")
+        KX_LOOKUP(VictoryCheckerSystem, _bossLookup, "BossComponent");
+    registerClass<PlayerHealthSystem>(
+        "PlayerHealthSystem", "component_types=\"PlayerComponent, RecentlyDamagedComponent\"")
+        KX_LOOKUP(PlayerHealthSystem, _bodyLookup, "RenderBodyComponent")
+            KX_LOOKUP(PlayerHealthSystem, _healthLookup, "HealthComponent")
+                KX_LOOKUP(PlayerHealthSystem, _damagedLookup, "RecentlyDamagedComponent")
+                    KX_LOOKUP(PlayerHealthSystem, _genLookup, "ParticleGeneratorComponent");
+    registerClass<DamageTimerSystem>("DamageTimerSystem",
+                                     "component_types=\"RecentlyDamagedComponent\"")
+        KX_LOOKUP(DamageTimerSystem, _damagedLookup, "RecentlyDamagedComponent");
+    registerClass<EntityHealthSystem>("EntityHealthSystem",
+                                      "component_types=\"RecentlyDamagedComponent\"")
+        KX_LOOKUP(EntityHealthSystem, _bodyLookup, "RenderBodyComponent")
+            KX_LOOKUP(EntityHealthSystem, _healthLookup, "HealthComponent")
+                KX_LOOKUP(EntityHealthSystem, _damagedLookup, "RecentlyDamagedComponent")
+                    KX_LOOKUP(EntityHealthSystem, _genLookup, "ParticleGeneratorComponent")
+                        KX_LOOKUP(EntityHealthSystem, _playerLookup, "PlayerComponent")
+                            KX_LOOKUP(EntityHealthSystem, _attackableLookup, "AttackableComponent")
+                                KX_LOOKUP(EntityHealthSystem, _damagesPlayerLookup,
+                                          "DamagesPlayerComponent")
+                                    KX_LOOKUP(EntityHealthSystem, _collideLookup,
+                                              "CollidableBodyComponent")
+                                        KX_LOOKUP(EntityHealthSystem, _pathFollowerLookup,
+                                                  "PathFollowerComponent");
+    registerClass<FollowPathSystem>(
+        "FollowPathSystem", "component_types=\"PathFollowerComponent, RenderBodyComponent\"")
+        KX_LOOKUP(FollowPathSystem, _healthBarLookup, "HealthBarComponent");
+    registerClass<ParticleGeneratorSystem>("ParticleGeneratorSystem",
+                                           "component_types=\"ParticleGeneratorComponent\"")
+        KX_LOOKUP(ParticleGeneratorSystem, _generatorLookup, "ParticleGeneratorComponent");
+    registerClass<ParticleSweeperSystem>("ParticleSweeperSystem",
+                                         "component_types=\"ParticleGeneratorComponent\"")
+        KX_LOOKUP(ParticleSweeperSystem, _generatorLookup, "ParticleGeneratorComponent");
+}
+
+#undef KX_LOOKUP
 
 void registerSystems()
 {
@@ -119,6 +178,7 @@ void registerGameTypes()
         .field("startX", &GameLevelResource::startX)
         .field("startY", &GameLevelResource::startY);
     registerSystems();
+    registerCombatSystems();
     registerScreens();
     registerClass<KestrixGame>("KestrixGame");
 }

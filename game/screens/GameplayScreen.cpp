@@ -94,8 +94,20 @@ void putIntoGroup(const std::vector<Entity*>& entities, const std::string& group
 std::vector<std::string> GameplayScreen::systemClassNames()
 {
     // The world runs them in this order; systems still to be built are absent.
-    return {"ResourceLoaderSystem", "ResourceSweeperSystem", "PlayerInputSystem",
-            "PlayerMovementSystem", "EntityLifespanSystem"};
+    return {"ResourceLoaderSystem",
+            "ResourceSweeperSystem",
+            "ParticleSweeperSystem",
+            "PowerupInitializerSystem",
+            "PlayerAbilitiesInitializerSystem",
+            "VictoryCheckerSystem",
+            "PlayerInputSystem",
+            "PlayerMovementSystem",
+            "PlayerHealthSystem",
+            "DamageTimerSystem",
+            "EntityHealthSystem",
+            "FollowPathSystem",
+            "ParticleGeneratorSystem",
+            "EntityLifespanSystem"};
 }
 
 // --- Adding and removing -------------------------------------------------------------

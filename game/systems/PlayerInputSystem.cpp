@@ -3,13 +3,17 @@
 #include "content/EntityFactory.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
+#include "framework/GameEvent.h"
 #include "framework/GameKernel.h"
 #include "game/components/AttackableComponent.h"
 #include "game/components/CollectableItemComponent.h"
 #include "game/components/CollidableBodyComponent.h"
 #include "game/components/DamagesPlayerComponent.h"
+#include "game/components/HealthComponent.h"
 #include "game/components/ParticleGeneratorComponent.h"
 #include "game/components/PlayerComponent.h"
+#include "game/components/ProjectileComponent.h"
+#include "game/components/RecentlyDamagedComponent.h"
 #include "game/components/RenderBodyComponent.h"
 #include "game/systems/PlayerAnimation.h"
 #include "gfx/SpriteRenderingService.h"
@@ -22,6 +26,7 @@
 #include "scripting/MapHelperService.h"
 #include "scripting/ResourceService.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrix {
@@ -331,19 +336,160 @@ void PlayerInputSystem::updatePlayerWalkingAnim(RenderBodyComponent* body, Playe
     }
 }
 
-// --- Attacks, contacts and pickups (filled by the combat rules) ---------------------------
+// --- Attacks, contacts and pickups ------------------------------------------------------
 
-void PlayerInputSystem::attack(RenderBodyComponent*, PlayerComponent*) {}
+void PlayerInputSystem::attack(RenderBodyComponent* body, PlayerComponent* player)
+{
+    playDirectionalAnimation(body, player, "attack1", "punch");
+    player->_is_punching = 1;
+    player->_punch_timer = 300.0f + getWorld()->getDelta(); // the step below takes it back
+    const bool shuriken = player->has_shuriken != 0;
+    Ref<EntityTemplate> t = _contentDb
+                                ? _contentDb->getTemplate(shuriken ? "projectile_shuriken"
+                                                                   : "projectile_punch_fireball")
+                                : nullptr;
+    Entity* shot = t ? EntityFactory::spawnObject(t.get(), "") : nullptr;
+    if (!shot)
+        return; // a missing template throws nothing
+    shot->refresh();
+    auto* shotBody = shot->getComponent<RenderBodyComponent>();
+    auto* projectile = shot->getComponent<ProjectileComponent>();
+    if (!shotBody || !projectile)
+        return;
+    const bool left = player->_direction == PlayerComponent::DIRECTION_LEFT;
+    if (shuriken) {
+        shotBody->x_pos = left ? body->x_pos : body->x_pos + 16.0f;
+        if (left)
+            shotBody->rotation_speed = -shotBody->rotation_speed;
+    } else {
+        shotBody->x_pos = left ? body->x_pos : body->x_pos + 6.0f;
+        if (left)
+            shotBody->frame = 1;
+    }
+    projectile->x_velocity = left ? -3.0f : 3.0f;
+    shotBody->y_pos = body->y_pos + 8.0f;
+}
 
-void PlayerInputSystem::stomp(Entity*, RenderBodyComponent*, PlayerComponent*) {}
+void PlayerInputSystem::checkForCollisions(RenderBodyComponent* body, PlayerComponent* player,
+                                           Entity* playerEntity)
+{
+    Ref<ObjectBag> front = getCollidableEntitiesInFrontOfPlayer(body, player);
+    for (int i = 0; i < front->getSize(); ++i) {
+        auto* e = dynamic_cast<Entity*>(front->get(i));
+        if (!e)
+            continue;
+        if (player->_is_punching) {
+            // A punch damages whatever it reaches, items and obstacles too.
+            if (!e->getComponent<RecentlyDamagedComponent>())
+                damageEntity(e, 1, false);
+            continue;
+        }
+        if (e->getComponent<DamagesPlayerComponent>()) {
+            damagePlayer(playerEntity, body, player, 1);
+            return;
+        }
+        if (e->getComponent<CollectableItemComponent>()) {
+            handleCollectableItem(e, playerEntity);
+            continue;
+        }
+        player->stand();
+        player->_x_speed = 0.0f;
+        playDirectionalAnimation(body, player, "idle", "");
+    }
+}
 
-void PlayerInputSystem::handleCollectableItem(Entity*, Entity*) {}
+void PlayerInputSystem::stomp(Entity* enemy, RenderBodyComponent* body, PlayerComponent* player)
+{
+    float bounce = enemy->getComponent<AttackableComponent>()->stomp_bounce;
+    if (bounce != 0.0f) {
+        player->_y_speed = -bounce;
+        body->move(0.0f, -bounce);
+        player->_is_jumping = 1; // falling and double-jump flags stay as they were
+        playDirectionalAnimation(body, player, "jump", "");
+    }
+    damageEntity(enemy, 2, true);
+}
 
-void PlayerInputSystem::checkForCollisions(RenderBodyComponent*, PlayerComponent*, Entity*) {}
+void PlayerInputSystem::damageEntity(Entity* entity, int32_t damage, bool stomped)
+{
+    Ref<RecentlyDamagedComponent> record = RecentlyDamagedComponent::Create(500.0f, damage);
+    record->was_stomped = stomped ? 1 : 0;
+    entity->addComponent(record); // replaces one that is there
+    entity->refresh();
+}
 
-void PlayerInputSystem::damageEntity(Entity*, int32_t, bool) {}
+void PlayerInputSystem::damagePlayer(Entity* playerEntity, RenderBodyComponent* body,
+                                     PlayerComponent* player, int32_t damage)
+{
+    player->_y_speed = -4.0f;
+    player->_x_speed = 2.5f;
+    // Away from the side the player faces; then facing the knock-back.
+    body->move(player->_direction == PlayerComponent::DIRECTION_LEFT ? 2.5f : -2.5f, -4.0f);
+    player->turnAround();
+    playDirectionalAnimation(body, player, "hurt", "");
+    player->_is_falling = 1;
+    if (!playerEntity->getComponent<RecentlyDamagedComponent>()) {
+        playerEntity->addComponent(RecentlyDamagedComponent::Create(400.0f, damage));
+        playerEntity->refresh();
+    }
+}
 
-void PlayerInputSystem::damagePlayer(Entity*, RenderBodyComponent*, PlayerComponent*, int32_t) {}
+void PlayerInputSystem::handleCollectableItem(Entity* item, Entity* playerEntity)
+{
+    auto* collectable = item->getComponent<CollectableItemComponent>();
+    auto* player = playerEntity->getComponent<PlayerComponent>();
+    auto* health = playerEntity->getComponent<HealthComponent>();
+    if (!collectable)
+        return;
+    if (collectable->single_use && _sessionDb)
+        _sessionDb->setInt("trevok.powerups." + collectable->session_identifier, 1);
+    const std::string& type = collectable->item_type;
+    auto count = [&] {
+        if (_sessionDb)
+            _sessionDb->setInt("stats.items_collected",
+                               _sessionDb->getInt("stats.items_collected") + 1);
+    };
+    bool healthChanged = false;
+    if (type == "earth_artifact" || type == "wind_artifact" || type == "fire_artifact" ||
+        type == "water_artifact") {
+        count();
+        GameEvent::fireEvent("ARTIFACT_COLLECTED", Ref<Object>(item), nullptr);
+    } else if (type == "shuriken") {
+        count();
+        if (player)
+            player->has_shuriken = 1;
+    } else if (type == "double_jump") {
+        count();
+        if (player)
+            player->has_double_jump = 1;
+    } else if (type == "health_increase" && health) {
+        count();
+        health->max_health += 2;
+        health->current_health = health->max_health;
+        int hearts = health->max_health / 2;
+        RenderGroup* ui = _renderer ? _renderer->getGroup("ui") : nullptr;
+        if (ui && _resourceDb) {
+            Ref<ImageSprite> heart = ImageSprite::Create(
+                _resourceDb->getImage("trevok.ui.health_indicator"), (hearts - 1) * 12 + 2, 2);
+            heart->ignoreCamera(1);
+            ui->add(heart, "heart_" + intToText(hearts));
+            for (int k = 1; k <= hearts; ++k)
+                if (auto* sprite = dynamic_cast<ImageSprite*>(ui->get("heart_" + intToText(k))))
+                    sprite->setFrame(0);
+        }
+        healthChanged = true;
+    } else if (type == "health_restore" && health) {
+        health->current_health = std::min(health->current_health + 2, health->max_health);
+        healthChanged = true;
+    }
+    if (healthChanged) {
+        // A record of no damage: the health system redraws the hearts.
+        playerEntity->addComponent(RecentlyDamagedComponent::Create(5.0f, 0));
+        playerEntity->refresh();
+    }
+    getWorld()->deleteEntity(item);
+    getWorld()->refreshEntity(item);
+}
 
 // --- Animations ------------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "game/components/LifespanComponent.h"
 #include "game/components/ParticleGeneratorComponent.h"
 #include "game/components/PlayerComponent.h"
+#include "game/components/RecentlyDamagedComponent.h"
 #include "game/components/RenderBodyComponent.h"
 #include "game/systems/EntityLifespanSystem.h"
 #include "game/systems/PlayerInputSystem.h"
@@ -294,14 +295,18 @@ TEST_F(PlayerPhysics, LayerTwoValuesZeroAndOneAreDry)
     EXPECT_EQ(splashes(), 0);
 }
 
-TEST_F(PlayerPhysics, ASpikeTileEndsTheUpdate)
+TEST_F(PlayerPhysics, ASpikeTileHurtsAndEndsTheUpdate)
 {
     place(240, FLOOR_Y + 2); // the feet in the spike tile at column 15
     player->_is_falling = 1;
     player->_y_speed = 1.0f;
     frames(1);
     EXPECT_TRUE(player->_is_falling) << "no landing on a spike";
-    EXPECT_EQ(player->_y_speed, 1.0f) << "no gravity either";
+    EXPECT_EQ(player->_y_speed, -4.0f) << "knocked back, no gravity after";
+    EXPECT_EQ(player->_direction, PlayerComponent::DIRECTION_LEFT) << "turned to the knock-back";
+    Entity* e = entities->getEntityByTag("player");
+    ASSERT_NE(e->getComponent<RecentlyDamagedComponent>(), nullptr);
+    EXPECT_EQ(e->getComponent<RecentlyDamagedComponent>()->damage_done, 1);
 }
 
 // --- Sprites, sweeping and lifespans -----------------------------------------------------

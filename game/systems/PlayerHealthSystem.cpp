@@ -1,0 +1,61 @@
+#include "game/systems/PlayerHealthSystem.h"
+
+#include "content/EntityFactory.h"
+#include "entities/Entity.h"
+#include "entities/World.h"
+#include "framework/GameEvent.h"
+#include "framework/GameKernel.h"
+#include "game/components/HealthComponent.h"
+#include "game/components/ParticleGeneratorComponent.h"
+#include "game/components/RecentlyDamagedComponent.h"
+#include "game/components/RenderBodyComponent.h"
+#include "game/systems/Hearts.h"
+
+namespace kestrix {
+
+using namespace vt;
+
+void PlayerHealthSystem::initialize()
+{
+    InitializerEntityProcessingSystem::initialize();
+    if (GameKernel* kernel = getKernel()) {
+        _renderer = kernel->getService<SpriteRenderingService>();
+        _contentDb = kernel->getService<ContentDbService>();
+        _sessionDb = kernel->getService<GameSessionService>();
+    }
+}
+
+void PlayerHealthSystem::processEntity(Entity* entity)
+{
+    auto* record = entity->getComponent<RecentlyDamagedComponent>();
+    auto* health = entity->getComponent<HealthComponent>();
+    if (!record || !health)
+        return;
+    health->current_health -= record->damage_done; // no lower bound
+    if (_sessionDb) {
+        _sessionDb->setInt("player.start_max_health", health->max_health);
+        _sessionDb->setInt("player.start_health", health->current_health);
+    }
+    hearts::redraw(_renderer ? _renderer->getGroup("ui") : nullptr, *health);
+    if (health->current_health > 0) {
+        GameEvent::fireEvent("PLAYER_DAMAGED", Ref<Object>(entity), Ref<Object>(record));
+        return;
+    }
+    auto* body = entity->getComponent<RenderBodyComponent>();
+    Ref<EntityTemplate> t = _contentDb ? _contentDb->getTemplate("enemy_exploded_base") : nullptr;
+    if (Entity* effect = t ? EntityFactory::spawnObject(t.get(), "") : nullptr) {
+        effect->refresh();
+        auto* generator = effect->getComponent<ParticleGeneratorComponent>();
+        if (generator && body) {
+            generator->x_pos = body->x_pos + 7.0f;
+            generator->y_pos = body->y_pos;
+            generator->min_particles = 20;
+            generator->max_particles = 30;
+        }
+    }
+    getWorld()->deleteEntity(entity);
+    getWorld()->refreshEntity(entity);
+    GameEvent::fireEvent("PLAYER_DIED", Ref<Object>(entity), nullptr);
+}
+
+} // namespace kestrix
