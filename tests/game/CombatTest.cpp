@@ -1,0 +1,194 @@
+// Combat in the real start zone, by keys through the gameplay screen: the
+// slime's side knocks the player back and costs a heart's half, the spiker
+// is punched to death, the rice ball and the shuriken are taken. And the
+// rules' tables: hearts, damage timers, stomps.
+
+#include "entities/Entity.h"
+#include "entities/World.h"
+#include "framework/EventService.h"
+#include "framework/GameEvent.h"
+#include "game/Register.h"
+#include "game/components/AttackableComponent.h"
+#include "game/components/HealthComponent.h"
+#include "game/components/PlayerComponent.h"
+#include "game/components/RecentlyDamagedComponent.h"
+#include "game/components/RenderBodyComponent.h"
+#include "game/screens/GameplayLoadingScreen.h"
+#include "game/screens/GameplayScreen.h"
+#include "game/systems/Hearts.h"
+#include "gfx/VeltrumGfx.h"
+#include "gfx/requests/ImageSprite.h"
+#include "platform/media/Input.h"
+#include "platform/reflect/Registry.h"
+#include "support/GameServices.h"
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+using namespace kestrix;
+using namespace kxtest;
+
+namespace {
+
+/// Records the names of the events it is called for.
+class EventLog : public Object
+{
+    VT_CLASS(EventLog, Object)
+public:
+    void seen(GameEvent* event)
+    {
+        std::string data = event && event->extra ? textOf(event->extra) : "";
+        names.push_back(event->name + (data.empty() ? "" : ":" + data));
+    }
+    std::vector<std::string> names;
+};
+
+class Combat : public GameServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        GameServicesTest::SetUp();
+        registerGameTypes();
+        registerClass<EventLog>("EventLog").method("seen", &EventLog::seen);
+        VeltrumGfx::initGraphics(220, 144, 2.0f, 60, 1, 32, 1, 3);
+        openAudio();
+        content->addComponentsFile("data/content_db/components.vask");
+        content->addTemplateDirectory("data/content_db/");
+        content->loadContent();
+        for (const std::string& category : GameplayLoadingScreen::categories())
+            resources->loadResourceFile("data/resource_db/" + category + "/resources.vask", true);
+        kernel->start();
+        session->set("player.current_level", box("trevok.levels.overworld"));
+        screens->addScreen(Ref<GameScreen>(new GameplayScreen()), 1);
+        for (const char* e : {"PLAYER_DAMAGED", "EVENT_ENTITY_DAMAGED", "EVENT_ENTITY_DESTROYED",
+                              "EVENT_ENTITY_STOMPED"})
+            events->addCallback(e, log, "seen");
+        frame(); // the sprites and hearts are made
+    }
+    void TearDown() override
+    {
+        for (int vk : {VK_LEFT, VK_RIGHT})
+            Input::feedKey(vk, false);
+        GameServicesTest::TearDown();
+    }
+    Entity* player() const { return entities->getEntityByTag("player"); }
+    RenderBodyComponent* body() const { return player()->getComponent<RenderBodyComponent>(); }
+    int heartFrame(int k) const
+    {
+        auto* heart = dynamic_cast<ImageSprite*>(
+            rendering->getGroup("ui")->get("heart_" + std::to_string(k)));
+        return heart ? heart->_frame : -1;
+    }
+    /// The player standing at (x, y), still, facing that way.
+    void place(float x, float y, uint8_t direction)
+    {
+        body()->x_pos = x;
+        body()->y_pos = y;
+        body()->getSprite()->setPosition(x, y);
+        auto* state = player()->getComponent<PlayerComponent>();
+        state->_direction = direction;
+        state->_x_speed = state->_y_speed = 0;
+        state->_is_falling = state->_is_jumping = 0;
+        state->stand();
+    }
+    void remove(const std::string& tag)
+    {
+        Entity* e = entities->getEntityByTag(tag);
+        ASSERT_NE(e, nullptr) << tag;
+        entities->getWorld()->deleteEntity(e);
+        frames(1);
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+
+    Ref<EventLog> log{new EventLog()};
+};
+
+TEST_F(Combat, TheHeartRule)
+{
+    // 6 of 6, then 3 of 6: full, half, empty.
+    EXPECT_EQ(heartFrame(1), 0);
+    EXPECT_EQ(heartFrame(3), 0);
+    EXPECT_EQ(hearts::frameFor(1, 3), 0);
+    EXPECT_EQ(hearts::frameFor(2, 3), 1);
+    EXPECT_EQ(hearts::frameFor(3, 3), 2);
+    EXPECT_EQ(heartFrame(4), -1) << "max_health / 2 hearts";
+}
+
+TEST_F(Combat, TheSlimesSideKnocksBackAndAHitCostsHalfAHeart)
+{
+    place(208, 512, PlayerComponent::DIRECTION_RIGHT); // touching the slime's box at 224
+    frames(1);
+    auto* state = player()->getComponent<PlayerComponent>();
+    EXPECT_LT(body()->x_pos, 208.0f) << "knocked back";
+    EXPECT_LT(body()->y_pos, 512.0f) << "and up";
+    EXPECT_EQ(state->_direction, PlayerComponent::DIRECTION_LEFT) << "facing the knock-back";
+    frames(1); // the record is taken at the next frame
+    EXPECT_EQ(player()->getComponent<HealthComponent>()->current_health, 5);
+    EXPECT_EQ(heartFrame(3), 1) << "half";
+    EXPECT_EQ(heartFrame(2), 0);
+    EXPECT_EQ(session->getInt("player.start_health"), 5);
+    ASSERT_EQ(log->names.size(), 1u);
+    EXPECT_EQ(log->names.front().substr(0, 14), "PLAYER_DAMAGED");
+    frames(40); // 13 runs of the 33 ms timer
+    EXPECT_EQ(player()->getComponent<RecentlyDamagedComponent>(), nullptr);
+}
+
+TEST_F(Combat, AStompLeavesACorpseForItsLifespan)
+{
+    Entity* slime = entities->getEntityByTag("slime_1");
+    ASSERT_NE(slime, nullptr);
+    place(218, 500, PlayerComponent::DIRECTION_RIGHT); // the right foot above the slime
+    auto* state = player()->getComponent<PlayerComponent>();
+    state->_is_falling = 1;
+    state->_y_speed = 2.0f;
+    frames(1);
+    EXPECT_TRUE(state->_is_jumping) << "bounced";
+    EXPECT_EQ(state->_y_speed, -3.5f + 0.0f) << "no gravity in the stomp's frame";
+    frames(1);
+    EXPECT_FALSE(slime->getComponent<AttackableComponent>()) << "a harmless corpse";
+    frames(30);
+    EXPECT_EQ(entities->getEntityByTag("slime_1"), nullptr) << "gone after 400 ms";
+    EXPECT_EQ(session->getInt("stats.enemies_defeated"), 0) << "not counted";
+    EXPECT_TRUE(log->names.empty()) << "no event for a stomp death";
+}
+
+TEST_F(Combat, PunchesKillTheSpikerOneRecordAtATime)
+{
+    remove("health_restore_1");
+    for (int punch = 0; punch < 2; ++punch) {
+        place(248, 512, PlayerComponent::DIRECTION_RIGHT); // reaching the spiker at 264
+        pressKey('D');
+        frames(2);
+        place(150, 512, PlayerComponent::DIRECTION_RIGHT); // out of its reach
+        frames(40);                                        // its record expires
+    }
+    EXPECT_EQ(entities->getEntityByTag("spiker_1"), nullptr);
+    EXPECT_EQ(session->getInt("stats.enemies_defeated"), 1);
+    EXPECT_EQ(log->names,
+              (std::vector<std::string>{"EVENT_ENTITY_DAMAGED:1", "EVENT_ENTITY_DESTROYED"}));
+}
+
+TEST_F(Combat, PickupsAreTakenTheirKeysWrittenFirst)
+{
+    remove("slime_1");
+    place(232, 512, PlayerComponent::DIRECTION_RIGHT); // touching the rice ball at 248
+    frames(2);
+    EXPECT_EQ(entities->getEntityByTag("health_restore_1"), nullptr);
+    EXPECT_EQ(player()->getComponent<HealthComponent>()->current_health, 6) << "full stays full";
+    EXPECT_EQ(session->getInt("stats.items_collected"), 0) << "a restore is not counted";
+    EXPECT_EQ(log->names.size(), 1u) << "the record of no damage redraws the hearts";
+
+    place(280, 512, PlayerComponent::DIRECTION_RIGHT); // touching the shuriken at 296
+    frames(2);
+    EXPECT_EQ(entities->getEntityByTag("shuriken_1"), nullptr);
+    EXPECT_TRUE(player()->getComponent<PlayerComponent>()->has_shuriken);
+    EXPECT_EQ(session->getInt("trevok.powerups.shuriken"), 1);
+    EXPECT_EQ(session->getInt("stats.items_collected"), 1);
+}
+
+} // namespace
