@@ -9,6 +9,7 @@
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "game/Register.h"
+#include "game/components/CollidableBodyComponent.h"
 #include "game/resources/GameLevelResource.h"
 #include "game/screens/GameplayLoadingScreen.h"
 #include "gfx/resources/AnimationResource.h"
@@ -204,6 +205,38 @@ TEST_F(ContentLint, EveryResourceLoads)
             for (int x = 0; x < map->getWidth(); ++x)
                 EXPECT_LE(map->getTile(layer, x, y), tiles->countTiles())
                     << layer << " " << x << " " << y;
+}
+
+// A box meant to be touched lies in the player's 16 px row: at most 16 high,
+// its bottom on a tile that carries.
+TEST_F(ContentLint, TouchableBoxesStandOnTheFloorRow)
+{
+    ResourceManager manager;
+    manager.loadResources(kData + "resource_db/tilesets/resources.vask", 1);
+    auto map = cast<TileMap>(manager._getResource("trevok.tilesets.overworld_map")->get());
+    auto tiles = cast<TileSet>(manager._getResource("trevok.tilesets.overworld_tileset")->get());
+    ASSERT_TRUE(map && tiles);
+    Ref<World> world = make<World>();
+    EntityFactory::setWorld(world.get());
+    for (auto& [file, templates] : instances()) {
+        if (file.find("/overworld/") == std::string::npos)
+            continue;
+        for (Entity* e : EntityFactory::spawnEntities(templates, true)) {
+            auto* box = e ? e->getComponent<CollidableBodyComponent>() : nullptr;
+            if (!box)
+                continue;
+            SCOPED_TRACE(file + " " + e->getTag());
+            EXPECT_LE(box->height, 16.0f);
+            int column = int(box->x_pos + box->width / 2) / 16;
+            int row = int(box->y_pos + box->height) / 16;
+            Ref<Tile> under = tiles->getTileInfo(int(map->getTile(0, column, row)) - 1);
+            EXPECT_TRUE(under && under->collideUp) << "its bottom on a floor";
+        }
+    }
+    EntityFactory::setWorld(nullptr);
+    for (const char* name : {"enemy_exploded_base", "water_splash", "projectile_punch_fireball",
+                             "projectile_shuriken"})
+        EXPECT_TRUE(db->getObjectTemplate(name)) << name;
 }
 
 TEST_F(ContentLint, TheNamesTheCodeLooksUpResolve)
