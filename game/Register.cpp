@@ -10,6 +10,7 @@
 #include "game/systems/EntityHealthSystem.h"
 #include "game/systems/EntityLifespanSystem.h"
 #include "game/systems/FollowPathSystem.h"
+#include "game/systems/HealthBarSystems.h"
 #include "game/systems/ParticleGeneratorSystem.h"
 #include "game/systems/ParticleSweeperSystem.h"
 #include "game/systems/PlayerAbilitiesInitializerSystem.h"
@@ -17,6 +18,8 @@
 #include "game/systems/PlayerInputSystem.h"
 #include "game/systems/PlayerMovementSystem.h"
 #include "game/systems/PowerupInitializerSystem.h"
+#include "game/systems/ProjectileLauncherSystem.h"
+#include "game/systems/ProjectileSystem.h"
 #include "game/systems/ResourceLoaderSystem.h"
 #include "game/systems/ResourceSweeperSystem.h"
 #include "game/systems/VictoryCheckerSystem.h"
@@ -87,6 +90,33 @@ void registerCombatSystems()
     registerClass<FollowPathSystem>(
         "FollowPathSystem", "component_types=\"PathFollowerComponent, RenderBodyComponent\"")
         KX_LOOKUP(FollowPathSystem, _healthBarLookup, "HealthBarComponent");
+    registerClass<HealthBarInitializerSystem>(
+        "HealthBarInitializerSystem", "component_types=\"RenderBodyComponent, HealthComponent\"")
+        KX_LOOKUP(HealthBarInitializerSystem, _bodyLookup, "RenderBodyComponent")
+            KX_LOOKUP(HealthBarInitializerSystem, _healthLookup, "HealthComponent")
+                KX_LOOKUP(HealthBarInitializerSystem, _healthBarLookup, "HealthBarComponent");
+    registerClass<HealthBarSyncSystem>(
+        "HealthBarSyncSystem",
+        "component_types=\"HealthComponent, HealthBarComponent, RecentlyDamagedComponent\"");
+    registerClass<HealthBarVisibilitySystem>(
+        "HealthBarVisibilitySystem",
+        "component_types=\"HealthComponent, HealthBarComponent, RenderBodyComponent\"");
+    registerClass<HealthBarSweeperSystem>("HealthBarSweeperSystem",
+                                          "component_types=\"HealthBarComponent\"")
+        KX_LOOKUP(HealthBarSweeperSystem, _barLookup, "HealthBarComponent");
+    registerClass<ProjectileLauncherSystem>("ProjectileLauncherSystem",
+                                            "component_types=\"ProjectileLauncherComponent\"")
+        KX_LOOKUP(ProjectileLauncherSystem, _launcherLookup, "ProjectileLauncherComponent")
+            KX_LOOKUP(ProjectileLauncherSystem, _bodyLookup, "RenderBodyComponent")
+                KX_LOOKUP(ProjectileLauncherSystem, _projectileLookup, "ProjectileComponent");
+    registerClass<ProjectileSystem>("ProjectileSystem",
+                                    "component_types=\"ProjectileComponent, RenderBodyComponent\"")
+        KX_LOOKUP(ProjectileSystem, _projectileLookup, "ProjectileComponent")
+            KX_LOOKUP(ProjectileSystem, _bodyLookup, "RenderBodyComponent")
+                KX_LOOKUP(ProjectileSystem, _collideLookup, "CollidableBodyComponent")
+                    KX_LOOKUP(ProjectileSystem, _damageTimerLookup, "RecentlyDamagedComponent")
+                        KX_LOOKUP(ProjectileSystem, _healthLookup, "HealthComponent")
+                            KX_LOOKUP(ProjectileSystem, _playerLookup, "PlayerComponent");
     registerClass<ParticleGeneratorSystem>("ParticleGeneratorSystem",
                                            "component_types=\"ParticleGeneratorComponent\"")
         KX_LOOKUP(ParticleGeneratorSystem, _generatorLookup, "ParticleGeneratorComponent");

@@ -95,7 +95,9 @@ std::vector<std::string> GameplayScreen::systemClassNames()
 {
     // The world runs them in this order; systems still to be built are absent.
     return {"ResourceLoaderSystem",
+            "HealthBarInitializerSystem",
             "ResourceSweeperSystem",
+            "HealthBarSweeperSystem",
             "ParticleSweeperSystem",
             "PowerupInitializerSystem",
             "PlayerAbilitiesInitializerSystem",
@@ -105,9 +107,13 @@ std::vector<std::string> GameplayScreen::systemClassNames()
             "PlayerHealthSystem",
             "DamageTimerSystem",
             "EntityHealthSystem",
+            "HealthBarSyncSystem",
+            "HealthBarVisibilitySystem",
             "FollowPathSystem",
             "ParticleGeneratorSystem",
-            "EntityLifespanSystem"};
+            "ProjectileLauncherSystem",
+            "EntityLifespanSystem",
+            "ProjectileSystem"};
 }
 
 // --- Adding and removing -------------------------------------------------------------

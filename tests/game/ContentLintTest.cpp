@@ -10,6 +10,9 @@
 #include "entities/World.h"
 #include "game/Register.h"
 #include "game/components/CollidableBodyComponent.h"
+#include "game/components/ProjectileComponent.h"
+#include "game/components/ProjectileLauncherComponent.h"
+#include "game/components/RenderBodyComponent.h"
 #include "game/resources/GameLevelResource.h"
 #include "game/screens/GameplayLoadingScreen.h"
 #include "gfx/resources/AnimationResource.h"
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -235,8 +239,71 @@ TEST_F(ContentLint, TouchableBoxesStandOnTheFloorRow)
     }
     EntityFactory::setWorld(nullptr);
     for (const char* name : {"enemy_exploded_base", "water_splash", "projectile_punch_fireball",
-                             "projectile_shuriken"})
+                             "projectile_shuriken", "launcher_base", "launcher_shot"})
         EXPECT_TRUE(db->getObjectTemplate(name)) << name;
+}
+
+// A shot hits every box in its lane, the enemies' too, so the lanes stay
+// clear: no box holds the shot's row anywhere between the muzzle and the
+// wall or the lifespan that ends the shot; a launcher has no box of its own.
+TEST_F(ContentLint, LauncherLanesAreClear)
+{
+    ResourceManager manager;
+    manager.loadResources(kData + "resource_db/tilesets/resources.vask", 1);
+    auto map = cast<TileMap>(manager._getResource("trevok.tilesets.overworld_map")->get());
+    auto tiles = cast<TileSet>(manager._getResource("trevok.tilesets.overworld_tileset")->get());
+    ASSERT_TRUE(map && tiles);
+    Ref<World> world = make<World>();
+    EntityFactory::setWorld(world.get());
+    std::vector<CollidableBodyComponent*> boxes;
+    std::vector<Entity*> launchers;
+    for (auto& [file, templates] : instances()) {
+        if (file.find("/overworld/") == std::string::npos)
+            continue;
+        for (Entity* e : EntityFactory::spawnEntities(templates, true)) {
+            if (auto* box = e ? e->getComponent<CollidableBodyComponent>() : nullptr)
+                boxes.push_back(box);
+            if (e && e->getComponent<ProjectileLauncherComponent>())
+                launchers.push_back(e);
+        }
+    }
+    EXPECT_FALSE(launchers.empty());
+    auto blocked = [&](float x, bool left, float y) {
+        int column = left ? int((x - 1.0f) / 16.0f) : int((x + 11.0f) / 16.0f);
+        int index = int(map->getTile(0, column, int((y + 5.0f) / 16.0f))) - 1;
+        Ref<Tile> t = tiles->getTileInfo(index < 0 ? 0 : index);
+        return t && (left ? t->collideRight : t->collideLeft);
+    };
+    for (Entity* e : launchers) {
+        SCOPED_TRACE(e->getTag());
+        auto* launcher = e->getComponent<ProjectileLauncherComponent>();
+        auto* from = e->getComponent<RenderBodyComponent>();
+        EXPECT_FALSE(e->getComponent<CollidableBodyComponent>());
+        Ref<EntityTemplate> t = db->getObjectTemplate(launcher->projectile_type);
+        ASSERT_TRUE(t && from);
+        Entity* shotEntity = EntityFactory::spawnObject(t.get(), "");
+        auto* shot = shotEntity ? shotEntity->getComponent<ProjectileComponent>() : nullptr;
+        ASSERT_TRUE(shot);
+        const bool left = launcher->direction == "left";
+        const float v = left ? -shot->x_velocity : shot->x_velocity;
+        const float y = from->y_pos + 6.0f;
+        float x = left ? from->x_pos : from->x_pos + 16.0f;
+        float lo = x, hi = x;
+        for (float lived = 0; lived <= shot->lifespan || shot->lifespan == -1.0f;
+             lived += 1000.0f / 60) {
+            x += v;
+            lo = std::min(lo, x), hi = std::max(hi, x);
+            if (blocked(x, left, y) || x < 0 || x > map->getWidth() * 16.0f)
+                break;
+        }
+        for (CollidableBodyComponent* b : boxes) {
+            bool inRow = b->y_pos <= std::floor(y) && std::floor(y) <= b->y_pos + b->height;
+            bool inSpan = b->x_pos <= hi + 10.0f && lo <= b->x_pos + b->width;
+            EXPECT_FALSE(inRow && inSpan) << "a box at " << b->x_pos << ", " << b->y_pos
+                                          << " in the lane from " << lo << " to " << hi;
+        }
+    }
+    EntityFactory::setWorld(nullptr);
 }
 
 TEST_F(ContentLint, TheNamesTheCodeLooksUpResolve)

@@ -54,7 +54,7 @@ def main(argv):
         write(os.path.join(outdir, "tilesets", map_file), maplib.vm_bytes(level.width, level.height, cells))
         strip_png = os.path.join(ROOT, "data", "resource_db", table.strip)
         write(os.path.join(previews, name[:-4] + ".png"),
-              preview.render(level, cells, strip_png, zones_path))
+              preview.render(level, cells, strip_png, zones_path, table))
         levels.append((level, map_file))
 
     for category, text in sorted(resources.resource_files(tables, levels).items()):
