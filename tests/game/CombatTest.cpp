@@ -3,14 +3,17 @@
 // is punched to death, the rice ball and the shuriken are taken. And the
 // rules' tables: hearts, damage timers, stomps.
 
+#include "content/EntityFactory.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "framework/EventService.h"
 #include "framework/GameEvent.h"
 #include "game/Register.h"
 #include "game/components/AttackableComponent.h"
+#include "game/components/CollidableBodyComponent.h"
 #include "game/components/HealthComponent.h"
 #include "game/components/PlayerComponent.h"
+#include "game/components/ProjectileLauncherComponent.h"
 #include "game/components/RecentlyDamagedComponent.h"
 #include "game/components/RenderBodyComponent.h"
 #include "game/screens/GameplayLoadingScreen.h"
@@ -18,6 +21,7 @@
 #include "game/systems/Hearts.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/requests/ImageSprite.h"
+#include "platform/media/Display.h"
 #include "platform/media/Input.h"
 #include "platform/reflect/Registry.h"
 #include "support/GameServices.h"
@@ -189,6 +193,86 @@ TEST_F(Combat, PickupsAreTakenTheirKeysWrittenFirst)
     EXPECT_TRUE(player()->getComponent<PlayerComponent>()->has_shuriken);
     EXPECT_EQ(session->getInt("trevok.powerups.shuriken"), 1);
     EXPECT_EQ(session->getInt("stats.items_collected"), 1);
+}
+
+/// Window pixels of the health bar's fill (green) and its background (red).
+std::pair<int, int> barPixels()
+{
+    int green = 0, red = 0;
+    for (uint32_t p : Display::readPixels(0, 0, 440, 288)) {
+        green += (p & 0xFFFFFF) == 0x46A946;
+        red += (p & 0xFFFFFF) == 0xAC3242;
+    }
+    return {green, red};
+}
+
+// A leftward launcher's shot flies over a floor enemy and knocks the player
+// back; shurikens hurt the enemy, whose bar shows while it is hurt, then
+// kill it, the bar going with it.
+TEST_F(Combat, ALauncherShotPassesOverAnEnemyAndItsBarShowsWhileItIsHurt)
+{
+    for (const char* tag : {"slime_1", "health_restore_1", "spiker_1", "shuriken_1"})
+        remove(tag);
+    auto spawn = [&](const char* name, float x, float y) {
+        Entity* e = EntityFactory::spawnObject(content->getTemplate(name).get(), "");
+        e->getComponent<RenderBodyComponent>()->x_pos = x;
+        e->getComponent<RenderBodyComponent>()->y_pos = y;
+        if (auto* box = e->getComponent<CollidableBodyComponent>())
+            box->x_pos = x, box->y_pos = y;
+        e->refresh();
+        return e;
+    };
+    Entity* enemy = spawn("spiker_base", 240, 512);
+    auto* health = enemy->getComponent<HealthComponent>();
+    health->max_health = health->current_health = 3;
+    Entity* launcher = spawn("launcher_base", 300, 503);
+    launcher->getComponent<ProjectileLauncherComponent>()->direction = "left";
+    launcher->getComponent<ProjectileLauncherComponent>()->_current_interval = 0;
+    place(200, 512, PlayerComponent::DIRECTION_RIGHT);
+    player()->getComponent<PlayerComponent>()->has_shuriken = 1;
+
+    int shotFrames = 0;
+    while (body()->x_pos >= 200.0f && shotFrames < 80) {
+        Display::clear(0, 0, 0);
+        frame();
+        ++shotFrames;
+    }
+    EXPECT_LT(body()->x_pos, 200.0f) << "knocked back by the shot";
+    EXPECT_GT(shotFrames, 40) << "50 px at 2 a frame, over the enemy on the way";
+    EXPECT_EQ(health->current_health, 3);
+    EXPECT_EQ(barPixels(), std::make_pair(0, 0)) << "no bar before the enemy is hurt";
+    frames(1);
+    EXPECT_EQ(heartFrame(3), 1) << "half a heart gone";
+    entities->getWorld()->deleteEntity(launcher);
+    frames(40);
+
+    place(200, 512, PlayerComponent::DIRECTION_RIGHT);
+    pressKey('D');
+    for (int i = 0; i < 12 && health->current_health == 3; ++i)
+        frames(1);
+    EXPECT_EQ(health->current_health, 1) << "a shuriken's 2";
+    Display::clear(0, 0, 0);
+    frame();
+    auto [green, red] = barPixels();
+    EXPECT_GT(green, 0);
+    EXPECT_GT(red, green) << "a third full";
+    frames(40);
+    Display::clear(0, 0, 0);
+    frame();
+    EXPECT_EQ(barPixels(), std::make_pair(0, 0)) << "hidden once the record is over";
+
+    place(200, 512, PlayerComponent::DIRECTION_RIGHT);
+    pressKey('D');
+    for (int i = 0; i < 12 && enemy->isActive(); ++i) {
+        Display::clear(0, 0, 0);
+        frame();
+        if (enemy->isActive())
+            EXPECT_EQ(barPixels(), std::make_pair(0, 0)) << i;
+    }
+    EXPECT_FALSE(enemy->isActive()) << "killed by the second";
+    Display::clear(0, 0, 0);
+    frame();
+    EXPECT_EQ(barPixels(), std::make_pair(0, 0));
 }
 
 } // namespace
