@@ -275,4 +275,80 @@ TEST_F(Combat, ALauncherShotPassesOverAnEnemyAndItsBarShowsWhileItIsHurt)
     EXPECT_EQ(barPixels(), std::make_pair(0, 0));
 }
 
+// A stomp writes a fresh record even while one is pending, so the enemy is
+// hurt once per stretch of stomps less than a record's life apart.
+struct StompCase
+{
+    float bounce;
+    int frames, offFrames, stomps;
+};
+
+class CombatStomps : public Combat, public ::testing::WithParamInterface<StompCase>
+{
+};
+
+TEST_P(CombatStomps, LessThanARecordApartHurtOnce)
+{
+    const StompCase& c = GetParam();
+    Entity* slime = entities->getEntityByTag("slime_1");
+    ASSERT_NE(slime, nullptr);
+    slime->getComponent<AttackableComponent>()->stomp_bounce = c.bounce;
+    slime->getComponent<HealthComponent>()->current_health = 9;
+    const int componentsBefore = slime->getComponents()->getSize();
+    auto stompFrom = [&] {
+        place(218, 500, PlayerComponent::DIRECTION_RIGHT);
+        auto* state = player()->getComponent<PlayerComponent>();
+        state->_is_falling = 1;
+        state->_y_speed = 2.0f;
+        frames(c.frames);
+    };
+    stompFrom();
+    if (c.offFrames) {
+        place(150, 512, PlayerComponent::DIRECTION_RIGHT);
+        frames(c.offFrames);
+        stompFrom();
+    }
+    int stomps = 0;
+    for (const std::string& name : log->names)
+        stomps += name.rfind("EVENT_ENTITY_STOMPED", 0) == 0;
+    EXPECT_EQ(stomps, c.stomps);
+    EXPECT_EQ(slime->getComponent<HealthComponent>()->current_health, 9 - 2 * c.stomps);
+    EXPECT_LE(slime->getComponents()->getSize(), componentsBefore + 1) << "one record at most";
+}
+
+// Bounce 0 stomps every frame; 3.5 lands every 25 frames, inside 528 ms;
+// 40 frames off let the record run out between two stomps.
+INSTANTIATE_TEST_SUITE_P(Cadence, CombatStomps,
+                         ::testing::Values(StompCase{0.0f, 60, 0, 1}, StompCase{3.5f, 180, 0, 1},
+                                           StompCase{3.5f, 30, 40, 2}));
+
+// Only a box within the player's 16 px row blocks it: a 32 px one is walked
+// through, its lower 16 px block.
+TEST_F(Combat, OnlyABoxInThePlayersRowBlocks)
+{
+    for (const char* tag : {"slime_1", "health_restore_1", "spiker_1", "shuriken_1"})
+        remove(tag);
+    struct Case
+    {
+        float y, h;
+        bool blocks;
+    } cases[] = {{496, 32, false}, {512, 16, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.h);
+        Entity* wall = entities->createEntity();
+        Ref<CollidableBodyComponent> box(new CollidableBodyComponent());
+        box->x_pos = 240, box->y_pos = c.y, box->width = 16, box->height = c.h;
+        box->collide_left = box->collide_right = box->collide_top = box->collide_bottom = 1;
+        wall->addComponent(box);
+        wall->refresh();
+        place(200, 512, PlayerComponent::DIRECTION_RIGHT);
+        Input::feedKey(VK_RIGHT, true);
+        frames(90);
+        Input::feedKey(VK_RIGHT, false);
+        EXPECT_EQ(body()->x_pos < 240.0f, c.blocks) << body()->x_pos;
+        entities->getWorld()->deleteEntity(wall);
+        frames(1);
+    }
+}
+
 } // namespace
