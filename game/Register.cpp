@@ -23,6 +23,7 @@
 #include "game/systems/ResourceLoaderSystem.h"
 #include "game/systems/ResourceSweeperSystem.h"
 #include "game/systems/VictoryCheckerSystem.h"
+#include "game/systems/ZoneTeleporterSystem.h"
 #include "platform/reflect/Registry.h"
 #include "scripting/Register.h"
 
@@ -104,6 +105,12 @@ void registerCombatSystems()
     registerClass<HealthBarSweeperSystem>("HealthBarSweeperSystem",
                                           "component_types=\"HealthBarComponent\"")
         KX_LOOKUP(HealthBarSweeperSystem, _barLookup, "HealthBarComponent");
+    registerClass<ZoneTeleporterSystem>("ZoneTeleporterSystem",
+                                        "component_types=\"PlayerComponent, RenderBodyComponent\"")
+        KX_LOOKUP(ZoneTeleporterSystem, _zoneLookup, "ZoneComponent")
+            KX_LOOKUP(ZoneTeleporterSystem, _zoneTeleporterLookup, "ZoneTeleporterComponent")
+                KX_LOOKUP(ZoneTeleporterSystem, _playerLookup, "PlayerComponent")
+                    KX_LOOKUP(ZoneTeleporterSystem, _bodyLookup, "RenderBodyComponent");
     registerClass<ProjectileLauncherSystem>("ProjectileLauncherSystem",
                                             "component_types=\"ProjectileLauncherComponent\"")
         KX_LOOKUP(ProjectileLauncherSystem, _launcherLookup, "ProjectileLauncherComponent")

@@ -20,6 +20,7 @@
 #include "scripting/actions/FadeScreenAction.h"
 #include "scripting/actions/ShakeCameraAction.h"
 #include "scripting/actions/ShowMessageBoxAction.h"
+#include "scripting/actions/ZoneChangeActions.h"
 #include "scripting/screens/ScreenManagerService.h"
 
 namespace vt {
@@ -118,6 +119,19 @@ void registerScriptingTypes()
         .field("_inverted", &FadeScreenAction::_inverted)
         .field("_fadeState", &FadeScreenAction::_fadeState)
         .method("isKeeping", &FadeScreenAction::isKeeping);
+    registerClass<ChangeLevelAction>("ChangeLevelAction")
+        .field("_fadeOut", &ChangeLevelAction::_fadeOut)
+        .field("_fadeOutPushed", &ChangeLevelAction::_fadeOutPushed)
+        .field("_isFinished", &ChangeLevelAction::_isFinished)
+        .field("_zoneName", &ChangeLevelAction::_zoneName)
+        .method("changeLevel", &ChangeLevelAction::changeLevel);
+    registerClass<ChangeZoneAction>("ChangeZoneAction")
+        .field("_fadeIn", &ChangeZoneAction::_fadeIn)
+        .field("_fadeOut", &ChangeZoneAction::_fadeOut)
+        .field("_fadeInPushed", &ChangeZoneAction::_fadeInPushed)
+        .field("_fadeOutPushed", &ChangeZoneAction::_fadeOutPushed)
+        .field("_zoneName", &ChangeZoneAction::_zoneName)
+        .method("updateGameplayScreenZone", &ChangeZoneAction::updateGameplayScreenZone);
     registerClass<ShakeCameraAction>("ShakeCameraAction")
         .field("_intensity", &ShakeCameraAction::_intensity)
         .field("_duration", &ShakeCameraAction::_duration);

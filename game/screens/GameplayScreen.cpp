@@ -113,7 +113,8 @@ std::vector<std::string> GameplayScreen::systemClassNames()
             "ParticleGeneratorSystem",
             "ProjectileLauncherSystem",
             "EntityLifespanSystem",
-            "ProjectileSystem"};
+            "ProjectileSystem",
+            "ZoneTeleporterSystem"};
 }
 
 // --- Adding and removing -------------------------------------------------------------

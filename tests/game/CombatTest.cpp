@@ -20,6 +20,7 @@
 #include "game/screens/GameplayScreen.h"
 #include "game/systems/Hearts.h"
 #include "gfx/VeltrumGfx.h"
+#include "gfx/cameras/RenderCamera.h"
 #include "gfx/requests/ImageSprite.h"
 #include "platform/media/Display.h"
 #include "platform/media/Input.h"
@@ -320,7 +321,12 @@ TEST_P(CombatStomps, LessThanARecordApartHurtOnce)
 // 40 frames off let the record run out between two stomps.
 INSTANTIATE_TEST_SUITE_P(Cadence, CombatStomps,
                          ::testing::Values(StompCase{0.0f, 60, 0, 1}, StompCase{3.5f, 180, 0, 1},
-                                           StompCase{3.5f, 30, 40, 2}));
+                                           StompCase{3.5f, 30, 40, 2}),
+                         [](const auto& info) {
+                             return std::string(info.index == 0   ? "EveryFrame"
+                                                : info.index == 1 ? "Bouncing"
+                                                                  : "TwoApart");
+                         });
 
 // Only a box within the player's 16 px row blocks it: a 32 px one is walked
 // through, its lower 16 px block.
@@ -349,6 +355,33 @@ TEST_F(Combat, OnlyABoxInThePlayersRowBlocks)
         entities->getWorld()->deleteEntity(wall);
         frames(1);
     }
+}
+
+// The walls between the overworld's zones lead through: a fade to black,
+// the player placed in the other zone, its entities there instead.
+TEST_F(Combat, EdgeTeleportersCrossBetweenTheZones)
+{
+    for (const char* tag : {"slime_1", "health_restore_1", "spiker_1", "shuriken_1"})
+        remove(tag);
+    place(280, 512, PlayerComponent::DIRECTION_RIGHT);
+    Input::feedKey(VK_RIGHT, true);
+    for (int i = 0; i < 120 && !entities->getEntityByTag("launcher_1"); ++i)
+        frames(1);
+    Input::feedKey(VK_RIGHT, false);
+    ASSERT_NE(entities->getEntityByTag("launcher_1"), nullptr) << "zone 02's entities";
+    EXPECT_EQ(entities->getEntityByTag("final_zone_door_instance"), nullptr);
+    EXPECT_NEAR(body()->x_pos, 360.0f, 4.0f);
+    EXPECT_EQ(session->getInt("stats.zones.overworld.zone_02"), 1);
+    EXPECT_FLOAT_EQ(rendering->getCamera()->getBounds()->getX(), 336.0f);
+    frames(40); // the fade in ends
+
+    Input::feedKey(VK_LEFT, true);
+    for (int i = 0; i < 120 && !entities->getEntityByTag("final_zone_door_instance"); ++i)
+        frames(1);
+    Input::feedKey(VK_LEFT, false);
+    ASSERT_NE(entities->getEntityByTag("final_zone_door_instance"), nullptr) << "back";
+    EXPECT_NEAR(body()->x_pos, 150.0f, 4.0f);
+    EXPECT_EQ(entities->getEntityByTag("launcher_1"), nullptr);
 }
 
 } // namespace
