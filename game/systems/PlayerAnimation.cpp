@@ -1,6 +1,8 @@
 #include "game/systems/PlayerAnimation.h"
 
+#include "entities/Entity.h"
 #include "game/components/PlayerComponent.h"
+#include "game/components/RecentlyDamagedComponent.h"
 #include "game/components/RenderBodyComponent.h"
 #include "gfx/resources/AnimationResource.h"
 #include "scripting/ResourceService.h"
@@ -54,6 +56,21 @@ void setAnimationSpeed(RenderBodyComponent* body, int milliseconds)
 {
     if (ImageSprite* sprite = body->getSprite())
         sprite->setFrameTime(milliseconds);
+}
+
+void knockBack(vt::ResourceService* resources, vt::Entity* playerEntity, RenderBodyComponent* body,
+               PlayerComponent* player, int32_t damage, float recordMs)
+{
+    player->_y_speed = -4.0f;
+    player->_x_speed = 2.5f;
+    body->move(player->_direction == PlayerComponent::DIRECTION_LEFT ? 2.5f : -2.5f, -4.0f);
+    player->turnAround();
+    playDirectionalAnimation(resources, body, player, "hurt", "");
+    player->_is_falling = 1;
+    if (!playerEntity->getComponent<RecentlyDamagedComponent>()) {
+        playerEntity->addComponent(RecentlyDamagedComponent::Create(recordMs, damage));
+        playerEntity->refresh();
+    }
 }
 
 } // namespace kestrix::player_animation

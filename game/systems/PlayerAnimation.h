@@ -7,8 +7,9 @@
 #include <string>
 
 namespace vt {
+class Entity;
 class ResourceService;
-}
+} // namespace vt
 
 namespace kestrix {
 
@@ -31,6 +32,11 @@ void playDirectionalAnimation(vt::ResourceService* resources, RenderBodyComponen
                               const std::string& frameset);
 /// The sprite's frame time in milliseconds.
 void setAnimationSpeed(RenderBodyComponent* body, int milliseconds);
+/// The hurt player thrown up and away from the side it faces, then facing
+/// the throw, "hurt" playing; a damage record of that time only when none
+/// is pending.
+void knockBack(vt::ResourceService* resources, vt::Entity* playerEntity, RenderBodyComponent* body,
+               PlayerComponent* player, int32_t damage, float recordMs);
 
 } // namespace player_animation
 } // namespace kestrix

@@ -421,17 +421,7 @@ void PlayerInputSystem::damageEntity(Entity* entity, int32_t damage, bool stompe
 void PlayerInputSystem::damagePlayer(Entity* playerEntity, RenderBodyComponent* body,
                                      PlayerComponent* player, int32_t damage)
 {
-    player->_y_speed = -4.0f;
-    player->_x_speed = 2.5f;
-    // Away from the side the player faces; then facing the knock-back.
-    body->move(player->_direction == PlayerComponent::DIRECTION_LEFT ? 2.5f : -2.5f, -4.0f);
-    player->turnAround();
-    playDirectionalAnimation(body, player, "hurt", "");
-    player->_is_falling = 1;
-    if (!playerEntity->getComponent<RecentlyDamagedComponent>()) {
-        playerEntity->addComponent(RecentlyDamagedComponent::Create(400.0f, damage));
-        playerEntity->refresh();
-    }
+    player_animation::knockBack(_resourceDb.get(), playerEntity, body, player, damage, 400.0f);
 }
 
 void PlayerInputSystem::handleCollectableItem(Entity* item, Entity* playerEntity)

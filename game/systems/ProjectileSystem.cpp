@@ -149,18 +149,8 @@ void ProjectileSystem::damagePlayer(Entity* playerEntity, int32_t damage)
 {
     auto* player = playerEntity->getComponent<PlayerComponent>();
     auto* body = playerEntity->getComponent<RenderBodyComponent>();
-    if (!player || !body)
-        return;
-    player->_y_speed = -4.0f;
-    player->_x_speed = 2.5f;
-    body->move(player->_direction == PlayerComponent::DIRECTION_LEFT ? 2.5f : -2.5f, -4.0f);
-    player->turnAround();
-    playDirectionalAnimation(body, player, "hurt", "");
-    player->_is_falling = 1;
-    if (!playerEntity->getComponent<RecentlyDamagedComponent>()) {
-        playerEntity->addComponent(RecentlyDamagedComponent::Create(250.0f, damage));
-        playerEntity->refresh();
-    }
+    if (player && body)
+        player_animation::knockBack(_resourceDb.get(), playerEntity, body, player, damage, 250.0f);
 }
 
 void ProjectileSystem::playAnimation(RenderBodyComponent* body, const std::string& animationName,
