@@ -3,6 +3,7 @@
 #include "game/KestrixGame.h"
 #include "game/components/ZoneTeleporterComponent.h"
 #include "game/resources/GameLevelResource.h"
+#include "game/screens/GameOverOverlay.h"
 #include "game/screens/GameplayLoadingScreen.h"
 #include "game/screens/GameplayScreen.h"
 #include "game/screens/LevelIntroOverlay.h"
@@ -181,6 +182,14 @@ void registerScreens()
         .method("onPlayerDied", &GameplayScreen::onPlayerDied)
         .method("onPlayerWon", &GameplayScreen::onPlayerWon)
         .method("onArtifactCollected", &GameplayScreen::onArtifactCollected);
+    registerClass<GameOverOverlay>("GameOverOverlay")
+        .field("_resourcesDbService", &GameOverOverlay::_resourcesDbService, "injectable=1")
+        .field("_screenService", &GameOverOverlay::_screenService, "injectable=1")
+        .field("_audioService", &GameOverOverlay::_audioService, "injectable=1")
+        .field("_actionsService", &GameOverOverlay::_actionsService, "injectable=1")
+        .field("_renderService", &GameOverOverlay::_renderService, "injectable=1")
+        .field("_backgroundHiderAnim", &GameOverOverlay::_backgroundHiderAnim)
+        .field("_backgroundTimer", &GameOverOverlay::_backgroundTimer);
     registerClass<LevelIntroOverlay>("LevelIntroOverlay")
         .field("_resourcesDbService", &LevelIntroOverlay::_resourcesDbService, "injectable=1")
         .field("_audioService", &LevelIntroOverlay::_audioService, "injectable=1")

@@ -10,6 +10,7 @@
 #include "game/components/RenderBodyComponent.h"
 #include "game/components/ZoneComponent.h"
 #include "game/components/ZoneTeleporterComponent.h"
+#include "game/screens/GameOverOverlay.h"
 #include "game/screens/LevelIntroOverlay.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/cameras/FollowEntityCameraBehaviour.h"
@@ -282,8 +283,12 @@ void GameplayScreen::showLevelNameOverlay()
     _screenManager->addScreen(intro, 1);
 }
 
-// The game-over and victory overlays come with the zone-and-level changes.
-void GameplayScreen::gameOver() {}
+void GameplayScreen::gameOver()
+{
+    _screenManager->addScreen(Ref<GameScreen>(new GameOverOverlay()), 1);
+}
+
+// The victory overlay comes with the end of the game.
 
 void GameplayScreen::victory() {}
 

@@ -16,6 +16,7 @@
 #include "game/components/ProjectileLauncherComponent.h"
 #include "game/components/RecentlyDamagedComponent.h"
 #include "game/components/RenderBodyComponent.h"
+#include "game/screens/GameOverOverlay.h"
 #include "game/screens/GameplayLoadingScreen.h"
 #include "game/screens/GameplayScreen.h"
 #include "game/systems/Hearts.h"
@@ -382,6 +383,35 @@ TEST_F(Combat, EdgeTeleportersCrossBetweenTheZones)
     ASSERT_NE(entities->getEntityByTag("final_zone_door_instance"), nullptr) << "back";
     EXPECT_NEAR(body()->x_pos, 150.0f, 4.0f);
     EXPECT_EQ(entities->getEntityByTag("launcher_1"), nullptr);
+}
+
+// "G" gives up: the game-over overlay fades its picture in, darkens the
+// level after half a second, and only once the level is dark does a Space,
+// pressed early, take the game back to the title, alone on the stack.
+TEST_F(Combat, GameOverWaitsForItsPromptThenReturnsToTheTitle)
+{
+    for (int i = 0; i < 300 && screens->getScreens().size() > 1; ++i)
+        frames(1); // the level's intro leaves; keys go to the top screen
+    pressKey('G');
+    frames(1);
+    Ref<GameScreen> top = screens->getScreens().back(); // kept alive past its leaving
+    auto* overlay = dynamic_cast<GameOverOverlay*>(top.get());
+    ASSERT_NE(overlay, nullptr);
+    frames(10);
+    EXPECT_GT(overlay->_gameOverText->getAlpha(), 0.15f);
+    EXPECT_FLOAT_EQ(overlay->_backgroundHider->_backgroundAlpha, 0.0f) << "not before 500 ms";
+    pressKey(VK_SPACE);
+    int waited = 0;
+    while (screens->getScreens().back() == top && waited < 300) {
+        EXPECT_FALSE(overlay->_pushStart->isVisible());
+        frames(1);
+        ++waited;
+    }
+    EXPECT_TRUE(overlay->_pushStart->isVisible()) << "Space taken once the prompt shows";
+    EXPECT_GT(waited, 100) << "100 steps of 0.01 after 500 ms";
+    std::vector<Ref<GameScreen>> left = screens->getScreens();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.front()->getClass()->getName(), "TitleScreen");
 }
 
 } // namespace

@@ -1,0 +1,84 @@
+#include "game/screens/GameOverOverlay.h"
+
+#include "platform/System.h"
+#include "platform/media/Input.h"
+#include "platform/reflect/Class.h"
+
+namespace kestrix {
+
+using namespace vt;
+
+void GameOverOverlay::loadResources()
+{
+    _isPopup = 1;
+    _font = ImageFont::load("incbin::small-font.ttf", 9);
+}
+
+void GameOverOverlay::enter()
+{
+    Ref<Image> picture =
+        _resourcesDbService ? _resourcesDbService->getImage("trevok.ui.game_over") : nullptr;
+    _gameOverText = ImageSprite::Create(picture, 59, 24);
+    _gameOverText->setBlendMode(3);
+    _gameOverText->SetAlpha(0.0f);
+    _gameOverText->ignoreCamera(1);
+    _backgroundHider = RectangleRenderRequest::Create(0, 0, 220, 144);
+    _backgroundHider->setBackgroundColor(0, 0, 0)->setBackgroundAlpha(0.0f);
+    _backgroundHider->setBlendMode(3);
+    _backgroundHider->ignoreCamera(1);
+    _pushStart = TextRenderRequest::Create("Press SPACE to continue", 0, 120);
+    _pushStart->setFont(_font)
+        ->setFontColor(255, 255, 255)
+        ->setDimensions(220.0f, 0.0f)
+        ->setAlignment(TextRenderRequest::ALIGN_CENTER);
+    _pushStart->ignoreCamera(1);
+    _pushStart->hide();
+    add(_backgroundHider, "");
+    add(_gameOverText, "");
+    add(_pushStart, "");
+    if (_audioService) {
+        _audioService->stopMusic();
+        _audioService->playMusic("trevok.music.game_over");
+    }
+    Input::flushKeys();
+}
+
+void GameOverOverlay::update(float frameTime, int focusTaken, int covered)
+{
+    GameScreen::update(frameTime, focusTaken, covered);
+    if (!_gameOverText)
+        return;
+    if (_gameOverText->getAlpha() < 1.0f)
+        _gameOverText->SetAlpha(_gameOverText->getAlpha() + 0.02f);
+    _backgroundTimer += frameTime;
+    if (_backgroundTimer > 500.0f) {
+        if (!_backgroundHiderAnim)
+            _backgroundHiderAnim = 1;
+        else // no upper limit
+            _backgroundHider->setBackgroundAlpha(_backgroundHider->_backgroundAlpha + 0.01f);
+    }
+    if (_backgroundHider->_backgroundAlpha >= 1.0f)
+        _pushStart->show();
+}
+
+void GameOverOverlay::handleInput()
+{
+    if (Input::keyHit(VK_ESCAPE))
+        immediateExit(0);
+    if (_pushStart && _pushStart->isVisible() && Input::keyHit(VK_SPACE))
+        returnToTitle(_screenService.get());
+}
+
+void GameOverOverlay::returnToTitle(ScreenManagerService* screens)
+{
+    if (screens)
+        screens->leaveAllScreens();
+    const Class* title = Class::forName("TitleScreen");
+    Ref<GameScreen> next = title ? cast<GameScreen>(title->create()) : nullptr;
+    if (next && screens)
+        screens->addScreen(next, 1);
+    else
+        immediateExit(0); // no title screen to return to: the game ends
+}
+
+} // namespace kestrix
