@@ -7,6 +7,7 @@
 #include "game/screens/GameplayLoadingScreen.h"
 #include "game/screens/GameplayScreen.h"
 #include "game/screens/LevelIntroOverlay.h"
+#include "game/screens/VictoryOverlay.h"
 #include "game/systems/DamageTimerSystem.h"
 #include "game/systems/EntityHealthSystem.h"
 #include "game/systems/EntityLifespanSystem.h"
@@ -190,6 +191,18 @@ void registerScreens()
         .field("_renderService", &GameOverOverlay::_renderService, "injectable=1")
         .field("_backgroundHiderAnim", &GameOverOverlay::_backgroundHiderAnim)
         .field("_backgroundTimer", &GameOverOverlay::_backgroundTimer);
+    registerClass<VictoryOverlay>("VictoryOverlay")
+        .field("_resourcesDbService", &VictoryOverlay::_resourcesDbService, "injectable=1")
+        .field("_screenService", &VictoryOverlay::_screenService, "injectable=1")
+        .field("_audioService", &VictoryOverlay::_audioService, "injectable=1")
+        .field("_actionsService", &VictoryOverlay::_actionsService, "injectable=1")
+        .field("_renderService", &VictoryOverlay::_renderService, "injectable=1")
+        .field("_bgService", &VictoryOverlay::_bgService, "injectable=1")
+        .field("_sessionDb", &VictoryOverlay::_sessionDb, "injectable=1")
+        .field("_windowAppearing", &VictoryOverlay::_windowAppearing)
+        .field("_allDone", &VictoryOverlay::_allDone)
+        .field("_textTimer", &VictoryOverlay::_textTimer)
+        .method("_percentage", &VictoryOverlay::_percentage);
     registerClass<LevelIntroOverlay>("LevelIntroOverlay")
         .field("_resourcesDbService", &LevelIntroOverlay::_resourcesDbService, "injectable=1")
         .field("_audioService", &LevelIntroOverlay::_audioService, "injectable=1")

@@ -12,6 +12,7 @@
 #include "game/components/ZoneTeleporterComponent.h"
 #include "game/screens/GameOverOverlay.h"
 #include "game/screens/LevelIntroOverlay.h"
+#include "game/screens/VictoryOverlay.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/cameras/FollowEntityCameraBehaviour.h"
 #include "gfx/cameras/RenderCamera.h"
@@ -288,9 +289,10 @@ void GameplayScreen::gameOver()
     _screenManager->addScreen(Ref<GameScreen>(new GameOverOverlay()), 1);
 }
 
-// The victory overlay comes with the end of the game.
-
-void GameplayScreen::victory() {}
+void GameplayScreen::victory()
+{
+    _screenManager->addScreen(Ref<GameScreen>(new VictoryOverlay()), 1);
+}
 
 void GameplayScreen::onPlayerDied(GameEvent*)
 {

@@ -19,16 +19,20 @@
 #include "game/screens/GameOverOverlay.h"
 #include "game/screens/GameplayLoadingScreen.h"
 #include "game/screens/GameplayScreen.h"
+#include "game/screens/VictoryOverlay.h"
 #include "game/systems/Hearts.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/cameras/RenderCamera.h"
 #include "gfx/requests/ImageSprite.h"
+#include "platform/Time.h"
 #include "platform/media/Display.h"
 #include "platform/media/Input.h"
 #include "platform/reflect/Registry.h"
 #include "support/GameServices.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace vt;
 using namespace kestrix;
@@ -412,6 +416,53 @@ TEST_F(Combat, GameOverWaitsForItsPromptThenReturnsToTheTitle)
     std::vector<Ref<GameScreen>> left = screens->getScreens();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.front()->getClass()->getName(), "TitleScreen");
+}
+
+// The victory overlay's statistics: the time, the counts and their shares
+// of the fixed totals, each line on its frame once the window opens.
+TEST_F(Combat, VictoryShowsItsStatisticsLineByLine)
+{
+    VictoryOverlay percent;
+    for (const auto& [value, total, text] : std::vector<std::tuple<int, int, std::string>>{
+             {1, 9, "12%"}, {11, 22, "50%"}, {9, 9, "100%"}, {0, 9, "0%"}})
+        EXPECT_EQ(percent._percentage(value, total), text);
+
+    for (int i = 0; i < 300 && screens->getScreens().size() > 1; ++i)
+        frames(1); // the level's intro leaves
+    session->setInt("stats.start_time", int64_t(millis()) - 125000);
+    session->setInt("stats.enemies_defeated", 4);
+    session->setInt("stats.items_collected", 1);
+    session->setInt("stats.zones.zone_a", 1); // with the start zone's own key: 2 zones
+    auto* gameplay = dynamic_cast<GameplayScreen*>(screens->getScreens().front().get());
+    ASSERT_NE(gameplay, nullptr);
+    gameplay->victory();
+    frames(1);
+    Ref<GameScreen> top = screens->getScreens().back();
+    auto* overlay = dynamic_cast<VictoryOverlay*>(top.get());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->_timeTaken->getText(), "Time Taken: 2:05");
+    EXPECT_EQ(overlay->_enemiesDefeated->getText(), "Enemies Defeated: 4");
+    EXPECT_EQ(overlay->_itemsCollected->getText(), "Items Collected: 1 (12%)");
+    EXPECT_EQ(overlay->_zonesExplored->getText(), "Zones Explored: 2 (10%)");
+    int frame = 0;
+    while (!overlay->_windowAppearing && frame < 300) {
+        frames(1);
+        ++frame;
+    }
+    ASSERT_TRUE(overlay->_windowAppearing) << "the cover at three quarters";
+    EXPECT_FALSE(overlay->_timeTaken->isVisible());
+    frames(16); // 256 ms
+    EXPECT_TRUE(overlay->_timeTaken->isVisible());
+    EXPECT_FALSE(overlay->_enemiesDefeated->isVisible());
+    frames(130); // past 2250 ms
+    for (auto* line : {overlay->_enemiesDefeated.get(), overlay->_itemsCollected.get(),
+                       overlay->_zonesExplored.get(), overlay->_pushStart.get()})
+        EXPECT_TRUE(line->isVisible()) << line->getText();
+    EXPECT_TRUE(overlay->_allDone);
+    pressKey(VK_SPACE);
+    frames(1);
+    ASSERT_EQ(screens->getScreens().size(), 1u);
+    EXPECT_EQ(screens->getScreens().front()->getClass()->getName(), "TitleScreen");
 }
 
 } // namespace
