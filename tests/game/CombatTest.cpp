@@ -16,6 +16,7 @@
 #include "game/components/ProjectileLauncherComponent.h"
 #include "game/components/RecentlyDamagedComponent.h"
 #include "game/components/RenderBodyComponent.h"
+#include "game/components/ZoneTeleporterComponent.h"
 #include "game/screens/GameOverOverlay.h"
 #include "game/screens/GameplayLoadingScreen.h"
 #include "game/screens/GameplayScreen.h"
@@ -463,6 +464,41 @@ TEST_F(Combat, VictoryShowsItsStatisticsLineByLine)
     frames(1);
     ASSERT_EQ(screens->getScreens().size(), 1u);
     EXPECT_EQ(screens->getScreens().front()->getClass()->getName(), "TitleScreen");
+}
+
+// A level teleporter fires under the level's intro (a popup: the systems run
+// beneath it). Once the screen is black the old gameplay screen and the
+// intro over it leave; one new gameplay screen and one set of systems run.
+TEST_F(Combat, ALevelChangeUnderThePopupLeavesOneGameplayScreen)
+{
+    ASSERT_GT(screens->getScreens().size(), 1u) << "the intro is up";
+    Ref<GameScreen> old = screens->getScreens().front();
+    Entity* door = entities->createEntity();
+    Ref<ZoneTeleporterComponent> t(new ZoneTeleporterComponent());
+    t->x_pos = int(body()->x_pos) - 8, t->y_pos = int(body()->y_pos) - 8;
+    t->width = t->height = 32;
+    t->target_level = "trevok.levels.overworld";
+    t->target_zone = "overworld.zone_02";
+    t->player_x = 360;
+    door->addComponent(t);
+    door->refresh();
+    int waited = 0;
+    while (screens->getScreens().front() == old && waited < 120) {
+        frames(1);
+        ++waited;
+    }
+    EXPECT_GT(waited, 15) << "after the 250 ms fade";
+    EXPECT_EQ(session->getString("player.previous_level"), "trevok.levels.overworld");
+    frames(2);
+    int gameplayScreens = 0;
+    for (const Ref<GameScreen>& screen : screens->getScreens())
+        gameplayScreens += dynamic_cast<GameplayScreen*>(screen.get()) != nullptr;
+    EXPECT_EQ(gameplayScreens, 1);
+    EXPECT_NE(screens->getScreens().front(), old);
+    EXPECT_EQ(entities->getWorld()->getSystemManager()->getSystems()->getSize(),
+              int(GameplayScreen::systemClassNames().size()));
+    ASSERT_NE(player(), nullptr);
+    EXPECT_FLOAT_EQ(body()->x_pos, 360.0f) << "the new level starts where the teleporter said";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "game/components/ProjectileComponent.h"
 #include "game/components/ProjectileLauncherComponent.h"
 #include "game/components/RenderBodyComponent.h"
+#include "game/components/ZoneTeleporterComponent.h"
 #include "game/resources/GameLevelResource.h"
 #include "game/screens/GameplayLoadingScreen.h"
 #include "gfx/resources/AnimationResource.h"
@@ -302,6 +303,42 @@ TEST_F(ContentLint, LauncherLanesAreClear)
             EXPECT_FALSE(inRow && inSpan) << "a box at " << b->x_pos << ", " << b->y_pos
                                           << " in the lane from " << lo << " to " << hi;
         }
+    }
+    EntityFactory::setWorld(nullptr);
+}
+
+// A player arriving through a teleporter lands clear of every teleporter
+// (or it would be sent on at once) and of every box.
+TEST_F(ContentLint, ArrivalsAreClearOfTeleportersAndBoxes)
+{
+    Ref<World> world = make<World>();
+    EntityFactory::setWorld(world.get());
+    std::vector<ZoneTeleporterComponent*> teleporters;
+    std::vector<CollidableBodyComponent*> boxes;
+    for (auto& [file, templates] : instances()) {
+        if (file.find("/overworld/") == std::string::npos)
+            continue;
+        for (Entity* e : EntityFactory::spawnEntities(templates, true)) {
+            if (auto* t = e ? e->getComponent<ZoneTeleporterComponent>() : nullptr)
+                teleporters.push_back(t);
+            if (auto* b = e ? e->getComponent<CollidableBodyComponent>() : nullptr)
+                boxes.push_back(b);
+        }
+    }
+    EXPECT_FALSE(teleporters.empty());
+    for (const ZoneTeleporterComponent* from : teleporters) {
+        if (!from->target_level.empty() || from->player_x == 0)
+            continue;
+        const float x = float(from->player_x), y = float(from->player_y);
+        SCOPED_TRACE(from->target_zone);
+        for (const ZoneTeleporterComponent* t : teleporters)
+            EXPECT_FALSE(t->x_pos <= x && x < t->x_pos + t->width && t->y_pos <= y &&
+                         y < t->y_pos + t->height)
+                << "lands in the teleporter at " << t->x_pos;
+        for (const CollidableBodyComponent* b : boxes)
+            EXPECT_FALSE(x < b->x_pos + b->width && b->x_pos < x + 16 && y < b->y_pos + b->height &&
+                         b->y_pos < y + 16)
+                << "lands in the box at " << b->x_pos;
     }
     EntityFactory::setWorld(nullptr);
 }

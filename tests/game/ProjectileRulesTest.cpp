@@ -1,4 +1,5 @@
-// Launchers, projectiles and health bars on entities the test makes, through
+// Launchers, projectiles, health bars and teleporters on entities the test
+// makes, through
 // the gameplay screen's systems in its order, with no map (no walls).
 
 #include "content/ContentDb.h"
@@ -17,9 +18,11 @@
 #include "game/components/ProjectileLauncherComponent.h"
 #include "game/components/RecentlyDamagedComponent.h"
 #include "game/components/RenderBodyComponent.h"
+#include "game/components/ZoneTeleporterComponent.h"
 #include "game/screens/GameplayScreen.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/requests/ImageSprite.h"
+#include "platform/media/Input.h"
 #include "platform/media/image/Image.h"
 #include "platform/media/image/Pixmap.h"
 #include "platform/reflect/Registry.h"
@@ -369,6 +372,67 @@ TEST_F(ProjectileRules, HealthBarsSitOverTheSpriteAndShowWhileDamaged)
     frames(1);
     ASSERT_NE(bare->getComponent<HealthBarComponent>(), nullptr);
     EXPECT_EQ(bare->getComponent<HealthBarComponent>()->_bar, nullptr);
+}
+
+using TeleporterRules = ProjectileRules;
+
+// The area holds the player's top-left point, far edges excluded; Up where
+// asked; a level teleporter without an arrival x leaves zone and start alone.
+TEST_F(TeleporterRules, WhereWhenAndWhatATeleporterWrites)
+{
+    struct Case
+    {
+        float x, y;
+        int requiresInput;
+        bool up, fires;
+    } cases[] = {{100, 200, 0, false, true},  {131, 200, 0, false, true},
+                 {132, 200, 0, false, false}, {100, 232, 0, false, false},
+                 {99, 200, 0, false, false},  {100, 200, 1, false, false},
+                 {100, 200, 1, true, true}};
+    Entity* p = entities->createEntity();
+    p->setTag("player");
+    p->addComponent(bodyAt(0, 0, 16, 16));
+    p->addComponent(Ref<PlayerComponent>(new PlayerComponent()));
+    p->refresh();
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(row++);
+        Entity* e = entities->createEntity();
+        Ref<ZoneTeleporterComponent> t(new ZoneTeleporterComponent());
+        t->x_pos = 100, t->y_pos = 200, t->width = 32, t->height = 32;
+        t->requires_input = c.requiresInput;
+        t->target_zone = "somewhere";
+        e->addComponent(t);
+        e->refresh();
+        auto* body = p->getComponent<RenderBodyComponent>();
+        body->x_pos = c.x, body->y_pos = c.y;
+        Input::feedKey(VK_UP, c.up);
+        frames(1);
+        Input::feedKey(VK_UP, false);
+        EXPECT_EQ(e->getComponent<ZoneTeleporterComponent>() == nullptr, c.fires);
+        entities->getWorld()->deleteEntity(e);
+        frames(1);
+    }
+
+    session->set("player.current_level", box("a"));
+    session->set("player.current_zone", box("kept"));
+    Entity* e = entities->createEntity();
+    Ref<ZoneTeleporterComponent> t(new ZoneTeleporterComponent());
+    t->x_pos = 0, t->y_pos = 0, t->width = t->height = 32;
+    t->target_level = "b";
+    t->target_zone = "ignored";
+    e->addComponent(t);
+    e->refresh();
+    auto* body = p->getComponent<RenderBodyComponent>();
+    body->x_pos = body->y_pos = 4;
+    frames(1);
+    EXPECT_EQ(session->getString("player.previous_level"), "a");
+    EXPECT_EQ(session->getString("player.current_level"), "b");
+    EXPECT_EQ(session->getString("player.current_zone"), "kept") << "player_x 0";
+    EXPECT_FALSE(entities->getWorld()
+                     ->getSystemManager()
+                     ->getSystem(Class::forName("PlayerInputSystem"))
+                     ->isEnabled());
 }
 
 } // namespace
