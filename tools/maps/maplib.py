@@ -28,9 +28,9 @@ def strip_frames(strip):
     import sys
     sys.path.insert(0, os.path.join(ROOT, "tools", "assets"))
     from assetlib import tiles  # noqa: E402
-    for spec in tiles.images():
-        if spec.path == "tilesets/%s_tiles.png" % strip:
-            return [name for name, _ in spec.frames]
+    for picture in tiles.images():
+        if picture.path == "tilesets/%s_tiles.png" % strip:
+            return [name for name, _ in picture.frames]
     raise KeyError(strip)
 
 

@@ -32,22 +32,22 @@ def resource_files(tables, levels):
     def add(category, line):
         entries.setdefault(category, []).append(line)
 
-    for spec in pictures.all_images():
-        category, file = spec.path.split("/", 1)
-        g = spec.grid()
-        for res, kind in spec.resources:
+    for picture in pictures.all_images():
+        category, file = picture.path.split("/", 1)
+        g = picture.grid()
+        for res, kind in picture.resources:
             name = _split(res, category)
             fields = "type = %s; file = %s;" % (kind, file)
             if kind == "imagestrip":
-                fields += " width = %d; height = %d; frames = %d; offset = 0;" % (spec.fw, spec.fh, g.w // spec.fw)
-            if spec.handle:
-                fields += " x_handle = %d; y_handle = %d;" % spec.handle
+                fields += " width = %d; height = %d; frames = %d; offset = 0;" % (picture.fw, picture.fh, g.w // picture.fw)
+            if picture.handle:
+                fields += " x_handle = %d; y_handle = %d;" % picture.handle
             add(category, "    [t:res, n:%s] { %s }" % (name, fields))
-        for anim, fields, sets in spec.anims:
+        for anim, fields, sets in picture.anims:
             for set_name, frames in sets:
                 for f in str(frames).split(","):
-                    assert 0 <= int(f) < g.w // spec.fw, "%s %s: frame %s is outside %s" % (
-                        anim, set_name, f, spec.path)
+                    assert 0 <= int(f) < g.w // picture.fw, "%s %s: frame %s is outside %s" % (
+                        anim, set_name, f, picture.path)
             body = "type = animation;"
             for key in ("frame_time", "loop"):
                 if fields.get(key, "") != "":
