@@ -13,6 +13,7 @@
 #include "game/screens/GameOverOverlay.h"
 #include "game/screens/LevelIntroOverlay.h"
 #include "game/screens/VictoryOverlay.h"
+#include "game/systems/Spawn.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/cameras/FollowEntityCameraBehaviour.h"
 #include "gfx/cameras/RenderCamera.h"
@@ -370,9 +371,7 @@ int GameplayScreen::moveToZone(ZoneTeleporterComponent* teleporter)
             if (auto* properties = door->getComponent<PropertiesComponent>())
                 properties->set("is_locked", "0");
         }
-        Ref<EntityTemplate> t = _contentDbService->getTemplate("base_zone_teleporter");
-        if (Entity* e = t ? EntityFactory::spawnObject(t.get(), "") : nullptr) {
-            e->refresh();
+        if (Entity* e = spawnTemplate(_contentDbService.get(), "base_zone_teleporter")) {
             if (auto* door = e->getComponent<ZoneTeleporterComponent>()) {
                 door->x_pos = 80;
                 door->y_pos = 496;

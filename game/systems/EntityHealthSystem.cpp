@@ -1,6 +1,5 @@
 #include "game/systems/EntityHealthSystem.h"
 
-#include "content/EntityFactory.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "framework/GameEvent.h"
@@ -15,6 +14,7 @@
 #include "game/components/PlayerComponent.h"
 #include "game/components/RecentlyDamagedComponent.h"
 #include "game/components/RenderBodyComponent.h"
+#include "game/systems/Spawn.h"
 #include "gfx/behaviours/SpriteAnimationHandler.h"
 #include "gfx/resources/AnimationResource.h"
 #include "platform/text/Text.h"
@@ -98,10 +98,7 @@ void EntityHealthSystem::destroyed(Entity* entity)
 {
     auto* attackable = entity->getComponent<AttackableComponent>();
     if (attackable->spawn_entity_on_death) {
-        Ref<EntityTemplate> t =
-            _contentDb ? _contentDb->getTemplate(attackable->default_death_entity) : nullptr;
-        if (Entity* death = t ? EntityFactory::spawnObject(t.get(), "") : nullptr) {
-            death->refresh();
+        if (Entity* death = spawnTemplate(_contentDb.get(), attackable->default_death_entity)) {
             auto* generator = death->getComponent<ParticleGeneratorComponent>();
             auto* body = entity->getComponent<RenderBodyComponent>();
             if (generator && body) {

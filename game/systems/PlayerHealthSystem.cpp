@@ -1,6 +1,5 @@
 #include "game/systems/PlayerHealthSystem.h"
 
-#include "content/EntityFactory.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "framework/GameEvent.h"
@@ -10,6 +9,7 @@
 #include "game/components/RecentlyDamagedComponent.h"
 #include "game/components/RenderBodyComponent.h"
 #include "game/systems/Hearts.h"
+#include "game/systems/Spawn.h"
 
 namespace kestrix {
 
@@ -42,9 +42,7 @@ void PlayerHealthSystem::processEntity(Entity* entity)
         return;
     }
     auto* body = entity->getComponent<RenderBodyComponent>();
-    Ref<EntityTemplate> t = _contentDb ? _contentDb->getTemplate("enemy_exploded_base") : nullptr;
-    if (Entity* effect = t ? EntityFactory::spawnObject(t.get(), "") : nullptr) {
-        effect->refresh();
+    if (Entity* effect = spawnTemplate(_contentDb.get(), "enemy_exploded_base")) {
         auto* generator = effect->getComponent<ParticleGeneratorComponent>();
         if (generator && body) {
             generator->x_pos = body->x_pos + 7.0f;

@@ -1,6 +1,5 @@
 #include "game/systems/PlayerInputSystem.h"
 
-#include "content/EntityFactory.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "framework/GameEvent.h"
@@ -16,6 +15,8 @@
 #include "game/components/RecentlyDamagedComponent.h"
 #include "game/components/RenderBodyComponent.h"
 #include "game/systems/PlayerAnimation.h"
+#include "game/systems/Probes.h"
+#include "game/systems/Spawn.h"
 #include "gfx/SpriteRenderingService.h"
 #include "platform/media/Input.h"
 #include "platform/text/Text.h"
@@ -249,9 +250,7 @@ void PlayerInputSystem::wade(RenderBodyComponent* body, PlayerComponent* player)
     int height = meta ? int(textToInt(textOf(meta))) : 0;
     if (height == 0)
         return;
-    Ref<EntityTemplate> splash = _contentDb ? _contentDb->getTemplate("water_splash") : nullptr;
-    if (Entity* e = splash ? EntityFactory::spawnObject(splash.get(), "") : nullptr) {
-        e->refresh();
+    if (Entity* e = spawnTemplate(_contentDb.get(), "water_splash")) {
         if (auto* generator = e->getComponent<ParticleGeneratorComponent>()) {
             generator->x_pos = body->x_pos + 7.0f;
             generator->y_pos = body->y_pos + 16.0f - float(height);
@@ -344,14 +343,10 @@ void PlayerInputSystem::attack(RenderBodyComponent* body, PlayerComponent* playe
     player->_is_punching = 1;
     player->_punch_timer = 300.0f + getWorld()->getDelta(); // the step below takes it back
     const bool shuriken = player->has_shuriken != 0;
-    Ref<EntityTemplate> t = _contentDb
-                                ? _contentDb->getTemplate(shuriken ? "projectile_shuriken"
-                                                                   : "projectile_punch_fireball")
-                                : nullptr;
-    Entity* shot = t ? EntityFactory::spawnObject(t.get(), "") : nullptr;
+    Entity* shot = spawnTemplate(_contentDb.get(),
+                                 shuriken ? "projectile_shuriken" : "projectile_punch_fireball");
     if (!shot)
         return; // a missing template throws nothing
-    shot->refresh();
     auto* shotBody = shot->getComponent<RenderBodyComponent>();
     auto* projectile = shot->getComponent<ProjectileComponent>();
     if (!shotBody || !projectile)
@@ -510,10 +505,7 @@ void PlayerInputSystem::setAnimationSpeed(RenderBodyComponent* body, int millise
 
 Ref<Tile> PlayerInputSystem::tileAt(int column, int row) const
 {
-    if (!_map || !_tileset)
-        return nullptr; // no cached map: no tile anywhere
-    int index = int(_map->getTile(0, column, row)) - 1;
-    return _tileset->getTileInfo(index < 0 ? 0 : index);
+    return probes::floorTile(_map.get(), _tileset.get(), column, row); // no cached map: no tile
 }
 
 Ref<Tile> PlayerInputSystem::getTileUnderPlayer(RenderBodyComponent* body)
@@ -546,43 +538,19 @@ bool PlayerInputSystem::canJump(RenderBodyComponent* body)
     return !above || !above->collideDown;
 }
 
-namespace {
-
-ObjectBag* collidables(GameEntityService* entities)
-{
-    return entities ? entities->getEntitiesWithComponent(
-                          ComponentTypeManager::getTypeFor(CollidableBodyComponent::staticClass()))
-                    : nullptr;
-}
-
-} // namespace
-
 Ref<ObjectBag> PlayerInputSystem::getEntitiesUnderPlayer(RenderBodyComponent* body)
 {
-    Ref<ObjectBag> found(new ObjectBag());
-    ObjectBag* all = collidables(_entityDb.get());
     const float x = body->x_pos;
     const float feet = body->y_pos + 16.0f;
-    for (int i = 0; all && i < all->getSize(); ++i) {
-        auto* e = dynamic_cast<Entity*>(all->get(i));
-        const auto* b = e ? e->getComponent<CollidableBodyComponent>() : nullptr;
-        if (!b)
-            continue;
-        bool column = (b->x_pos <= x + 4.0f && x + 4.0f <= b->x_pos + b->width) ||
-                      (b->x_pos <= x + 12.0f && x + 12.0f <= b->x_pos + b->width);
-        if (column && b->y_pos < feet && feet < b->y_pos + b->height)
-            found->add(Ref<Object>(e));
-    }
-    return found;
+    return probes::collidablesWhere(_entityDb.get(), [&](const CollidableBodyComponent* b) {
+        return probes::spansEither(b, x + 4.0f, x + 12.0f) && b->y_pos < feet &&
+               feet < b->y_pos + b->height;
+    });
 }
 
 Ref<ObjectBag> PlayerInputSystem::getCollidableEntitiesInFrontOfPlayer(RenderBodyComponent* body,
                                                                        PlayerComponent* player)
 {
-    Ref<ObjectBag> found(new ObjectBag());
-    ObjectBag* all = collidables(_entityDb.get());
-    if (!all || all->isEmpty())
-        return found;
     float p1 = 0.0f, p2 = 0.0f;
     if (player->_direction == PlayerComponent::DIRECTION_RIGHT) {
         p1 = std::floor(body->x_pos + 1.0f);
@@ -593,17 +561,9 @@ Ref<ObjectBag> PlayerInputSystem::getCollidableEntitiesInFrontOfPlayer(RenderBod
     }
     const float top = std::floor(body->y_pos);
     const float bottom = std::floor(body->y_pos + 16.0f);
-    for (int i = 0; i < all->getSize(); ++i) {
-        auto* e = dynamic_cast<Entity*>(all->get(i));
-        const auto* b = e ? e->getComponent<CollidableBodyComponent>() : nullptr;
-        if (!b)
-            continue;
-        bool column = (b->x_pos <= p1 && p1 <= b->x_pos + b->width) ||
-                      (b->x_pos <= p2 && p2 <= b->x_pos + b->width);
-        if (column && b->y_pos >= top && b->y_pos + b->height <= bottom)
-            found->add(Ref<Object>(e));
-    }
-    return found;
+    return probes::collidablesWhere(_entityDb.get(), [&](const CollidableBodyComponent* b) {
+        return probes::spansEither(b, p1, p2) && b->y_pos >= top && b->y_pos + b->height <= bottom;
+    });
 }
 
 bool PlayerInputSystem::isEntityBodyInArea(const CollidableBodyComponent* box, float x, float y,

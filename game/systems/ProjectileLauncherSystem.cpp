@@ -1,12 +1,12 @@
 #include "game/systems/ProjectileLauncherSystem.h"
 
-#include "content/EntityFactory.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "framework/GameKernel.h"
 #include "game/components/ProjectileComponent.h"
 #include "game/components/ProjectileLauncherComponent.h"
 #include "game/components/RenderBodyComponent.h"
+#include "game/systems/Spawn.h"
 
 namespace kestrix {
 
@@ -31,12 +31,9 @@ void ProjectileLauncherSystem::processEntity(Entity* entity)
     if (!(launcher->_current_interval < 0.0f))
         return;
     launcher->_current_interval += launcher->interval; // one shot per expiry
-    Ref<EntityTemplate> t =
-        _contentDb ? _contentDb->getTemplate(launcher->projectile_type) : nullptr;
-    Entity* shot = t ? EntityFactory::spawnObject(t.get(), "") : nullptr;
+    Entity* shot = spawnTemplate(_contentDb.get(), launcher->projectile_type);
     if (!shot)
         return;
-    shot->refresh();
     auto* from = entity->getComponent<RenderBodyComponent>();
     auto* body = shot->getComponent<RenderBodyComponent>();
     auto* projectile = shot->getComponent<ProjectileComponent>();

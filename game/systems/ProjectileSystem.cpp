@@ -11,6 +11,7 @@
 #include "game/components/RecentlyDamagedComponent.h"
 #include "game/components/RenderBodyComponent.h"
 #include "game/systems/PlayerAnimation.h"
+#include "game/systems/Probes.h"
 #include "platform/media/image/Image.h"
 
 #include <cmath>
@@ -102,41 +103,22 @@ void ProjectileSystem::processEntity(Entity* entity)
 Ref<Tile> ProjectileSystem::getTileInFrontOfProjectile(RenderBodyComponent* body,
                                                        ProjectileComponent* projectile)
 {
-    if (!_map || !_tileset)
-        return nullptr;
     int column = projectile->x_velocity > 0.0f ? int((body->x_pos + 11.0f) / 16.0f)
                                                : int((body->x_pos - 1.0f) / 16.0f);
-    int row = int((body->y_pos + 5.0f) / 16.0f);
-    int index = int(_map->getTile(0, column, row)) - 1;
-    return _tileset->getTileInfo(index < 0 ? 0 : index);
+    return probes::floorTile(_map.get(), _tileset.get(), column, int((body->y_pos + 5.0f) / 16.0f));
 }
 
 Ref<ObjectBag>
 ProjectileSystem::getCollidableEntitiesInFrontOfProjectile(RenderBodyComponent* body,
                                                            ProjectileComponent* projectile)
 {
-    Ref<ObjectBag> found(new ObjectBag());
-    ObjectBag* all =
-        _entityDb ? _entityDb->getEntitiesWithComponent(
-                        ComponentTypeManager::getTypeFor(CollidableBodyComponent::staticClass()))
-                  : nullptr;
-    if (!all)
-        return found;
     const bool right = projectile->x_velocity > 0.0f;
     const float p1 = std::floor(right ? body->x_pos + 1.0f : body->x_pos);
     const float p2 = std::floor(right ? body->x_pos + 10.0f : body->x_pos + 9.0f);
     const float y = std::floor(body->y_pos);
-    for (int i = 0; i < all->getSize(); ++i) {
-        auto* e = dynamic_cast<Entity*>(all->get(i));
-        const auto* b = e ? e->getComponent<CollidableBodyComponent>() : nullptr;
-        if (!b)
-            continue;
-        bool column = (b->x_pos <= p1 && p1 <= b->x_pos + b->width) ||
-                      (b->x_pos <= p2 && p2 <= b->x_pos + b->width);
-        if (column && b->y_pos <= y && y <= b->y_pos + b->height)
-            found->add(Ref<Object>(e));
-    }
-    return found;
+    return probes::collidablesWhere(_entityDb.get(), [&](const CollidableBodyComponent* b) {
+        return probes::spansEither(b, p1, p2) && b->y_pos <= y && y <= b->y_pos + b->height;
+    });
 }
 
 void ProjectileSystem::damageEntity(Entity* entity, int32_t damage)
