@@ -1,5 +1,7 @@
 #include "game/screens/GameOverOverlay.h"
 
+#include "game/screens/OverlayParts.h"
+
 #include "platform/System.h"
 #include "platform/media/Input.h"
 #include "platform/reflect/Class.h"
@@ -18,20 +20,9 @@ void GameOverOverlay::enter()
 {
     Ref<Image> picture =
         _resourcesDbService ? _resourcesDbService->getImage("trevok.ui.game_over") : nullptr;
-    _gameOverText = ImageSprite::Create(picture, 59, 24);
-    _gameOverText->setBlendMode(3);
-    _gameOverText->SetAlpha(0.0f);
-    _gameOverText->ignoreCamera(1);
-    _backgroundHider = RectangleRenderRequest::Create(0, 0, 220, 144);
-    _backgroundHider->setBackgroundColor(0, 0, 0)->setBackgroundAlpha(0.0f);
-    _backgroundHider->setBlendMode(3);
-    _backgroundHider->ignoreCamera(1);
-    _pushStart = TextRenderRequest::Create("Press SPACE to continue", 0, 120);
-    _pushStart->setFont(_font)
-        ->setFontColor(255, 255, 255)
-        ->setDimensions(220.0f, 0.0f)
-        ->setAlignment(TextRenderRequest::ALIGN_CENTER);
-    _pushStart->ignoreCamera(1);
+    _gameOverText = overlay::picture(picture, 59, 24);
+    _backgroundHider = overlay::cover(0, 0, 220, 144);
+    _pushStart = overlay::text(_font, "Press SPACE to continue", 0, 120);
     _pushStart->hide();
     add(_backgroundHider, "");
     add(_gameOverText, "");

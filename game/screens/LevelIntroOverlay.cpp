@@ -1,5 +1,7 @@
 #include "game/screens/LevelIntroOverlay.h"
 
+#include "game/screens/OverlayParts.h"
+
 namespace kestrix {
 
 using namespace vt;
@@ -18,16 +20,8 @@ void LevelIntroOverlay::loadResources()
 
 void LevelIntroOverlay::enter()
 {
-    _background = RectangleRenderRequest::Create(0, 32, 220, 11);
-    _background->setBackgroundColor(0, 0, 0)->setBackgroundAlpha(0.0f);
-    _background->setBlendMode(3);
-    _background->ignoreCamera(1);
-    _levelTitle = TextRenderRequest::Create(_titleText, 220, 33);
-    _levelTitle->setFont(_font)
-        ->setFontColor(255, 255, 255)
-        ->setDimensions(220.0f, 0.0f)
-        ->setAlignment(TextRenderRequest::ALIGN_CENTER);
-    _levelTitle->ignoreCamera(1);
+    _background = overlay::cover(0, 32, 220, 11);
+    _levelTitle = overlay::text(_font, _titleText, 220, 33);
     add(_background, "");
     add(_levelTitle, "");
 }

@@ -1,6 +1,7 @@
 #include "game/screens/VictoryOverlay.h"
 
 #include "game/screens/GameOverOverlay.h"
+#include "game/screens/OverlayParts.h"
 #include "platform/System.h"
 #include "platform/Time.h"
 #include "platform/media/Input.h"
@@ -30,12 +31,7 @@ std::string VictoryOverlay::_percentage(int value, int total) const
 
 Ref<TextRenderRequest> VictoryOverlay::line(const std::string& text, int y)
 {
-    Ref<TextRenderRequest> request = TextRenderRequest::Create(text, 0, y);
-    request->setFont(_font)
-        ->setFontColor(255, 255, 255)
-        ->setDimensions(220.0f, 0.0f)
-        ->setAlignment(TextRenderRequest::ALIGN_CENTER);
-    request->ignoreCamera(1);
+    Ref<TextRenderRequest> request = overlay::text(_font, text, 0, y);
     request->hide();
     return request;
 }
@@ -44,14 +40,8 @@ void VictoryOverlay::enter()
 {
     Ref<Image> picture =
         _resourcesDbService ? _resourcesDbService->getImage("trevok.ui.you_won") : nullptr;
-    _gameOverText = ImageSprite::Create(picture, 35, 10);
-    _gameOverText->setBlendMode(3);
-    _gameOverText->SetAlpha(0.0f);
-    _gameOverText->ignoreCamera(1);
-    _backgroundHider = RectangleRenderRequest::Create(0, 0, 220, 144);
-    _backgroundHider->setBackgroundColor(0, 0, 0)->setBackgroundAlpha(0.0f);
-    _backgroundHider->setBlendMode(3);
-    _backgroundHider->ignoreCamera(1);
+    _gameOverText = overlay::picture(picture, 35, 10);
+    _backgroundHider = overlay::cover(0, 0, 220, 144);
     _pushStart = line("Press SPACE to restart", 130);
 
     auto stat = [&](const char* key) { return _sessionDb ? _sessionDb->getInt(key) : 0; };

@@ -65,6 +65,7 @@ public:
     float _textTimer = 0.0f;
 
 private:
+    /// A hidden statistics line at height y.
     vt::Ref<vt::TextRenderRequest> line(const std::string& text, int y);
 };
 

@@ -273,8 +273,9 @@ TEST_F(Combat, ALauncherShotPassesOverAnEnemyAndItsBarShowsWhileItIsHurt)
     for (int i = 0; i < 12 && enemy->isActive(); ++i) {
         Display::clear(0, 0, 0);
         frame();
-        if (enemy->isActive())
+        if (enemy->isActive()) {
             EXPECT_EQ(barPixels(), std::make_pair(0, 0)) << i;
+        }
     }
     EXPECT_FALSE(enemy->isActive()) << "killed by the second";
     Display::clear(0, 0, 0);
