@@ -16,6 +16,7 @@
 #include "game/components/ZoneTeleporterComponent.h"
 #include "game/resources/GameLevelResource.h"
 #include "game/screens/GameplayLoadingScreen.h"
+#include "game/systems/Probes.h"
 #include "gfx/resources/AnimationResource.h"
 #include "gfx/resources/ResourceManager.h"
 #include "gfx/tilemap/TileMap.h"
@@ -271,8 +272,7 @@ TEST_F(ContentLint, LauncherLanesAreClear)
     EXPECT_FALSE(launchers.empty());
     auto blocked = [&](float x, bool left, float y) {
         int column = left ? int((x - 1.0f) / 16.0f) : int((x + 11.0f) / 16.0f);
-        int index = int(map->getTile(0, column, int((y + 5.0f) / 16.0f))) - 1;
-        Ref<Tile> t = tiles->getTileInfo(index < 0 ? 0 : index);
+        Ref<Tile> t = probes::floorTile(map.get(), tiles.get(), column, int((y + 5.0f) / 16.0f));
         return t && (left ? t->collideRight : t->collideLeft);
     };
     for (Entity* e : launchers) {
