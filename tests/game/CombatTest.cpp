@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <tuple>
 
 using namespace vt;
@@ -114,6 +116,31 @@ protected:
     {
         for (int i = 0; i < n; ++i)
             frame();
+    }
+
+    /// Window pixels of a rectangle given in virtual pixels (the window is
+    /// twice the size).
+    static std::vector<uint32_t> pixels(int x, int y, int width, int height)
+    {
+        std::vector<uint32_t> out;
+        for (int v = 2 * y; v < 2 * (y + height); ++v)
+            for (int u = 2 * x; u < 2 * (x + width); ++u)
+                out.push_back(pixel(u, v));
+        return out;
+    }
+    /// The summed channel differences of two pictures of one rectangle.
+    static int64_t distance(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+    {
+        int64_t sum = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            for (int shift : {0, 8, 16})
+                sum += std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF));
+        return sum;
+    }
+    void waitForTheIntro()
+    {
+        for (int i = 0; i < 300 && screens->getScreens().size() > 1; ++i)
+            frames(1); // keys go to the top screen
     }
 
     Ref<EventLog> log{new EventLog()};
@@ -396,13 +423,16 @@ TEST_F(Combat, EdgeTeleportersCrossBetweenTheZones)
 // pressed early, take the game back to the title, alone on the stack.
 TEST_F(Combat, GameOverWaitsForItsPromptThenReturnsToTheTitle)
 {
-    for (int i = 0; i < 300 && screens->getScreens().size() > 1; ++i)
-        frames(1); // the level's intro leaves; keys go to the top screen
+    waitForTheIntro();
+    Ref<Image> picture = resources->getImage("trevok.ui.game_over");
+    ASSERT_NE(picture, nullptr);
+    auto shown = [&] { return pixels(59, 24, picture->width(), picture->height()); };
     pressKey('G');
     frames(1);
     Ref<GameScreen> top = screens->getScreens().back(); // kept alive past its leaving
     auto* overlay = dynamic_cast<GameOverOverlay*>(top.get());
     ASSERT_NE(overlay, nullptr);
+    std::vector<std::vector<uint32_t>> drawn{shown()}; // one a frame
     frames(10);
     EXPECT_GT(overlay->_gameOverText->getAlpha(), 0.15f);
     EXPECT_FLOAT_EQ(overlay->_backgroundHider->_backgroundAlpha, 0.0f) << "not before 500 ms";
@@ -411,10 +441,25 @@ TEST_F(Combat, GameOverWaitsForItsPromptThenReturnsToTheTitle)
     while (screens->getScreens().back() == top && waited < 300) {
         EXPECT_FALSE(overlay->_pushStart->isVisible());
         frames(1);
+        drawn.push_back(shown());
         ++waited;
     }
     EXPECT_TRUE(overlay->_pushStart->isVisible()) << "Space taken once the prompt shows";
     EXPECT_GT(waited, 100) << "100 steps of 0.01 after 500 ms";
+    // Its pixels come nearer their final look (the picture opaque on
+    // black, a few frames before the end) at every sampled step.
+    ASSERT_GT(drawn.size(), 40u);
+    const std::vector<uint32_t>& last = drawn[drawn.size() - 3];
+    EXPECT_GT(std::count_if(last.begin(), last.end(), [](uint32_t c) { return c != 0; }),
+              std::ptrdiff_t(last.size() / 10))
+        << "the picture shows on the black";
+    int64_t before = distance(drawn.front(), last);
+    EXPECT_GT(before, 0);
+    for (size_t i : {5u, 15u, 30u, 45u}) {
+        int64_t now = distance(drawn[i], last);
+        EXPECT_LT(now, before) << "frame " << i;
+        before = now;
+    }
     std::vector<Ref<GameScreen>> left = screens->getScreens();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.front()->getClass()->getName(), "TitleScreen");
@@ -428,6 +473,16 @@ TEST_F(Combat, VictoryShowsItsStatisticsLineByLine)
     for (const auto& [value, total, text] : std::vector<std::tuple<int, int, std::string>>{
              {1, 9, "12%"}, {11, 22, "50%"}, {9, 9, "100%"}, {0, 9, "0%"}})
         EXPECT_EQ(percent._percentage(value, total), text);
+    for (const auto& [ago, text] :
+         std::vector<std::pair<int64_t, std::string>>{{125000, "Time Taken: 2:05"},
+                                                      {59999, "Time Taken: 0:59"},
+                                                      {600000, "Time Taken: 10:00"}}) {
+        VictoryOverlay timed;
+        timed._sessionDb = session;
+        session->setInt("stats.start_time", int64_t(millis()) - ago);
+        timed.enter();
+        EXPECT_EQ(timed._timeTaken->getText(), text);
+    }
 
     for (int i = 0; i < 300 && screens->getScreens().size() > 1; ++i)
         frames(1); // the level's intro leaves
@@ -446,13 +501,20 @@ TEST_F(Combat, VictoryShowsItsStatisticsLineByLine)
     EXPECT_EQ(overlay->_enemiesDefeated->getText(), "Enemies Defeated: 4");
     EXPECT_EQ(overlay->_itemsCollected->getText(), "Items Collected: 1 (12%)");
     EXPECT_EQ(overlay->_zonesExplored->getText(), "Zones Explored: 2 (10%)");
+    auto windowColoured = [&] {
+        std::vector<uint32_t> window = pixels(10, 55, 200, 71);
+        return std::count(window.begin(), window.end(), 0x533B1Cu);
+    };
     int frame = 0;
+    int64_t colouredBefore = -1;
     while (!overlay->_windowAppearing && frame < 300) {
+        colouredBefore = windowColoured();
         frames(1);
         ++frame;
     }
     ASSERT_TRUE(overlay->_windowAppearing) << "the cover at three quarters";
     EXPECT_FALSE(overlay->_timeTaken->isVisible());
+    EXPECT_EQ(colouredBefore, 0) << "no window before";
     frames(16); // 256 ms
     EXPECT_TRUE(overlay->_timeTaken->isVisible());
     EXPECT_FALSE(overlay->_enemiesDefeated->isVisible());
@@ -461,19 +523,40 @@ TEST_F(Combat, VictoryShowsItsStatisticsLineByLine)
                        overlay->_zonesExplored.get(), overlay->_pushStart.get()})
         EXPECT_TRUE(line->isVisible()) << line->getText();
     EXPECT_TRUE(overlay->_allDone);
+    EXPECT_GT(windowColoured(), 2 * 200 * 2 * 71 / 2) << "the window's own colour fills it";
     pressKey(VK_SPACE);
     frames(1);
     ASSERT_EQ(screens->getScreens().size(), 1u);
     EXPECT_EQ(screens->getScreens().front()->getClass()->getName(), "TitleScreen");
 }
 
-// A level teleporter fires under the level's intro (a popup: the systems run
-// beneath it). Once the screen is black the old gameplay screen and the
-// intro over it leave; one new gameplay screen and one set of systems run.
-TEST_F(Combat, ALevelChangeUnderThePopupLeavesOneGameplayScreen)
+// A level teleporter fires under a popup (the systems run beneath it): the
+// level's intro, the game-over overlay, the victory overlay. Once the
+// screen is black the old gameplay screen and the popup over it leave; one
+// new gameplay screen and one set of systems run.
+enum class Popup
 {
-    ASSERT_GT(screens->getScreens().size(), 1u) << "the intro is up";
+    Intro,
+    GameOver,
+    Victory
+};
+
+class LevelChangeUnder : public Combat, public ::testing::WithParamInterface<Popup>
+{
+};
+
+TEST_P(LevelChangeUnder, APopupLeavesOneGameplayScreen)
+{
     Ref<GameScreen> old = screens->getScreens().front();
+    if (GetParam() != Popup::Intro) {
+        waitForTheIntro();
+        if (GetParam() == Popup::GameOver)
+            pressKey('G');
+        else
+            dynamic_cast<GameplayScreen*>(old.get())->victory();
+        frames(1);
+    }
+    ASSERT_EQ(screens->getScreens().size(), 2u) << "the popup is up";
     Entity* door = entities->createEntity();
     Ref<ZoneTeleporterComponent> t(new ZoneTeleporterComponent());
     t->x_pos = int(body()->x_pos) - 8, t->y_pos = int(body()->y_pos) - 8;
@@ -492,14 +575,42 @@ TEST_F(Combat, ALevelChangeUnderThePopupLeavesOneGameplayScreen)
     EXPECT_EQ(session->getString("player.previous_level"), "trevok.levels.overworld");
     frames(2);
     int gameplayScreens = 0;
-    for (const Ref<GameScreen>& screen : screens->getScreens())
+    for (const Ref<GameScreen>& screen : screens->getScreens()) {
         gameplayScreens += dynamic_cast<GameplayScreen*>(screen.get()) != nullptr;
+        EXPECT_EQ(dynamic_cast<GameOverOverlay*>(screen.get()), nullptr);
+        EXPECT_EQ(dynamic_cast<VictoryOverlay*>(screen.get()), nullptr);
+    }
     EXPECT_EQ(gameplayScreens, 1);
     EXPECT_NE(screens->getScreens().front(), old);
     EXPECT_EQ(entities->getWorld()->getSystemManager()->getSystems()->getSize(),
               int(GameplayScreen::systemClassNames().size()));
     ASSERT_NE(player(), nullptr);
     EXPECT_FLOAT_EQ(body()->x_pos, 360.0f) << "the new level starts where the teleporter said";
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, LevelChangeUnder,
+                         ::testing::Values(Popup::Intro, Popup::GameOver, Popup::Victory));
+
+// The player gone while a zone change's fade runs (killed in the dark):
+// the move places no one, the zone's entities still come.
+TEST_F(Combat, APlayerGoneDuringAZoneFadeStillMovesTheZone)
+{
+    for (const char* tag : {"slime_1", "health_restore_1", "spiker_1", "shuriken_1"})
+        remove(tag);
+    place(280, 512, PlayerComponent::DIRECTION_RIGHT);
+    Input::feedKey(VK_RIGHT, true);
+    const int before = actions->getActionCount();
+    for (int i = 0; i < 120 && actions->getActionCount() == before; ++i)
+        frames(1);
+    Input::feedKey(VK_RIGHT, false);
+    ASSERT_GT(actions->getActionCount(), before) << "the fade out runs";
+    entities->getWorld()->deleteEntity(player());
+    frames(60);
+    EXPECT_EQ(player(), nullptr);
+    EXPECT_NE(entities->getEntityByTag("launcher_1"), nullptr) << "zone 02's entities";
+    EXPECT_EQ(session->getInt("stats.zones.overworld.zone_02"), 1);
+    EXPECT_FLOAT_EQ(rendering->getCamera()->getBounds()->_position->_xPos, 336.0f);
+    EXPECT_EQ(actions->getActionCount(), 0) << "both fades ended";
 }
 
 } // namespace

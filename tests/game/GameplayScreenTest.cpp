@@ -5,12 +5,14 @@
 #include "game/screens/GameplayScreen.h"
 #include "content/ContentDb.h"
 #include "entities/Entity.h"
+#include "entities/EntityManager.h"
 #include "entities/GroupManager.h"
 #include "entities/World.h"
 #include "framework/GameEvent.h"
 #include "game/KestrixGame.h"
 #include "game/Register.h"
 #include "game/components/PlayerComponent.h"
+#include "game/components/PropertiesComponent.h"
 #include "game/components/RenderBodyComponent.h"
 #include "game/components/ZoneTeleporterComponent.h"
 #include "game/screens/GameplayLoadingScreen.h"
@@ -234,6 +236,49 @@ TEST_F(Gameplay, MovingToAZoneReplacesItsEntitiesAndBoundsTheCamera)
     bottom()->moveToZone(to.get());
     EXPECT_EQ(session->getInt("stats.zones.overworld.nowhere"), 1) << "only the key";
     EXPECT_EQ(rendering->getCamera()->getBounds()->_position->_xPos, 336.0f);
+}
+
+// The final zone's door opens only on a move into the overworld's start
+// zone once the four artifacts are in; it then leads to the tower.
+TEST_F(Gameplay, TheDoorOpensIntoTheTowerOnlyWithItsConditions)
+{
+    loadData();
+    kernel->start();
+    play();
+    auto doors = [&] {
+        std::vector<std::string> out;
+        ObjectBag* active = entities->getWorld()->getEntityManager()->getActiveEntities();
+        for (int id = 0; id < active->getSize(); ++id)
+            if (auto* e = static_cast<Entity*>(active->get(id)))
+                if (auto* t = e->getComponent<ZoneTeleporterComponent>();
+                    t && !t->target_level.empty())
+                    out.push_back(t->target_level + " " + t->target_zone + " " +
+                                  std::to_string(t->x_pos) + "," + std::to_string(t->y_pos));
+        return out;
+    };
+    struct Case
+    {
+        int allArtifacts;
+        const char* zone;
+        size_t doors;
+    };
+    size_t expected = 0;
+    for (const Case& c : {Case{0, "overworld.start_zone", 0}, Case{1, "overworld.zone_02", 0},
+                          Case{1, "overworld.start_zone", 1}}) {
+        session->setInt("player.can_enter_final_zone", c.allArtifacts);
+        Ref<ZoneTeleporterComponent> to(new ZoneTeleporterComponent());
+        to->target_zone = c.zone;
+        to->player_x = 150;
+        to->player_y = 512;
+        bottom()->moveToZone(to.get());
+        expected += c.doors; // the teleporters are no zone's entities: they stay
+        EXPECT_EQ(doors().size(), expected) << c.allArtifacts << " " << c.zone;
+    }
+    EXPECT_EQ(doors().back(), "trevok.levels.tower_of_doom tower_of_doom.zone_01 80,496");
+    EXPECT_EQ(entities->getEntityByTag("final_zone_door_instance")
+                  ->getComponent<PropertiesComponent>()
+                  ->get("is_locked"),
+              "0");
 }
 
 TEST_F(Gameplay, ArtifactTilesShowTheSessionAndAreUndoneForANewGame)
