@@ -1,6 +1,6 @@
 #include "game/KestrixGame.h"
 
-#include "game/screens/GameplayLoadingScreen.h"
+#include "game/screens/TitleScreen.h"
 #include "gfx/VeltrumGfx.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
@@ -80,7 +80,7 @@ int KestrixGame::setupServices()
 
 Ref<GameScreen> KestrixGame::firstScreen()
 {
-    return Ref<GameScreen>(new GameplayLoadingScreen());
+    return Ref<GameScreen>(new TitleScreen());
 }
 
 int KestrixGame::addScreen(const Ref<GameScreen>& screen)

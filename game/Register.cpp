@@ -3,10 +3,12 @@
 #include "game/KestrixGame.h"
 #include "game/components/ZoneTeleporterComponent.h"
 #include "game/resources/GameLevelResource.h"
+#include "game/screens/CreditsScreen.h"
 #include "game/screens/GameOverOverlay.h"
 #include "game/screens/GameplayLoadingScreen.h"
 #include "game/screens/GameplayScreen.h"
 #include "game/screens/LevelIntroOverlay.h"
+#include "game/screens/TitleScreen.h"
 #include "game/screens/VictoryOverlay.h"
 #include "game/systems/DamageTimerSystem.h"
 #include "game/systems/EntityHealthSystem.h"
@@ -215,6 +217,29 @@ void registerScreens()
         .field("_sessionDbService", &GameplayLoadingScreen::_sessionDbService, "injectable=1")
         .field("_scriptDbService", &GameplayLoadingScreen::_scriptDbService, "injectable=1")
         .field("_screenManager", &GameplayLoadingScreen::_screenManager, "injectable=1");
+    registerClass<TitleScreen>("TitleScreen")
+        .field("_resourcesDbService", &TitleScreen::_resourcesDbService, "injectable=1")
+        .field("_screenService", &TitleScreen::_screenService, "injectable=1")
+        .field("_audioService", &TitleScreen::_audioService, "injectable=1")
+        .field("_actionsService", &TitleScreen::_actionsService, "injectable=1")
+        .field("_renderService", &TitleScreen::_renderService, "injectable=1")
+        .field("_sessionDb", &TitleScreen::_sessionDb, "injectable=1")
+        .field("_backgroundHiderAnim", &TitleScreen::_backgroundHiderAnim)
+        .field("_logoAnim", &TitleScreen::_logoAnim)
+        .field("_backgroundTimer", &TitleScreen::_backgroundTimer)
+        .field("_logoTimer", &TitleScreen::_logoTimer)
+        .field("_animFinished", &TitleScreen::_animFinished)
+        .field("_doNext", &TitleScreen::_doNext)
+        .field("_currentButton", &TitleScreen::_currentButton)
+        .method("moveUp", &TitleScreen::moveUp)
+        .method("moveDown", &TitleScreen::moveDown)
+        .method("hideEverything", &TitleScreen::hideEverything)
+        .method("doSelection", &TitleScreen::doSelection)
+        .method("highlightCurrentButton", &TitleScreen::highlightCurrentButton);
+    registerClass<CreditsScreen>("CreditsScreen")
+        .field("_resourcesDbService", &CreditsScreen::_resourcesDbService, "injectable=1")
+        .field("_screenService", &CreditsScreen::_screenService, "injectable=1")
+        .method("addLine", &CreditsScreen::addLine);
 }
 
 } // namespace

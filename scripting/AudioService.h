@@ -23,12 +23,12 @@ public:
     AudioService();
 
     /// One of the names, chosen uniformly and trimmed; false for an empty list.
-    bool playRandomSoundResource(const std::vector<std::string>& names);
+    virtual bool playRandomSoundResource(const std::vector<std::string>& names);
     /// False for "" or a name that is no sound resource.
-    bool playSoundResource(const std::string& name);
+    virtual bool playSoundResource(const std::string& name);
     /// Always false, as callers rely on.
-    bool playMusic(const std::string& name);
-    void stopMusic();
+    virtual bool playMusic(const std::string& name);
+    virtual void stopMusic();
     void update(float delta) override { GameService::update(delta); }
     void onInit() override {}
 

@@ -68,8 +68,6 @@ void GameOverOverlay::returnToTitle(ScreenManagerService* screens)
     Ref<GameScreen> next = title ? cast<GameScreen>(title->create()) : nullptr;
     if (next && screens)
         screens->addScreen(next, 1);
-    else
-        immediateExit(0); // no title screen to return to: the game ends
 }
 
 } // namespace kestrix

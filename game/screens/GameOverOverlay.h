@@ -29,8 +29,7 @@ public:
     void handleInput() override;
 
     /// Every screen leaves; a new screen of the class named "TitleScreen"
-    /// is added; without such a class the program ends with 0. Shared by
-    /// the victory overlay.
+    /// is added. Shared by the victory overlay.
     static void returnToTitle(vt::ScreenManagerService* screens);
 
     vt::Ref<vt::ResourceService> _resourcesDbService;

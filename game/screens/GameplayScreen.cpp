@@ -312,15 +312,20 @@ void GameplayScreen::onArtifactCollected(GameEvent*)
 
 Ref<ParallaxBackgroundRequest> GameplayScreen::createBackground()
 {
+    debugOutput(_currentLevel->getBackground());
+    return buildBackground(_resourcesDbService.get(), _currentLevel->getBackground());
+}
+
+Ref<ParallaxBackgroundRequest> GameplayScreen::buildBackground(ResourceService* resources,
+                                                               const std::string& name)
+{
     Ref<ParallaxBackgroundRequest> background = ParallaxBackgroundRequest::Create(0, 0);
-    const std::string& name = _currentLevel->getBackground();
-    debugOutput(name);
     for (const auto& [known, layers] : backgrounds()) {
-        if (known != name)
+        if (known != name || !resources)
             continue;
         for (const BackgroundLayer& layer : layers)
-            background->addLayer(_resourcesDbService->getImage(layer.image), 320, layer.height,
-                                 0.0f, layer.y);
+            background->addLayer(resources->getImage(layer.image), 320, layer.height, 0.0f,
+                                 layer.y);
         for (size_t i = 1; i < layers.size(); ++i)
             background->setLayerSpeed(int(i), layers[i].speed, 0.0f);
     }

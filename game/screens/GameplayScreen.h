@@ -65,6 +65,10 @@ public:
     virtual void onArtifactCollected(vt::GameEvent* event);
     /// The level's parallax background; no layers for an unknown name.
     virtual vt::Ref<vt::ParallaxBackgroundRequest> createBackground();
+    /// The parallax background of that name ("trevok.backgrounds.overworld"
+    /// and the others the levels name), shared with the title screen.
+    static vt::Ref<vt::ParallaxBackgroundRequest> buildBackground(vt::ResourceService* resources,
+                                                                  const std::string& name);
 
     /// The systems the screen adds, in the order the world runs them.
     static std::vector<std::string> systemClassNames();

@@ -9,7 +9,6 @@
 #include "entities/GroupManager.h"
 #include "entities/World.h"
 #include "framework/GameEvent.h"
-#include "game/KestrixGame.h"
 #include "game/Register.h"
 #include "game/components/PlayerComponent.h"
 #include "game/components/PropertiesComponent.h"
@@ -33,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <thread>
 
 using namespace vt;
@@ -351,108 +349,6 @@ TEST_F(Gameplay, TheLoadingScreensThreadFillsThenTheLevelComes)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(resources->getLoadedFiles().size(), files);
     frame();
-}
-
-} // namespace
-
-namespace {
-
-/// The game as `kestrix` runs it, with a service that hands each frame to
-/// the test, which feeds keys and ends the loop.
-class SteeredGame : public KestrixGame
-{
-    VT_CLASS(SteeredGame, KestrixGame)
-public:
-    std::function<bool(int)> onFrame; // false ends the loop
-    int setupServices() override;
-};
-
-class FrameHook : public GameService
-{
-    VT_CLASS(FrameHook, GameService)
-public:
-    void update(float) override
-    {
-        if (!game->onFrame(frames++))
-            game->_finished = 1;
-    }
-    SteeredGame* game = nullptr;
-    int frames = 0;
-};
-
-int SteeredGame::setupServices()
-{
-    KestrixGame::setupServices();
-    Ref<FrameHook> hook(new FrameHook());
-    hook->game = this;
-    _addKernelService(hook, nullptr);
-    return 0;
-}
-
-class WholeGame : public HeadlessTest
-{
-protected:
-    void SetUp() override
-    {
-        HeadlessTest::SetUp();
-        registerGameTypes();
-        registerClass<SteeredGame>("SteeredGame");
-        registerClass<FrameHook>("FrameHook", "implements=\"update\"");
-    }
-    void TearDown() override
-    {
-        Input::feedKey(VK_RIGHT, false);
-        HeadlessTest::TearDown();
-    }
-};
-
-TEST_F(WholeGame, FromRunThroughTheLoadingScreenIntoPlay)
-{
-    Ref<SteeredGame> game(new SteeredGame());
-    auto screens = [&] {
-        return dynamic_cast<ScreenManagerService*>(
-            game->getKernel()->getServiceByName("ScreenManagerService"));
-    };
-    std::vector<std::string> seen;
-    int playing = -1;
-    float startX = 0;
-    uint32_t sky = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    game->onFrame = [&](int frame) {
-        IGameScreen* top = screens()->_screenManager->top();
-        std::string name = top ? top->getClass()->getName() : "";
-        if (seen.empty() || seen.back() != name)
-            seen.push_back(name);
-        Entity* player = game->_entityService->getEntityByTag("player");
-        if (playing < 0 && player) {
-            playing = frame;
-            startX = player->getComponent<RenderBodyComponent>()->x_pos;
-            Input::feedKey(VK_RIGHT, true);
-        }
-        if (playing >= 0 && frame == playing + 40)
-            Input::feedKey(VK_RIGHT, false);
-        if (playing >= 0 && frame == playing + 219)
-            sky = pixel(220, 10); // what the last frame drew
-        if (std::chrono::steady_clock::now() > deadline)
-            return false; // bounded in wall time
-        if (playing < 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(200)); // the loader's turn
-        return playing < 0 || frame < playing + 220;
-    };
-    EXPECT_EQ(game->run(), 0);
-    ASSERT_GE(playing, 0) << "the level never came";
-    // The loader may be done before the first frame reaches the hook.
-    if (!seen.empty() && seen.front() == "GameplayLoadingScreen")
-        seen.erase(seen.begin());
-    EXPECT_EQ(seen, (std::vector<std::string>{"LevelIntroOverlay", "GameplayScreen"}));
-    EXPECT_EQ(game->_sessionDbService->getString("player.current_level"),
-              "trevok.levels.overworld");
-    Entity* player = game->_entityService->getEntityByTag("player");
-    ASSERT_NE(player, nullptr);
-    EXPECT_GT(player->getComponent<RenderBodyComponent>()->x_pos, startX + 10) << "ran right";
-    EXPECT_NE(game->_renderingService->getGroup("sprites"), nullptr);
-    // The window shows the level: the sky at the top, not a black screen.
-    EXPECT_NE(sky, 0u);
 }
 
 } // namespace

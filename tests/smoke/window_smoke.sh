@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts kestrix under a virtual X server, finds its 440 x 288 window titled
-# "Kestrix", sends Escape and expects exit status 0.
+# "Kestrix", sees the title drawn in it, sends Escape and expects exit
+# status 0.
 set -u
 exe=$1
 if [ -z "${KX_SMOKE_INNER:-}" ]; then
@@ -24,8 +25,20 @@ if [ -z "$win" ]; then echo "no window titled Kestrix"; kill "$pid"; exit 1; fi
 geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 echo "window $win geometry $geometry"
 if [ "$geometry" != "440x288" ]; then echo "expected 440x288"; kill "$pid"; exit 1; fi
-# Give the loop a few frames before the key arrives.
-sleep 1
+# The title's cover lifts and its logo fades in within four seconds: the
+# window then shows the picture (its colours), not a black screen.
+sleep 4.5
+position=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+colours=$(/usr/bin/python3 - "$DISPLAY" $position <<'PY'
+import sys
+from PIL import ImageGrab
+x, y = int(sys.argv[2]), int(sys.argv[3])
+shot = ImageGrab.grab(xdisplay=sys.argv[1]).crop((x, y, x + 440, y + 288))
+print(len(shot.getcolors(1 << 20) or []))
+PY
+)
+echo "title colours: ${colours:-none}"
+if [ "${colours:-0}" -lt 10 ]; then echo "the title does not show"; kill "$pid"; exit 1; fi
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key --window "$win" Escape
 for _ in $(seq 1 50); do

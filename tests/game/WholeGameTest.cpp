@@ -1,0 +1,272 @@
+// The whole game from `run` on the real data tree, as `main` runs it, with
+// keys fed on the frame tick: the title's intro, the menu, start, the
+// loading screen's real thread, the level and its intro, a run to the
+// right, "G", the game over, back to a new title, the credits rising, and
+// Escape back to the title. Then Escape on the title ends the program.
+
+#include "entities/Entity.h"
+#include "game/KestrixGame.h"
+#include "game/Register.h"
+#include "game/components/RenderBodyComponent.h"
+#include "game/screens/CreditsScreen.h"
+#include "game/screens/GameOverOverlay.h"
+#include "game/screens/TitleScreen.h"
+#include "platform/media/Input.h"
+#include "platform/reflect/Registry.h"
+#include "support/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace vt;
+using namespace kestrix;
+using namespace kxtest;
+
+namespace {
+
+/// The game as `kestrix` runs it, with a service that hands each frame to
+/// the test, which feeds keys and ends the loop.
+class SteeredGame : public KestrixGame
+{
+    VT_CLASS(SteeredGame, KestrixGame)
+public:
+    std::function<bool(int)> onFrame; // false ends the loop
+    int setupServices() override;
+    ScreenManagerService* screens()
+    {
+        return dynamic_cast<ScreenManagerService*>(
+            getKernel()->getServiceByName("ScreenManagerService"));
+    }
+    GameScreen* top()
+    {
+        auto all = screens()->getScreens();
+        return all.empty() ? nullptr : all.back().get();
+    }
+};
+
+class FrameHook : public GameService
+{
+    VT_CLASS(FrameHook, GameService)
+public:
+    void update(float) override
+    {
+        if (!game->onFrame(frames++))
+            game->_finished = 1;
+    }
+    SteeredGame* game = nullptr;
+    int frames = 0;
+};
+
+int SteeredGame::setupServices()
+{
+    KestrixGame::setupServices();
+    Ref<FrameHook> hook(new FrameHook());
+    hook->game = this;
+    _addKernelService(hook, nullptr);
+    return 0;
+}
+
+class WholeGame : public HeadlessTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        registerGameTypes();
+        registerClass<SteeredGame>("SteeredGame");
+        registerClass<FrameHook>("FrameHook", "implements=\"update\"");
+    }
+    void TearDown() override
+    {
+        Input::feedKey(VK_RIGHT, false);
+        HeadlessTest::TearDown();
+    }
+    /// The summed channel differences of the window's pixels in a
+    /// rectangle of virtual pixels from a picture taken earlier.
+    static std::vector<uint32_t> pixels(int x, int y, int width, int height)
+    {
+        std::vector<uint32_t> out;
+        for (int v = 2 * y; v < 2 * (y + height); ++v)
+            for (int u = 2 * x; u < 2 * (x + width); ++u)
+                out.push_back(pixel(u, v));
+        return out;
+    }
+    static int64_t distance(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+    {
+        int64_t sum = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            for (int shift : {0, 8, 16})
+                sum += std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF));
+        return sum;
+    }
+};
+
+TEST_F(WholeGame, TitleMenuLevelGameOverTitleCreditsAndBack)
+{
+    Ref<SteeredGame> game(new SteeredGame());
+    enum Stage
+    {
+        Intro,
+        Menu,
+        Loading,
+        Level,
+        Running,
+        Dying,
+        Again,
+        Credits,
+        Back,
+        Done
+    };
+    Stage stage = Intro;
+    std::vector<std::string> seen;           // the top screens in turn
+    std::vector<std::vector<uint32_t>> logo; // the logo's rectangle, frame by frame
+    int promptFrame = -1, stageFrame = 0;
+    float startX = 0, creditsY = 0;
+    uint32_t sky = 0;
+    bool bandLate = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    auto next = [&](Stage s, int frame) {
+        stage = s;
+        stageFrame = frame;
+    };
+    game->onFrame = [&](int frame) {
+        GameScreen* top = game->top();
+        std::string name = top ? top->getClass()->getName() : "";
+        if (seen.empty() || seen.back() != name)
+            seen.push_back(name);
+        auto* title = dynamic_cast<TitleScreen*>(top);
+        switch (stage) {
+        case Intro: // the back buffer holds the last frame drawn
+            if (!title)
+                return false;
+            if (title->_logoAnim)
+                logo.push_back(pixels(48, 16, 125, 60));
+            if (title->_animFinished && promptFrame < 0) {
+                promptFrame = frame;
+                bandLate = !title->_pushStartBg->isVisible();
+            }
+            if (promptFrame >= 0 && frame == promptFrame + 2) {
+                logo.push_back(pixels(48, 16, 125, 60));
+                pressKey(VK_SPACE); // the prompt: the menu
+                next(Menu, frame);
+            }
+            break;
+        case Menu:
+            if (frame == stageFrame + 2) {
+                if (!title || !title->_buttonStart->isVisible())
+                    return false;
+                pressKey(VK_SPACE); // start
+                next(Loading, frame);
+            }
+            break;
+        case Loading:
+            if (game->_entityService->getEntityByTag("player"))
+                next(Level, frame);
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(200)); // the loader's turn
+            break;
+        case Level:
+            if (name == "GameplayScreen") { // the level's intro is over
+                startX = game->_entityService->getEntityByTag("player")
+                             ->getComponent<RenderBodyComponent>()
+                             ->x_pos;
+                Input::feedKey(VK_RIGHT, true);
+                next(Running, frame);
+            }
+            break;
+        case Running:
+            if (frame == stageFrame + 40) {
+                Input::feedKey(VK_RIGHT, false);
+                sky = pixel(220, 10);
+                if (game->_entityService->getEntityByTag("player")
+                        ->getComponent<RenderBodyComponent>()
+                        ->x_pos < startX + 10)
+                    return false;
+                pressKey('G');
+                next(Dying, frame);
+            }
+            break;
+        case Dying:
+            if (auto* over = dynamic_cast<GameOverOverlay*>(top);
+                over && over->_pushStart->isVisible()) {
+                pressKey(VK_SPACE);
+                next(Again, frame);
+            }
+            break;
+        case Again:
+            if (title && title->_animFinished && !title->_buttonStart->isVisible()) {
+                pressKey(VK_SPACE); // the menu
+            } else if (title && title->_buttonStart->isVisible() && title->_currentButton == 1) {
+                pressKey(VK_DOWN);
+            } else if (title && title->_currentButton == 3 && !title->_fadeOut) {
+                pressKey(VK_SPACE); // credits
+            } else if (auto* credits = dynamic_cast<CreditsScreen*>(top)) {
+                creditsY = credits->_creditsText[0]->getY();
+                next(Credits, frame);
+            }
+            break;
+        case Credits:
+            if (frame == stageFrame + 120) {
+                creditsY -= dynamic_cast<CreditsScreen*>(top)->_creditsText[0]->getY();
+                pressKey(VK_ESCAPE);
+                next(Back, frame);
+            }
+            break;
+        case Back:
+            if (title)
+                next(Done, frame);
+            break;
+        case Done:
+            return false;
+        }
+        return std::chrono::steady_clock::now() < deadline; // bounded in wall time
+    };
+    EXPECT_EQ(game->run(), 0);
+    ASSERT_EQ(stage, Done) << "stopped at stage " << stage << " on " << seen.back();
+
+    EXPECT_EQ(seen.front(), "TitleScreen");
+    // The loader may be done before a frame shows the loading screen.
+    std::vector<std::string> expected{
+        "TitleScreen",     "GameplayLoadingScreen", "LevelIntroOverlay", "GameplayScreen",
+        "GameOverOverlay", "TitleScreen",           "CreditsScreen",     "TitleScreen"};
+    if (seen.size() + 1 == expected.size())
+        expected.erase(expected.begin() + 1);
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(bandLate) << "the band shows with the prompt";
+    // The logo's pixels come nearer their final look as it fades in.
+    ASSERT_GT(logo.size(), 100u);
+    const std::vector<uint32_t>& last = logo.back();
+    int64_t before = distance(logo.front(), last);
+    for (size_t i : {25u, 50u, 75u}) {
+        int64_t now = distance(logo[i], last);
+        EXPECT_LT(now, before) << "step " << i;
+        before = now;
+    }
+    EXPECT_NE(sky, 0u) << "the level drawn, not a black screen";
+    EXPECT_NEAR(creditsY, 12.0f, 0.1f) << "0.1 px an update for 120 updates";
+    EXPECT_EQ(game->_sessionDbService->getString("player.current_level"),
+              "trevok.levels.overworld");
+}
+
+// Escape on the title ends the program at once with status 0.
+TEST_F(WholeGame, EscapeOnTheTitleEndsTheProgramWithZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Ref<SteeredGame> game(new SteeredGame());
+            game->onFrame = [&](int frame) {
+                if (frame == 3 && dynamic_cast<TitleScreen*>(game->top()))
+                    pressKey(VK_ESCAPE);
+                return frame < 30; // the loop ending on its own fails the test
+            };
+            game->run();
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
