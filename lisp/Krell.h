@@ -77,6 +77,9 @@ public:
 
     [[nodiscard]] Krell_Environment* getEnvironment() const noexcept { return _environment.get(); }
     void setEnvironment(Ref<Krell_Environment> env) { _environment = std::move(env); }
+    /// Whether an evaluation of this interpreter is under way (its holder
+    /// must keep it alive until it returns).
+    [[nodiscard]] bool isEvaluating() const noexcept { return evaluationUnderWay(); }
     /// Number of frames on the stack.
     [[nodiscard]] size_t stackDepth() const noexcept { return _frames.size(); }
     [[nodiscard]] Krell_Atom* getExpression() const noexcept { return _expression.get(); }

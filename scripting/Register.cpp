@@ -21,6 +21,11 @@
 #include "scripting/actions/ShakeCameraAction.h"
 #include "scripting/actions/ShowMessageBoxAction.h"
 #include "scripting/actions/ZoneChangeActions.h"
+#include "scripting/functions/AtmosphereSendSignalFunction.h"
+#include "scripting/functions/KernelSendSignalFunction.h"
+#include "scripting/functions/MapSendSignalFunction.h"
+#include "scripting/functions/SendProcessSignalFunction.h"
+#include "scripting/functions/WorldSendSignalFunction.h"
 #include "scripting/screens/ScreenManagerService.h"
 
 namespace vt {
@@ -132,6 +137,17 @@ void registerScriptingTypes()
         .field("_fadeOutPushed", &ChangeZoneAction::_fadeOutPushed)
         .field("_zoneName", &ChangeZoneAction::_zoneName)
         .method("updateGameplayScreenZone", &ChangeZoneAction::updateGameplayScreenZone);
+    registerClass<SendProcessSignalFunction>("SendProcessSignalFunction")
+        .field("_scriptEngine", &SendProcessSignalFunction::_scriptEngine);
+    registerClass<KernelSendSignalFunction>("KernelSendSignalFunction");
+    registerClass<WorldSendSignalFunction>("WorldSendSignalFunction")
+        .field("_entityService", &WorldSendSignalFunction::_entityService)
+        .field("_contentService", &WorldSendSignalFunction::_contentService)
+        .method("getEntityByIdentifier", &WorldSendSignalFunction::getEntityByIdentifier);
+    registerClass<MapSendSignalFunction>("MapSendSignalFunction")
+        .field("_mapService", &MapSendSignalFunction::_mapService);
+    registerClass<AtmosphereSendSignalFunction>("AtmosphereSendSignalFunction")
+        .field("_audio", &AtmosphereSendSignalFunction::_audio);
     registerClass<ShakeCameraAction>("ShakeCameraAction")
         .field("_intensity", &ShakeCameraAction::_intensity)
         .field("_duration", &ShakeCameraAction::_duration);

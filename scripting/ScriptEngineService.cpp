@@ -171,6 +171,7 @@ void ScriptEngineService::_removeProcess(Krell_Process* process)
 
 void ScriptEngineService::update(float frameTimeMs)
 {
+    std::erase_if(_retired, [](const Ref<Krell>& k) { return !k->isEvaluating(); });
     if (_processesCount == 0)
         return;
     // A snapshot, so that processes removed (or started) by a script during
@@ -193,8 +194,17 @@ Ref<Object> ScriptEngineService::handleResumeEvent(Ref<GameEvent> event)
 
 // --- Start ---------------------------------------------------------------------------
 
+void ScriptEngineService::start()
+{
+    if (isRunning())
+        return;
+    GameService::start();
+}
+
 void ScriptEngineService::onResume()
 {
+    if (_lisp && _lisp->isEvaluating())
+        _retired.push_back(_lisp);
     if (_events)
         _events->addCallback("EVENT_RESUME_PROCESS", Ref<Object>(this), "handleResumeEvent");
     _lisp = new Krell();
@@ -209,8 +219,8 @@ void ScriptEngineService::bindScriptFunctions()
         const Class* cls = Class::forName(entry.className);
         if (!cls || !cls->extends(ScriptEngineFunction::staticClass())) {
             // A misspelt or unbuilt class leaves its function unbound: say so.
-            debugOutput(std::string("ScriptEngineService: no script function class ") + entry.className +
-                        " for " + entry.name);
+            debugOutput(std::string("ScriptEngineService: no script function class ") +
+                        entry.className + " for " + entry.name);
             continue;
         }
         addFunction(entry.name, cast<ScriptEngineFunction>(cls->create()));

@@ -94,6 +94,9 @@ public:
 
     void update(float frameTimeMs) override;
     void onInit() override {}
+    /// Nothing while the engine runs: a second start would bind a second
+    /// resume handler and load the scripts again.
+    void start() override;
     void onResume() override;
 
     [[nodiscard]] int getProcessCount() const { return _processesCount; }
@@ -103,6 +106,9 @@ public:
     Ref<EventService> _events;
     std::vector<Ref<Object>> _listeners;
     Ref<Krell> _lisp;
+    /// Interpreters replaced by a start while they were still evaluating
+    /// (a script that stopped and started the engine); freed once idle.
+    std::vector<Ref<Krell>> _retired;
     std::vector<Ref<Krell_Process>> _processes;
     std::map<std::string, Ref<Krell_Process>> _processLookup;
     int _processesCount = 0;

@@ -37,12 +37,10 @@ TEST(RegistrySelfCheck, ListsTheScriptFunctionsNotYetBuilt)
     kestrix::registerGameTypes();
     // Each game issue that builds a script function takes it off this list.
     EXPECT_THAT(kestrix::unboundScriptFunctions(),
-                ::testing::ElementsAre("SendProcessSignalFunction", "KernelSendSignalFunction",
-                                       "WorldSendSignalFunction", "MapSendSignalFunction",
-                                       "AtmosphereSendSignalFunction", "PushScreenEffectFunction",
-                                       "AddEventListenerFunction", "EmitEventFunction",
-                                       "MoveEntityFunction", "EntityGetPropertiesFunction",
-                                       "EntitySetPropertyFunction", "DisplayTextboxFunction"));
+                ::testing::ElementsAre("PushScreenEffectFunction", "AddEventListenerFunction",
+                                       "EmitEventFunction", "MoveEntityFunction",
+                                       "EntityGetPropertiesFunction", "EntitySetPropertyFunction",
+                                       "DisplayTextboxFunction"));
 }
 
 TEST(RegistrySelfCheck, NamesTheClassAndTheWordThatLeadNowhere)

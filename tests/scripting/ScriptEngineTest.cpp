@@ -1,26 +1,26 @@
 // The script engine: script functions and their options, event wrappers,
 // loading scripts from a directory or an archive, and the process table.
-#include "support/TempDir.h"
-#include "support/Zip.h"
 #include "framework/EventService.h"
 #include "framework/GameKernel.h"
-#include "support/Headless.h"
 #include "lisp/Exceptions.h"
 #include "platform/Exception.h"
 #include "platform/System.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/reflect/Registry.h"
+#include "scripting/Register.h"
 #include "scripting/ScriptEngineService.h"
 #include "scripting/ScriptWrapper.h"
-#include "scripting/Register.h"
+#include "support/Headless.h"
+#include "support/TempDir.h"
+#include "support/Zip.h"
 
 #include <gtest/gtest.h>
 
+#include "support/TickingClock.h"
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include "support/TickingClock.h"
 
 using namespace kxtest;
 
@@ -236,13 +236,15 @@ TEST_F(ScriptEngine, FunctionsAreBoundWithTheKernel)
 TEST_F(ScriptEngine, EveryTableNameWithoutItsClassIsReported)
 {
     kernel->start();
-    // None of the table's classes is registered in this suite.
-    for (const ScriptEngineService::FunctionEntry& entry : ScriptEngineService::scriptFunctions())
-        EXPECT_NE(std::find(debug.begin(), debug.end(),
-                            std::string("ScriptEngineService: no script function class ") +
-                                entry.className + " for " + entry.name),
-                  debug.end())
-            << entry.className;
+    for (const ScriptEngineService::FunctionEntry& entry : ScriptEngineService::scriptFunctions()) {
+        const bool reported =
+            std::find(debug.begin(), debug.end(),
+                      std::string("ScriptEngineService: no script function class ") +
+                          entry.className + " for " + entry.name) != debug.end();
+        const bool known = Class::forName(entry.className) != nullptr;
+        EXPECT_EQ(reported, !known) << entry.className;
+        EXPECT_EQ(bound(entry.name), known) << entry.name;
+    }
 }
 
 // --- Event wrappers -------------------------------------------------------------------

@@ -1,0 +1,28 @@
+#pragma once
+// "map:send-signal" (signal, arguments...): sizes, meta data and tiles of
+// the current level's tile map and tile set. Scripts give x, y, layer; the
+// map takes the layer first.
+
+#include "scripting/MapHelperService.h"
+#include "scripting/ScriptEngineFunction.h"
+
+namespace vt {
+
+class MapSendSignalFunction : public ScriptEngineFunction
+{
+    VT_CLASS(MapSendSignalFunction, ScriptEngineFunction)
+public:
+    Ref<Krell_Atom> call(Krell& interpreter, const Ref<Krell_Atom>& args) override;
+    void afterInit() override;
+
+    /// Appends (key symbol . INTEGER) to the list; the new list.
+    static Ref<Krell_Atom> addNumberToAssocList(Krell& interpreter, Ref<Krell_Atom> list,
+                                                const std::string& key, int64_t value);
+    /// Appends (key symbol . STRING) to the list; the new list.
+    static Ref<Krell_Atom> addStringToAssocList(Krell& interpreter, Ref<Krell_Atom> list,
+                                                const std::string& key, const std::string& value);
+
+    Ref<MapHelperService> _mapService;
+};
+
+} // namespace vt
