@@ -16,7 +16,12 @@
 #include "game/systems/FollowPathSystem.h"
 #include "game/systems/HealthBarSystems.h"
 #include "game/systems/ParticleGeneratorSystem.h"
+#include "game/systems/EventEntitySystem.h"
 #include "game/systems/ParticleSweeperSystem.h"
+#include "game/systems/ScriptInitializerSystem.h"
+#include "game/systems/ScriptableDestroySystem.h"
+#include "game/systems/ScriptableEventSweeperSystem.h"
+#include "game/systems/ScriptableEventSystem.h"
 #include "game/systems/PlayerAbilitiesInitializerSystem.h"
 #include "game/systems/PlayerHealthSystem.h"
 #include "game/systems/PlayerInputSystem.h"
@@ -134,6 +139,31 @@ void registerCombatSystems()
     registerClass<ParticleSweeperSystem>("ParticleSweeperSystem",
                                          "component_types=\"ParticleGeneratorComponent\"")
         KX_LOOKUP(ParticleSweeperSystem, _generatorLookup, "ParticleGeneratorComponent");
+    registerClass<EventEntitySystem>("EventEntitySystem")
+        .field("_eventService", &EventEntitySystem::_eventService)
+        .field("_eventFired", &EventEntitySystem::_eventFired)
+        .field("_event", &EventEntitySystem::_event)
+        .method("handle", &EventEntitySystem::handle)
+        .method("removeHandler", &EventEntitySystem::removeHandler)
+        .method("handleEvent", &EventEntitySystem::handleEvent);
+    registerClass<ScriptableEventSystem>("ScriptableEventSystem")
+        KX_LOOKUP(ScriptableEventSystem, _scriptableLookup, "ScriptableComponent")
+            KX_LOOKUP(ScriptableEventSystem, _bodyLookup, "RenderBodyComponent")
+                .field("_scriptEngine", &ScriptableEventSystem::_scriptEngine)
+                .method("makeLispSymbol", &ScriptableEventSystem::makeLispSymbol)
+                .method("makeLispNil", &ScriptableEventSystem::makeLispNil)
+                .method("makeLispString", &ScriptableEventSystem::makeLispString);
+    registerClass<ScriptableDestroySystem>("ScriptableDestroySystem",
+                                           "component_types=\"ScriptableComponent\"");
+    registerClass<ScriptInitializerSystem>("ScriptInitializerSystem",
+                                           "component_types=\"ScriptableComponent\"")
+        KX_LOOKUP(ScriptInitializerSystem, _scriptableLookup, "ScriptableComponent")
+            .field("_scriptEngine", &ScriptInitializerSystem::_scriptEngine);
+    registerClass<ScriptableEventSweeperSystem>("ScriptableEventSweeperSystem",
+                                                "component_types=\"ScriptableComponent\"")
+        KX_LOOKUP(ScriptableEventSweeperSystem, _scriptLookup, "ScriptableComponent")
+            .field("_scriptEngine", &ScriptableEventSweeperSystem::_scriptEngine)
+            .field("_eventService", &ScriptableEventSweeperSystem::_eventService);
 }
 
 #undef KX_LOOKUP

@@ -59,6 +59,8 @@ class Krell_Environment final : public Object
     [[nodiscard]] std::string dump() const;
 
     [[nodiscard]] Krell_Environment* getParent() const noexcept { return _parent.get(); }
+    /// Drops the link to the parent (lookups still reach the root).
+    void detachParent() noexcept { _parent = nullptr; }
     [[nodiscard]] Krell_Environment* getRoot() const noexcept { return _root; }
     /// Number of bindings at this level.
     [[nodiscard]] uint32_t size() const noexcept { return _size; }

@@ -21,9 +21,17 @@
 #include "scripting/actions/ShakeCameraAction.h"
 #include "scripting/actions/ShowMessageBoxAction.h"
 #include "scripting/actions/ZoneChangeActions.h"
+#include "scripting/functions/AddEventListenerFunction.h"
 #include "scripting/functions/AtmosphereSendSignalFunction.h"
+#include "scripting/functions/DisplayTextboxFunction.h"
+#include "scripting/functions/EmitEventFunction.h"
+#include "scripting/functions/EntityGetPropertiesFunction.h"
+#include "scripting/functions/EntitySetPropertyFunction.h"
+#include "scripting/functions/GlobalFlagFunctions.h"
 #include "scripting/functions/KernelSendSignalFunction.h"
 #include "scripting/functions/MapSendSignalFunction.h"
+#include "scripting/functions/MoveEntityFunction.h"
+#include "scripting/functions/PushScreenEffectFunction.h"
 #include "scripting/functions/SendProcessSignalFunction.h"
 #include "scripting/functions/WorldSendSignalFunction.h"
 #include "scripting/screens/ScreenManagerService.h"
@@ -148,6 +156,31 @@ void registerScriptingTypes()
         .field("_mapService", &MapSendSignalFunction::_mapService);
     registerClass<AtmosphereSendSignalFunction>("AtmosphereSendSignalFunction")
         .field("_audio", &AtmosphereSendSignalFunction::_audio);
+    registerClass<EmitEventFunction>("EmitEventFunction")
+        .field("_eventService", &EmitEventFunction::_eventService)
+        .method("_getEventName", &EmitEventFunction::_getEventName);
+    registerClass<AddEventListenerFunction>("AddEventListenerFunction")
+        .field("_entityService", &AddEventListenerFunction::_entityService)
+        .field("_eventService", &AddEventListenerFunction::_eventService)
+        .method("_getEventName", &AddEventListenerFunction::_getEventName);
+    registerClass<MoveEntityFunction>("MoveEntityFunction")
+        .field("_entityService", &MoveEntityFunction::_entityService)
+        .field("_renderer", &MoveEntityFunction::_renderer);
+    registerClass<EntityGetPropertiesFunction>("EntityGetPropertiesFunction")
+        .field("_entityService", &EntityGetPropertiesFunction::_entityService);
+    registerClass<EntitySetPropertyFunction>("EntitySetPropertyFunction")
+        .field("_entityService", &EntitySetPropertyFunction::_entityService);
+    registerClass<PushScreenEffectFunction>("PushScreenEffectFunction")
+        .field("_backgroundActions", &PushScreenEffectFunction::_backgroundActions);
+    registerClass<DisplayTextboxFunction>("DisplayTextboxFunction")
+        .field("_backgroundActions", &DisplayTextboxFunction::_backgroundActions)
+        .method("convertAlignmentSymbol", &DisplayTextboxFunction::convertAlignmentSymbol)
+        .method("isAlignmentSymbol", &DisplayTextboxFunction::isAlignmentSymbol)
+        .method("calculateWidth", &DisplayTextboxFunction::calculateWidth);
+    registerClass<SetGlobalFlagFunction>("SetGlobalFlagFunction")
+        .field("_sessionDb", &SetGlobalFlagFunction::_sessionDb);
+    registerClass<GetGlobalFlagFunction>("GetGlobalFlagFunction")
+        .field("_sessionDb", &GetGlobalFlagFunction::_sessionDb);
     registerClass<ShakeCameraAction>("ShakeCameraAction")
         .field("_intensity", &ShakeCameraAction::_intensity)
         .field("_duration", &ShakeCameraAction::_duration);

@@ -96,10 +96,12 @@ void putIntoGroup(const std::vector<Entity*>& entities, const std::string& group
 
 std::vector<std::string> GameplayScreen::systemClassNames()
 {
-    // The world runs them in this order; systems still to be built are absent.
+    // The world runs them in this order.
     return {"ResourceLoaderSystem",
+            "ScriptInitializerSystem",
             "HealthBarInitializerSystem",
             "ResourceSweeperSystem",
+            "ScriptableEventSweeperSystem",
             "HealthBarSweeperSystem",
             "ParticleSweeperSystem",
             "PowerupInitializerSystem",
@@ -116,6 +118,7 @@ std::vector<std::string> GameplayScreen::systemClassNames()
             "ParticleGeneratorSystem",
             "ProjectileLauncherSystem",
             "EntityLifespanSystem",
+            "ScriptableDestroySystem",
             "ProjectileSystem",
             "ZoneTeleporterSystem"};
 }

@@ -50,7 +50,8 @@ void FadeScreenAction::init()
     _overlay->setBackgroundAlpha(_inverted ? 1.0f : 0.0f);
     _overlay->setBackgroundColor(0, 0, 0);
     effects->add(_overlay, "");
-    _fadeStep = 1.0f / (_fadeDuration / 16.0f);
+    if (_fadeDuration > 0.0f) // a fade of no duration takes no steps
+        _fadeStep = 1.0f / (_fadeDuration / 16.0f);
 }
 
 void FadeScreenAction::execute(float frameTime)

@@ -55,12 +55,26 @@ void ShowMessageBoxAction::setYAlignment(uint8_t code)
         setY(gh - 8.0f - _height);
 }
 
+float ShowMessageBoxAction::measure(const std::string& text)
+{
+    // The box draws in the built-in font; measuring in whatever font the
+    // last text left current would wrap and size it by another.
+    // Kept for the whole run, never destroyed after the font library.
+    static const Ref<ImageFont>& font =
+        *new Ref<ImageFont>(ImageFont::load("incbin::small-font.ttf", 9));
+    Ref<ImageFont> current = Draw::getFont();
+    Draw::setFont(font);
+    const float width = float(Draw::textWidth(text));
+    Draw::setFont(current);
+    return width;
+}
+
 std::string ShowMessageBoxAction::_wrapText(const std::string& text) const
 {
     const float w = _width - 2.0f * float(_padding);
     std::string result, line, word;
     auto placeWord = [&] {
-        if (float(Draw::textWidth(line + " " + word)) > w) {
+        if (measure(line + " " + word) > w) {
             result += line + "\n";
             line = word + " ";
         } else {
@@ -86,7 +100,7 @@ std::string ShowMessageBoxAction::_wrapText(const std::string& text) const
 void ShowMessageBoxAction::init()
 {
     if (_width == -1.0f)
-        _width = float(Draw::textWidth(_textToShow));
+        _width = measure(_textToShow);
     GameKernel* kernel = getKernel();
     if (kernel) {
         _renderer = kernel->getService<SpriteRenderingService>();

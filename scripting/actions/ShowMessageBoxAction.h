@@ -60,8 +60,11 @@ public:
     /// right edge of the virtual screen, by the current width; others nothing.
     void setXAlignment(uint8_t code);
     void setYAlignment(uint8_t code);
+    /// The text's width in the box's own font ("incbin::small-font.ttf" at
+    /// 9), whatever font is current; the current one is put back.
+    [[nodiscard]] static float measure(const std::string& text);
     /// Word wrap to the width less twice the padding, measured in the
-    /// current font. Every line but a forced one ends with a space.
+    /// box's font. Every line but a forced one ends with a space.
     [[nodiscard]] std::string _wrapText(const std::string& text) const;
 
     void init() override;

@@ -32,15 +32,10 @@ TEST(RegistrySelfCheck, TheGamesRegistrationNamesOnlyRealClasses)
     EXPECT_THAT(kestrix::checkRegistry(), ::testing::IsEmpty());
 }
 
-TEST(RegistrySelfCheck, ListsTheScriptFunctionsNotYetBuilt)
+TEST(RegistrySelfCheck, EveryScriptFunctionIsBuilt)
 {
     kestrix::registerGameTypes();
-    // Each game issue that builds a script function takes it off this list.
-    EXPECT_THAT(kestrix::unboundScriptFunctions(),
-                ::testing::ElementsAre("PushScreenEffectFunction", "AddEventListenerFunction",
-                                       "EmitEventFunction", "MoveEntityFunction",
-                                       "EntityGetPropertiesFunction", "EntitySetPropertyFunction",
-                                       "DisplayTextboxFunction"));
+    EXPECT_THAT(kestrix::unboundScriptFunctions(), ::testing::IsEmpty());
 }
 
 TEST(RegistrySelfCheck, NamesTheClassAndTheWordThatLeadNowhere)

@@ -1,0 +1,30 @@
+#include "game/systems/ScriptableEventSweeperSystem.h"
+
+#include "entities/Entity.h"
+#include "framework/GameKernel.h"
+#include "game/components/ScriptableComponent.h"
+
+namespace kestrix {
+
+using namespace vt;
+
+void ScriptableEventSweeperSystem::initialize()
+{
+    SweeperEntityProcessingSystem::initialize();
+    if (GameKernel* kernel = getKernel()) {
+        _scriptEngine = dynamic_cast<ScriptEngineService*>(
+            kernel->getServiceByName("ScriptEngineService"));
+        _eventService = dynamic_cast<EventService*>(kernel->getServiceByName("EventService"));
+    }
+}
+
+void ScriptableEventSweeperSystem::processEntity(Entity* entity)
+{
+    auto* scriptable = dynamic_cast<ScriptableComponent*>(entity->getComponent(_scriptLookup));
+    if (!scriptable || scriptable->script.empty())
+        return;
+    scriptable->_triggers->clear();
+    scriptable->_expression = nullptr;
+}
+
+} // namespace kestrix

@@ -1,0 +1,62 @@
+#include "game/systems/ScriptableEventSystem.h"
+
+#include "entities/ComponentTypeManager.h"
+#include "entities/Entity.h"
+#include "framework/GameKernel.h"
+#include "game/components/ScriptableComponent.h"
+#include "lisp/Environment.h"
+#include "lisp/Krell.h"
+
+namespace kestrix {
+
+using namespace vt;
+
+void ScriptableEventSystem::initialize()
+{
+    EventEntitySystem::initialize();
+    _scriptEngine = getKernel() ? dynamic_cast<ScriptEngineService*>(
+                                      getKernel()->getServiceByName("ScriptEngineService"))
+                                : nullptr;
+    _scriptableLookup = ComponentTypeManager::getTypeForName("ScriptableComponent");
+    addListeners();
+}
+
+Ref<Krell_Atom> ScriptableEventSystem::makeLispSymbol(const std::string& name)
+{
+    return _scriptEngine && _scriptEngine->getLisp() ? _scriptEngine->getLisp()->makeSymbol(name)
+                                                     : Krell::getGlobalSymbol(name);
+}
+
+Ref<Krell_Atom> ScriptableEventSystem::makeLispNil()
+{
+    return Krell::makeNil();
+}
+
+Ref<Krell_Atom> ScriptableEventSystem::makeLispString(const std::string& text)
+{
+    return Krell::MakeString(text);
+}
+
+void ScriptableEventSystem::processEntity(Entity* entity)
+{
+    auto* scriptable = dynamic_cast<ScriptableComponent*>(entity->getComponent(_scriptableLookup));
+    if (!scriptable || !_event || !_scriptEngine)
+        return;
+    for (int i = 0; i < scriptable->_triggers->getSize(); ++i)
+        if (auto* wrapper = dynamic_cast<ScriptWrapper*>(scriptable->_triggers->get(i)))
+            if (wrapper->canHandle(_event->name))
+                _eventQueue.emplace_back(wrapper);
+    if (_eventQueue.empty())
+        return;
+    Ref<Krell_Environment> env =
+        Krell_Environment::Create(Ref<Krell_Environment>(_scriptEngine->getEnvironment()));
+    env->set(makeLispSymbol("%self%").get(), makeLispString(entity->getTag()));
+    env->set(makeLispSymbol("%target%").get(),
+             _eventTarget ? makeLispString(*_eventTarget) : makeLispNil());
+    const std::vector<Ref<ScriptWrapper>> queue = std::move(_eventQueue);
+    _eventQueue.clear();
+    for (const Ref<ScriptWrapper>& wrapper : queue)
+        _scriptEngine->runScript(Ref<Krell_Atom>(wrapper->getBody()), env);
+}
+
+} // namespace kestrix

@@ -1,0 +1,33 @@
+#pragma once
+// "display-textbox" (text, options): from a script process only, opens a
+// text box as a background action and pauses the process until it closes.
+
+#include "scripting/ScriptEngineFunction.h"
+#include "scripting/actions/BackgroundActionsService.h"
+#include "scripting/actions/ShowMessageBoxAction.h"
+
+namespace vt {
+
+class DisplayTextboxFunction : public ScriptEngineFunction
+{
+    VT_CLASS(DisplayTextboxFunction, ScriptEngineFunction)
+public:
+    Ref<Krell_Atom> call(Krell& interpreter, const Ref<Krell_Atom>& args) override;
+    void afterInit() override;
+
+    /// An alignment keyword aligns the box by its size so far; other text
+    /// is the position; an absent option changes nothing.
+    virtual void setXPosition(ShowMessageBoxAction* box, const std::string* value);
+    virtual void setYPosition(ShowMessageBoxAction* box, const std::string* value);
+    /// ":LEFT" and ":TOP" 1, ":CENTER" and ":MIDDLE" 2, ":RIGHT" and
+    /// ":BOTTOM" 3, others 0.
+    [[nodiscard]] virtual uint8_t convertAlignmentSymbol(const std::string& text) const;
+    [[nodiscard]] virtual bool isAlignmentSymbol(const std::string& text) const;
+    /// ":AUTO": the text's width in the box's font plus 24; else the number.
+    [[nodiscard]] virtual float calculateWidth(const std::string& width,
+                                         const std::string& text) const;
+
+    Ref<BackgroundActionsService> _backgroundActions;
+};
+
+} // namespace vt
