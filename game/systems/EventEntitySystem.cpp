@@ -59,9 +59,9 @@ void EventEntitySystem::processEntities(ObjectBag* entities)
 void EventEntitySystem::initialize()
 {
     EntitySystem::initialize();
-    _eventService =
-        getKernel() ? dynamic_cast<EventService*>(getKernel()->getServiceByName("EventService"))
-                    : nullptr;
+    _eventService = getKernel()
+                        ? dynamic_cast<EventService*>(getKernel()->getServiceByName("EventService"))
+                        : nullptr;
     _handledEvents.clear();
 }
 

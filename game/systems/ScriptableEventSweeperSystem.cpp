@@ -12,8 +12,8 @@ void ScriptableEventSweeperSystem::initialize()
 {
     SweeperEntityProcessingSystem::initialize();
     if (GameKernel* kernel = getKernel()) {
-        _scriptEngine = dynamic_cast<ScriptEngineService*>(
-            kernel->getServiceByName("ScriptEngineService"));
+        _scriptEngine =
+            dynamic_cast<ScriptEngineService*>(kernel->getServiceByName("ScriptEngineService"));
         _eventService = dynamic_cast<EventService*>(kernel->getServiceByName("EventService"));
     }
 }

@@ -1,9 +1,9 @@
 #include "scripting/actions/FadeScreenAction.h"
 
 #include "framework/GameKernel.h"
-#include "gfx/requests/RectangleRenderRequest.h"
 #include "gfx/SpriteRenderingService.h"
 #include "gfx/VeltrumGfx.h"
+#include "gfx/requests/RectangleRenderRequest.h"
 #include "platform/System.h"
 #include "platform/text/Text.h"
 

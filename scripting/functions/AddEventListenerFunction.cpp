@@ -14,9 +14,9 @@ namespace vt {
 void AddEventListenerFunction::afterInit()
 {
     GameKernel* kernel = getKernel();
-    _entityService = kernel ? dynamic_cast<GameEntityService*>(
-                                  kernel->getServiceByName("GameEntityService"))
-                            : nullptr;
+    _entityService =
+        kernel ? dynamic_cast<GameEntityService*>(kernel->getServiceByName("GameEntityService"))
+               : nullptr;
     _eventService =
         kernel ? dynamic_cast<EventService*>(kernel->getServiceByName("EventService")) : nullptr;
     _scriptableLookup = ComponentTypeManager::getTypeForMetaName("scriptable");
@@ -39,15 +39,18 @@ Ref<Krell_Atom> AddEventListenerFunction::call(Krell& interpreter, const Ref<Kre
 
     Ref<ScriptWrapper> wrapper(new ScriptWrapper());
     if (!entity) {
-        wrapper->addEvent(name)->setBody(Ref<Krell_Atom>(body))->setCaller(Ref<Krell>(&interpreter));
+        wrapper->addEvent(name)
+            ->setBody(Ref<Krell_Atom>(body))
+            ->setCaller(Ref<Krell>(&interpreter));
         debugOutput("Added event handler: " + name);
         if (_eventService)
             _eventService->addCallback(name, wrapper, "execute");
         return interpreter.makeBool(1);
     }
-    auto* scriptable = _scriptableLookup ? dynamic_cast<kestrix::ScriptableComponent*>(
-                                               entity->getComponent(_scriptableLookup))
-                                         : nullptr;
+    auto* scriptable =
+        _scriptableLookup
+            ? dynamic_cast<kestrix::ScriptableComponent*>(entity->getComponent(_scriptableLookup))
+            : nullptr;
     if (!scriptable) // an entity without scripts keeps no handlers
         return Krell::makeNil();
     wrapper->setParent(entity)->addEvent(name)->setBody(Ref<Krell_Atom>(body));

@@ -9,9 +9,10 @@ namespace vt {
 
 void DisplayTextboxFunction::afterInit()
 {
-    _backgroundActions = getKernel() ? dynamic_cast<BackgroundActionsService*>(
-                                           getKernel()->getServiceByName("BackgroundActionsService"))
-                                     : nullptr;
+    _backgroundActions = getKernel()
+                             ? dynamic_cast<BackgroundActionsService*>(
+                                   getKernel()->getServiceByName("BackgroundActionsService"))
+                             : nullptr;
 }
 
 uint8_t DisplayTextboxFunction::convertAlignmentSymbol(const std::string& text) const
@@ -64,8 +65,7 @@ Ref<Krell_Atom> DisplayTextboxFunction::call(Krell& interpreter, const Ref<Krell
     if (!process) // boxes wait for their process: none outside one
         return Krell::makeNil();
     const std::string text = atomText(argAt(args.get(), 0));
-    const Options options =
-        getArgs(args && args->isPairAtom() ? args->getCdr() : nullptr);
+    const Options options = getArgs(args && args->isPairAtom() ? args->getCdr() : nullptr);
     auto option = [&](const char* key) -> const std::string* {
         auto it = options.find(key);
         return it == options.end() ? nullptr : &it->second;

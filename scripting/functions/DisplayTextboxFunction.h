@@ -25,7 +25,7 @@ public:
     [[nodiscard]] virtual bool isAlignmentSymbol(const std::string& text) const;
     /// ":AUTO": the text's width in the box's font plus 24; else the number.
     [[nodiscard]] virtual float calculateWidth(const std::string& width,
-                                         const std::string& text) const;
+                                               const std::string& text) const;
 
     Ref<BackgroundActionsService> _backgroundActions;
 };

@@ -10,9 +10,9 @@ namespace vt {
 
 void EmitEventFunction::afterInit()
 {
-    _eventService = getKernel() ? dynamic_cast<EventService*>(
-                                      getKernel()->getServiceByName("EventService"))
-                                : nullptr;
+    _eventService = getKernel()
+                        ? dynamic_cast<EventService*>(getKernel()->getServiceByName("EventService"))
+                        : nullptr;
 }
 
 std::string EmitEventFunction::_getEventName(const Krell_Atom* atom) const

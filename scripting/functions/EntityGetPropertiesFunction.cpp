@@ -10,9 +10,10 @@ namespace vt {
 
 void EntityGetPropertiesFunction::afterInit()
 {
-    _entityService = getKernel() ? dynamic_cast<GameEntityService*>(
-                                       getKernel()->getServiceByName("GameEntityService"))
-                                 : nullptr;
+    _entityService =
+        getKernel()
+            ? dynamic_cast<GameEntityService*>(getKernel()->getServiceByName("GameEntityService"))
+            : nullptr;
     _propertiesLookup = ComponentTypeManager::getTypeForMetaName("properties");
 }
 
@@ -21,9 +22,10 @@ Ref<Krell_Atom> EntityGetPropertiesFunction::call(Krell& interpreter, const Ref<
     const Krell_Atom* tag = argAt(args.get(), 0);
     requireArgType("entity-get-properties", "entity", tag, Krell_Atom::ATOM_TYPE_STRING);
     Entity* entity = _entityService ? _entityService->getEntityByTag(tag->value_symbol) : nullptr;
-    auto* properties = entity && _propertiesLookup ? dynamic_cast<kestrix::PropertiesComponent*>(
-                                                         entity->getComponent(_propertiesLookup))
-                                                   : nullptr;
+    auto* properties =
+        entity && _propertiesLookup
+            ? dynamic_cast<kestrix::PropertiesComponent*>(entity->getComponent(_propertiesLookup))
+            : nullptr;
     if (!properties)
         return Krell::makeNil();
     return convertTMapToAssocList(interpreter, properties->_properties);

@@ -11,9 +11,10 @@ namespace vt {
 
 void EntitySetPropertyFunction::afterInit()
 {
-    _entityService = getKernel() ? dynamic_cast<GameEntityService*>(
-                                       getKernel()->getServiceByName("GameEntityService"))
-                                 : nullptr;
+    _entityService =
+        getKernel()
+            ? dynamic_cast<GameEntityService*>(getKernel()->getServiceByName("GameEntityService"))
+            : nullptr;
     _propertiesLookup = ComponentTypeManager::getTypeForMetaName("properties");
 }
 
@@ -25,9 +26,10 @@ Ref<Krell_Atom> EntitySetPropertyFunction::call(Krell& interpreter, const Ref<Kr
     requireArgType("entity-set-property", "entity", tag, Krell_Atom::ATOM_TYPE_STRING);
     requireArgType("entity-set-property", "property-name", name, Krell_Atom::ATOM_TYPE_STRING);
     Entity* entity = _entityService ? _entityService->getEntityByTag(tag->value_symbol) : nullptr;
-    auto* properties = entity && _propertiesLookup ? dynamic_cast<kestrix::PropertiesComponent*>(
-                                                         entity->getComponent(_propertiesLookup))
-                                                   : nullptr;
+    auto* properties =
+        entity && _propertiesLookup
+            ? dynamic_cast<kestrix::PropertiesComponent*>(entity->getComponent(_propertiesLookup))
+            : nullptr;
     if (!properties)
         return Krell::makeNil();
     debugOutput("VaLUE: " + Krell::expressionToString(value));

@@ -11,9 +11,9 @@ namespace vt {
 void MoveEntityFunction::afterInit()
 {
     GameKernel* kernel = getKernel();
-    _entityService = kernel ? dynamic_cast<GameEntityService*>(
-                                  kernel->getServiceByName("GameEntityService"))
-                            : nullptr;
+    _entityService =
+        kernel ? dynamic_cast<GameEntityService*>(kernel->getServiceByName("GameEntityService"))
+               : nullptr;
     _renderer = kernel ? dynamic_cast<SpriteRenderingService*>(
                              kernel->getServiceByName("SpriteRenderingService"))
                        : nullptr;
@@ -27,11 +27,12 @@ Ref<Krell_Atom> MoveEntityFunction::call(Krell& interpreter, const Ref<Krell_Ato
     requireArgType("move-entity", "target", target, Krell_Atom::ATOM_TYPE_STRING);
     requireArgType("move-entity", "x", dx, Krell_Atom::ATOM_TYPE_INTEGER);
     requireArgType("move-entity", "y", dy, Krell_Atom::ATOM_TYPE_INTEGER);
-    Entity* entity = _entityService ? _entityService->getEntityByTag(target->value_symbol) : nullptr;
+    Entity* entity =
+        _entityService ? _entityService->getEntityByTag(target->value_symbol) : nullptr;
     if (!entity)
         return Krell::makeNil();
-    if (auto* body = dynamic_cast<kestrix::RenderBodyComponent*>(
-            entity->getComponentByName("render_body")))
+    if (auto* body =
+            dynamic_cast<kestrix::RenderBodyComponent*>(entity->getComponentByName("render_body")))
         body->move(float(dx->value_number), float(dy->value_number));
     if (auto* box = dynamic_cast<kestrix::CollidableBodyComponent*>(
             entity->getComponentByName("collidable_body"))) {

@@ -17,7 +17,7 @@ public:
 
     Ref<GameEntityService> _entityService;
     Ref<SpriteRenderingService> _renderer;
-    ComponentType* _bodyLookup = nullptr;   // not used
+    ComponentType* _bodyLookup = nullptr;    // not used
     ComponentType* _coolideLookup = nullptr; // not used
 };
 

@@ -12,9 +12,10 @@ namespace vt {
 
 void PushScreenEffectFunction::afterInit()
 {
-    _backgroundActions = getKernel() ? dynamic_cast<BackgroundActionsService*>(
-                                           getKernel()->getServiceByName("BackgroundActionsService"))
-                                     : nullptr;
+    _backgroundActions = getKernel()
+                             ? dynamic_cast<BackgroundActionsService*>(
+                                   getKernel()->getServiceByName("BackgroundActionsService"))
+                             : nullptr;
 }
 
 Ref<Krell_Atom> PushScreenEffectFunction::call(Krell& interpreter, const Ref<Krell_Atom>& args)

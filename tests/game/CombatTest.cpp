@@ -5,6 +5,7 @@
 
 #include "content/EntityFactory.h"
 #include "entities/Entity.h"
+#include "entities/EntitySystem.h"
 #include "entities/World.h"
 #include "framework/EventService.h"
 #include "framework/GameEvent.h"
@@ -16,6 +17,7 @@
 #include "game/components/ProjectileLauncherComponent.h"
 #include "game/components/RecentlyDamagedComponent.h"
 #include "game/components/RenderBodyComponent.h"
+#include "game/components/ScriptableComponent.h"
 #include "game/components/ZoneTeleporterComponent.h"
 #include "game/screens/GameOverOverlay.h"
 #include "game/screens/GameplayLoadingScreen.h"
@@ -25,10 +27,12 @@
 #include "gfx/VeltrumGfx.h"
 #include "gfx/cameras/RenderCamera.h"
 #include "gfx/requests/ImageSprite.h"
+#include "lisp/Process.h"
 #include "platform/Time.h"
 #include "platform/media/Display.h"
 #include "platform/media/Input.h"
 #include "platform/reflect/Registry.h"
+#include "scripting/actions/ShowMessageBoxAction.h"
 #include "support/GameServices.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +145,35 @@ protected:
     {
         for (int i = 0; i < 300 && screens->getScreens().size() > 1; ++i)
             frames(1); // keys go to the top screen
+    }
+
+    /// Right from the start until the sign stops the player, within a
+    /// punch's reach.
+    void walkToTheSign()
+    {
+        waitForTheIntro();
+        Input::feedKey(VK_RIGHT, true);
+        float last = -1.0f;
+        for (int i = 0, still = 0; i < 300 && still < 5; ++i) {
+            frames(1);
+            still = body()->x_pos == last ? still + 1 : 0;
+            last = body()->x_pos;
+        }
+        Input::feedKey(VK_RIGHT, false);
+        frames(10);
+        EXPECT_GT(body()->x_pos, 184.0f - 24.0f) << "stopped at the sign";
+    }
+    /// D; the text box that opens (Null when none).
+    Ref<ShowMessageBoxAction> punch()
+    {
+        pressKey('D');
+        for (int frame = 0; frame < 60; ++frame) {
+            frames(1);
+            for (const Ref<BackgroundAction>& a : actions->getActions())
+                if (auto box = cast<ShowMessageBoxAction>(Ref<Object>(a)))
+                    return box;
+        }
+        return nullptr;
     }
 
     Ref<EventLog> log{new EventLog()};
@@ -611,6 +644,88 @@ TEST_F(Combat, APlayerGoneDuringAZoneFadeStillMovesTheZone)
     EXPECT_EQ(session->getInt("stats.zones.overworld.zone_02"), 1);
     EXPECT_FLOAT_EQ(rendering->getCamera()->getBounds()->_position->_xPos, 336.0f);
     EXPECT_EQ(actions->getActionCount(), 0) << "both fades ended";
+}
+
+// The sign in the real start zone, by keys: Right to it, D. Its box grows
+// and types on its timeline while the handler's process waits; S closes it,
+// the process is resumed the frame after, starts the player's input again
+// and ends. The pixels under the box read back open and closed.
+TEST_F(Combat, TheSignTalksWhenPunchedAndSClosesItsBox)
+{
+    walkToTheSign();
+    const std::vector<uint32_t> closed = pixels(40, 60, 140, 24);
+    Ref<ShowMessageBoxAction> box = punch();
+    ASSERT_NE(box, nullptr) << "the punch reached the sign";
+    ASSERT_EQ(scripts->getProcessCount(), 1);
+    Ref<Krell_Process> handler(scripts->getProcesses().back());
+    EXPECT_FALSE(handler->isRunning()) << "waits for the box";
+    EXPECT_FALSE(entities->getSystem("PlayerInputSystem")->isEnabled());
+    // Its timeline from its first frame (a quarter of its size): full size
+    // on the 4th, the first character on the 7th, then one every 3rd.
+    std::vector<float> sizes{box->getBox()->_backgroundSize};
+    std::vector<size_t> typed{box->getTextRequest()->getText().size()};
+    for (int i = 0; i < 12; ++i) {
+        frames(1);
+        sizes.push_back(box->getBox()->_backgroundSize);
+        typed.push_back(box->getTextRequest()->getText().size());
+    }
+    const size_t first = size_t(std::find(sizes.begin(), sizes.end(), 0.25f) - sizes.begin());
+    ASSERT_LT(first + 9, sizes.size()) << ::testing::PrintToString(sizes);
+    EXPECT_FLOAT_EQ(sizes[first + 2], 0.75f) << ::testing::PrintToString(sizes);
+    EXPECT_FLOAT_EQ(sizes[first + 3], 1.0f) << ::testing::PrintToString(sizes);
+    EXPECT_EQ(typed[first + 5], 0u) << ::testing::PrintToString(typed);
+    EXPECT_EQ(typed[first + 6], 1u) << ::testing::PrintToString(typed);
+    EXPECT_EQ(typed[first + 8], 1u) << ::testing::PrintToString(typed);
+    EXPECT_EQ(typed[first + 9], 2u) << ::testing::PrintToString(typed);
+    for (int i = 0; i < 400 && box->_state != ShowMessageBoxAction::STATE_WAITING; ++i)
+        frames(1);
+    ASSERT_EQ(box->_state, ShowMessageBoxAction::STATE_WAITING) << "typed out";
+    const std::vector<uint32_t> open = pixels(40, 60, 140, 24);
+    EXPECT_GT(distance(open, closed), int64_t(open.size()) * 30) << "the box covers the level";
+    pressKey('S');
+    const int jumpsBefore = player()->getComponent<PlayerComponent>()->_is_jumping;
+    int gone = -1;
+    for (int i = 0; i < 60 && handler->isRunning() == false; ++i) {
+        frames(1);
+        if (gone < 0 && box->isFinished())
+            gone = i;
+    }
+    EXPECT_GE(gone, 0);
+    frames(2);
+    EXPECT_TRUE(handler->isFinished() || scripts->getProcessCount() == 0) << "the handler ended";
+    EXPECT_TRUE(entities->getSystem("PlayerInputSystem")->isEnabled());
+    EXPECT_EQ(player()->getComponent<PlayerComponent>()->_is_jumping, jumpsBefore)
+        << "the S that closed the box made no jump";
+    frames(60);
+    for (const Ref<BackgroundAction>& a : actions->getActions())
+        EXPECT_EQ(cast<ShowMessageBoxAction>(Ref<Object>(a)), nullptr) << "no box again";
+    EXPECT_LT(distance(pixels(40, 60, 140, 24), closed), distance(open, closed) / 4)
+        << "the level shows again";
+    EXPECT_EQ(scripts->getProcessCount(), 0) << "one punch, one talk";
+}
+
+// A sign whose handler leaves the player's input running: the input takes
+// S first, so the player jumps and the box stays open.
+TEST_F(Combat, ASignThatKeepsTheInputRunningLosesItsSToAJump)
+{
+    auto* scriptable = entities->getEntityByTag("sign_1")->getComponent<ScriptableComponent>();
+    ASSERT_NE(scriptable, nullptr);
+    scriptable->_triggers->clear();
+    scripts->buildAndRunScript("(add-event-listener \"sign_1\" 'event-entity-damaged"
+                               " '(when (eq? %self% %target%) (display-textbox \"Hello\""
+                               " '(:width 100 :height 30))))",
+                               nullptr);
+    walkToTheSign();
+    Ref<ShowMessageBoxAction> box = punch();
+    ASSERT_NE(box, nullptr);
+    for (int i = 0; i < 200 && box->_state != ShowMessageBoxAction::STATE_WAITING; ++i)
+        frames(1);
+    ASSERT_EQ(box->_state, ShowMessageBoxAction::STATE_WAITING);
+    const float y = body()->y_pos;
+    pressKey('S');
+    frames(5);
+    EXPECT_LT(body()->y_pos, y) << "the player jumped";
+    EXPECT_EQ(box->_state, ShowMessageBoxAction::STATE_WAITING) << "the box stays open";
 }
 
 } // namespace

@@ -1,14 +1,20 @@
-// The five signal functions scripts command the game with, each as a table
-// of Lisp source and its printed result or failure text, over the game's
-// services; then a script that restarts the running kernel, and a process
-// that wakes on time to change the map and stop a system, in real frames.
+// The script functions, each as a table of Lisp source and its printed
+// result or failure text, over the game's services: the five signals, a
+// script that restarts the running kernel, a process that wakes on time to
+// change the map and stop a system in real frames; then events, entity
+// properties and moves, screen effects and text boxes.
 
 #include "entities/ComponentTypeManager.h"
 #include "entities/Entity.h"
 #include "entities/EntityComponent.h"
 #include "entities/EntityProcessingSystem.h"
 #include "entities/World.h"
+#include "framework/GameEvent.h"
 #include "framework/ObjectBag.h"
+#include "game/components/CollidableBodyComponent.h"
+#include "game/components/PropertiesComponent.h"
+#include "game/components/RenderBodyComponent.h"
+#include "game/components/ScriptableComponent.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/cameras/RenderCamera.h"
 #include "gfx/requests/RectangleRenderRequest.h"
@@ -19,10 +25,16 @@
 #include "lisp/Krell.h"
 #include "platform/System.h"
 #include "platform/media/audio/Audio.h"
+#include "platform/media/font/ImageFont.h"
+#include "platform/media/gfx/Draw.h"
 #include "platform/media/image/Image.h"
 #include "platform/reflect/Registry.h"
 #include "scripting/Register.h"
+#include "scripting/ScriptWrapper.h"
+#include "scripting/actions/FadeScreenAction.h"
+#include "scripting/actions/ShowMessageBoxAction.h"
 #include "scripting/functions/AtmosphereSendSignalFunction.h"
+#include "scripting/functions/DisplayTextboxFunction.h"
 #include "support/GameServices.h"
 
 #include <gtest/gtest.h>
@@ -408,6 +420,192 @@ TEST_F(SignalFrames, AWakingProcessChangesTheMapAndStopsASystem)
     EXPECT_LT(changedAt - 16, wake) << "on the first frame at or after the wake-up";
     EXPECT_EQ(xs.back(), stoppedAt) << "the system stopped on that frame";
     EXPECT_LT(xs.front(), stoppedAt) << "it moved until then";
+}
+
+// --- Events, properties, moves, effects and text boxes ------------------------------
+
+/// Records the events of a name it is told about, with their source text.
+class EventTrace : public Object
+{
+    VT_CLASS(EventTrace, Object)
+public:
+    Ref<Object> seen(Ref<GameEvent> event)
+    {
+        sources.push_back(event && event->source ? textOf(event->source) : "(none)");
+        return nullptr;
+    }
+    std::vector<std::string> sources;
+};
+
+class ScriptFunctions : public Signals
+{
+protected:
+    void SetUp() override
+    {
+        Signals::SetUp();
+        registerClass<EventTrace>("EventTrace").method("seen", &EventTrace::seen);
+    }
+    Entity* tagged(const std::string& tag)
+    {
+        Entity* e = entities->createEntity();
+        e->setTag(tag);
+        e->refresh();
+        return e;
+    }
+    Ref<EventTrace> trace{new EventTrace()};
+};
+
+TEST_F(ScriptFunctions, EventsByNameAndListeners)
+{
+    events->addCallback("DOOR_OPENED", trace, "seen");
+    Entity* scripted = tagged("scripted");
+    auto* scriptable = new kestrix::ScriptableComponent();
+    scripted->addComponent(Ref<EntityComponent>(scriptable));
+    tagged("plain");
+    table({{"(define seen 0)", "SEEN"},
+           {"(add-event-listener \"nobody\" :door-opened '(define seen (+ seen 1)))", "T"},
+           {"(emit-event :door-opened \"front\")", "NIL"},
+           {"seen", "1"},
+           {"(emit-event 'door-opened)", "NIL"},
+           {"seen", "2"},
+           {"(emit-event \"door-opened\")", "NIL"}, // a string keeps its case
+           {"seen", "2"},
+           {"(add-event-listener \"scripted\" 'event-entity-damaged '(boom))", "T"},
+           {"(add-event-listener \"plain\" 'event-entity-damaged '(boom))", "NIL"}});
+    EXPECT_EQ(trace->sources, (std::vector<std::string>{"front", ""}));
+    ASSERT_EQ(scriptable->_triggers->getSize(), 1);
+    auto* wrapper = dynamic_cast<ScriptWrapper*>(scriptable->_triggers->get(0));
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_TRUE(wrapper->canHandle("EVENT_ENTITY_DAMAGED"));
+    EXPECT_EQ(wrapper->getParent(), scripted);
+    EXPECT_TRUE(logged("Emitting an event: DOOR_OPENED"));
+    EXPECT_TRUE(logged("Added event handler: DOOR_OPENED"));
+    for (const auto& [source, words] :
+         std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"(emit-event)", {"emit-event", "event-name"}},
+             {"(add-event-listener \"x\" \"door\" '(boom))", {"add-event-listener", "event"}},
+             {"(add-event-listener \"x\" 'door)", {"add-event-listener", "body"}}}) {
+        const std::string failure = run(source);
+        for (const std::string& word : words)
+            EXPECT_NE(failure.find(word), std::string::npos) << source << ": " << failure;
+    }
+}
+
+TEST_F(ScriptFunctions, PropertiesAndMoves)
+{
+    Entity* chest = tagged("chest");
+    auto* properties = new kestrix::PropertiesComponent();
+    chest->addComponent(Ref<EntityComponent>(properties));
+    Entity* mover = tagged("mover");
+    auto* body = new kestrix::RenderBodyComponent();
+    body->x_pos = 10, body->y_pos = 20;
+    auto* box = new kestrix::CollidableBodyComponent();
+    box->x_pos = 10, box->y_pos = 20;
+    mover->addComponent(Ref<EntityComponent>(body));
+    mover->addComponent(Ref<EntityComponent>(box));
+    table({{"(entity-get-properties \"chest\")", "NIL"},
+           {"(entity-set-property \"chest\" \"is_locked\" nil)", "T"},
+           {"(entity-set-property \"chest\" \"count\" 5)", "T"},
+           {"(entity-set-property \"chest\" \"open\" t)", "T"},
+           {"(entity-get-properties \"chest\")",
+            "((\"COUNT\" . \"5\") (\"IS_LOCKED\" . \"0\") (\"OPEN\" . \"T\"))"},
+           {"(entity-get-properties \"nobody\")", "NIL"},
+           {"(entity-set-property \"mover\" \"x\" 1)", "NIL"},
+           {"(move-entity \"mover\" 4 0)", "T"},
+           {"(move-entity \"chest\" 4 0)", "T"},
+           {"(move-entity \"nobody\" 4 0)", "NIL"}});
+    EXPECT_EQ(properties->get("is_locked"), "0");
+    EXPECT_FLOAT_EQ(body->x_pos, 14.0f);
+    EXPECT_FLOAT_EQ(box->x_pos, 14.0f);
+    EXPECT_FLOAT_EQ(box->y_pos, 20.0f);
+    EXPECT_TRUE(logged("VaLUE: NIL"));
+    for (const auto& [source, words] :
+         std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"(entity-get-properties 'chest)", {"entity-get-properties", "entity"}},
+             {"(entity-set-property \"chest\" 'x 1)", {"entity-set-property", "property-name"}},
+             {"(move-entity 'mover 1 1)", {"move-entity", "target"}},
+             {"(move-entity \"mover\" \"4\" 0)", {"move-entity", "x"}},
+             {"(move-entity \"mover\" 4)", {"move-entity", "y"}}}) {
+        const std::string failure = run(source);
+        ASSERT_EQ(failure.front(), '!') << source;
+        for (const std::string& word : words)
+            EXPECT_NE(failure.find(word), std::string::npos) << source << ": " << failure;
+    }
+}
+
+TEST_F(ScriptFunctions, ScreenEffects)
+{
+    rendering->add(Ref<AbstractRenderRequest>(new RenderGroup()), "effects"); // fades draw here
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run("(push-screen-effect :shake '(:intensity 2 :duration 1))"), "T");
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Dumping args:\n:DURATION => 1\n:INTENSITY => 2\nSHAKE IT\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(actions->getActionCount(), 1);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run("(push-screen-effect :sparkle '(:duration 1))"), "NIL");
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(actions->getActionCount(), 1) << "nothing pushed";
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run("(push-screen-effect :fade '(:duration 100 :keep-duration 0 :invert? t))"), "T");
+    EXPECT_EQ(run("(push-screen-effect :fade '())"), "T");
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(actions->getActionCount(), 3);
+    auto fade = cast<FadeScreenAction>(Ref<Object>(actions->getActions().back()));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->_fadeStep, 1.0f) << "no step for no duration";
+    auto inverted = cast<FadeScreenAction>(Ref<Object>(*std::next(actions->getActions().begin())));
+    EXPECT_EQ(inverted->_inverted, 1);
+    actions->update(16);
+    const auto& running = actions->getActions();
+    EXPECT_EQ(std::find(running.begin(), running.end(), Ref<BackgroundAction>(fade)), running.end())
+        << "the fade of no duration ends in its first frame";
+    EXPECT_NE(std::find(running.begin(), running.end(), Ref<BackgroundAction>(inverted)),
+              running.end());
+}
+
+TEST_F(ScriptFunctions, TextBoxesOnlyFromAProcessSizedInTheirOwnFont)
+{
+    openDisplay(440, 288);
+    VeltrumGfx::initGraphics(220, 144, 2.0f, 60, 1, 32, 1, 3);
+    table({{"(display-textbox \"Hello\" '())", "NIL"}});
+    EXPECT_EQ(actions->getActionCount(), 0) << "nothing outside a process";
+    Draw::setFont(ImageFont::load("incbin::small-font.ttf", 24)); // another font current
+    const float expected = ShowMessageBoxAction::measure("Find the artifacts") + 24.0f;
+    scripts->runScript(scripts->parseScript("(progn (display-textbox \"Find the artifacts\""
+                                            " '(:width :auto :height 40 :x :center :y 12"
+                                            " :padding 6 :text-align :right)) 'done)"),
+                       nullptr);
+    Ref<Krell_Process> process(scripts->getProcesses().back());
+    scripts->update(16);
+    ASSERT_EQ(actions->getActionCount(), 1);
+    auto box = cast<ShowMessageBoxAction>(Ref<Object>(actions->getActions().back()));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(process->isRunning()) << "paused until the box closes";
+    EXPECT_EQ(box->getEventData(), process.get());
+    EXPECT_FLOAT_EQ(box->_width, expected);
+    EXPECT_LT(box->_width, float(Draw::textWidth("Find the artifacts")))
+        << "not the current font's width";
+    EXPECT_FLOAT_EQ(box->_xPos, (220.0f - expected) / 2.0f);
+    EXPECT_FLOAT_EQ(box->_yPos, 12.0f);
+    EXPECT_FLOAT_EQ(box->_height, 40.0f);
+    EXPECT_EQ(box->_padding, 6);
+    EXPECT_EQ(box->_textAlignX, 3);
+
+    DisplayTextboxFunction f;
+    for (const auto& [text, code] : std::vector<std::pair<std::string, int>>{{":LEFT", 1},
+                                                                             {":TOP", 1},
+                                                                             {":CENTER", 2},
+                                                                             {":MIDDLE", 2},
+                                                                             {":RIGHT", 3},
+                                                                             {":BOTTOM", 3},
+                                                                             {":AUTO", 0},
+                                                                             {"LEFT", 0}}) {
+        EXPECT_EQ(f.convertAlignmentSymbol(text), code) << text;
+        EXPECT_EQ(f.isAlignmentSymbol(text), code != 0) << text;
+    }
+    EXPECT_FLOAT_EQ(f.calculateWidth("120", "x"), 120.0f);
 }
 
 } // namespace

@@ -1,0 +1,149 @@
+// Scripted entities: a script evaluated once when its entity appears, the
+// handlers it registers started as processes for the entity events with
+// %self% and %target% bound, and handlers dropped with their entity. The
+// handlers here report by emitting "SEEN" with %self% as the source and
+// %target% as the extra.
+
+#include "entities/Entity.h"
+#include "entities/World.h"
+#include "framework/GameEvent.h"
+#include "game/Register.h"
+#include "game/components/ScriptableComponent.h"
+#include "game/systems/ScriptInitializerSystem.h"
+#include "game/systems/ScriptableDestroySystem.h"
+#include "game/systems/ScriptableEventSweeperSystem.h"
+#include "lisp/Krell.h"
+#include "platform/reflect/Registry.h"
+#include "scripting/ScriptWrapper.h"
+#include "support/GameServices.h"
+
+#include <gtest/gtest.h>
+
+using namespace vt;
+using namespace kestrix;
+using namespace kxtest;
+
+namespace {
+
+class SeenLog : public Object
+{
+    VT_CLASS(SeenLog, Object)
+public:
+    Ref<Object> seen(Ref<GameEvent> event)
+    {
+        auto* target = dynamic_cast<Krell_Atom*>(event->extra.get());
+        lines.push_back(textOf(event->source) + " <- " +
+                        (target ? Krell::expressionToString(target) : "?"));
+        return nullptr;
+    }
+    std::vector<std::string> lines;
+};
+
+const char* const kReports =
+    "(add-event-listener %self% 'event-entity-damaged '(emit-event 'seen %self% %target%))";
+
+class ScriptedEntities : public GameServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        GameServicesTest::SetUp();
+        registerGameTypes();
+        registerClass<SeenLog>("SeenLog").method("seen", &SeenLog::seen);
+        kernel->start();
+        for (const Ref<EntitySystem>& s : std::vector<Ref<EntitySystem>>{
+                 new ScriptInitializerSystem(), new ScriptableEventSweeperSystem(),
+                 new ScriptableDestroySystem()})
+            entities->addSystem(s);
+        entities->initializeSystems();
+        events->addCallback("SEEN", log, "seen");
+    }
+    Entity* scripted(const std::string& tag, const std::string& script)
+    {
+        Entity* e = entities->createEntity();
+        if (!tag.empty())
+            e->setTag(tag);
+        auto* s = new ScriptableComponent();
+        s->script = script;
+        e->addComponent(Ref<EntityComponent>(s));
+        e->refresh();
+        return e;
+    }
+    static int triggers(Entity* e)
+    {
+        return e->getComponent<ScriptableComponent>()->_triggers->getSize();
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+    Ref<SeenLog> log{new SeenLog()};
+};
+
+TEST_F(ScriptedEntities, HandlersSeeTheLastEventOfAFrameWithSelfAndTarget)
+{
+    Entity* a = scripted("a", kReports);
+    Entity* b = scripted("b", kReports);
+    // An untagged entity cannot name itself to add-event-listener (a tag
+    // no entity has asks for a global handler): its handler comes from here.
+    Entity* anonymous = scripted("", "");
+    Ref<ScriptWrapper> own(new ScriptWrapper());
+    own->setParent(anonymous)->addEvent("EVENT_ENTITY_DAMAGED");
+    own->setBody(scripts->parseScript("(emit-event 'seen %self% %target%)"));
+    anonymous->getComponent<ScriptableComponent>()->_triggers->add(own);
+    Entity* quiet = scripted("quiet", "");
+    scripted("speaker", "(add-event-listener \"quiet\" 'event-entity-damaged '(emit-event 'seen))");
+    frame(); // the scripts are evaluated once
+    EXPECT_EQ(triggers(a), 1);
+    EXPECT_EQ(triggers(anonymous), 1);
+    EXPECT_EQ(triggers(quiet), 1) << "registered by another entity's script";
+    frame();
+    EXPECT_EQ(triggers(a), 1) << "not evaluated again";
+
+    GameEvent::fireEvent("EVENT_ENTITY_DAMAGED", Ref<Object>(b));
+    GameEvent::fireEvent("EVENT_ENTITY_DAMAGED", Ref<Object>(a)); // the one the scripts see
+    frames(3);
+    EXPECT_EQ(log->lines,
+              (std::vector<std::string>{"a <- \"a\"", "b <- \"a\"", " <- \"a\"", " <- ?"}))
+        << "every scripted entity is offered the last event only";
+
+    log->lines.clear();
+    GameEvent::fireEvent("EVENT_ENTITY_DAMAGED", box("nobody"));
+    frames(3);
+    EXPECT_EQ(log->lines[0], "a <- NIL") << "a source naming no tag";
+
+    // Deleted: the scripted entity's handlers go; those of one without a
+    // script of its own stay.
+    Ref<ObjectBag> aTriggers = a->getComponent<ScriptableComponent>()->_triggers;
+    Ref<ObjectBag> quietTriggers = quiet->getComponent<ScriptableComponent>()->_triggers;
+    entities->getWorld()->deleteEntity(a);
+    entities->getWorld()->deleteEntity(quiet);
+    frame();
+    EXPECT_EQ(aTriggers->getSize(), 0);
+    EXPECT_EQ(quietTriggers->getSize(), 1);
+}
+
+// The destroyed entity is swept (its tag dropped, its object pooled) before
+// the handlers run; they are told its tag as it was when the event came,
+// not that of an entity made from its object since.
+TEST_F(ScriptedEntities, ADestroyedTargetIsNamedAsItWasWhenItFell)
+{
+    scripted("watcher", "(add-event-listener %self% 'event-entity-destroyed"
+                        " '(emit-event 'seen %self% %target%))");
+    Entity* victim = entities->createEntity();
+    victim->setTag("victim");
+    victim->refresh();
+    frame();
+    GameEvent::fireEvent("EVENT_ENTITY_DESTROYED", Ref<Object>(victim));
+    entities->getWorld()->deleteEntity(victim);
+    entities->getWorld()->loopStart(); // swept
+    Entity* newcomer = entities->createEntity();
+    newcomer->setTag("newcomer");
+    newcomer->refresh();
+    EXPECT_EQ(newcomer, victim) << "the pool gave the object out again";
+    frames(3);
+    EXPECT_EQ(log->lines, std::vector<std::string>{"watcher <- \"victim\""});
+}
+
+} // namespace
