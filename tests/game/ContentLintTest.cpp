@@ -9,6 +9,7 @@
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "game/Register.h"
+#include "game/components/CollectableItemComponent.h"
 #include "game/components/CollidableBodyComponent.h"
 #include "game/components/ProjectileComponent.h"
 #include "game/components/ProjectileLauncherComponent.h"
@@ -25,12 +26,14 @@
 #include "platform/media/image/Image.h"
 #include "platform/text/Text.h"
 #include "support/Headless.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -87,8 +90,85 @@ protected:
         return out;
     }
 
+    /// A level of the levels' resource file, with its map, its tile set
+    /// and the instance files beside its zones file.
+    struct Level
+    {
+        std::string name;
+        Ref<TileMap> map;
+        Ref<TileSet> tiles;
+        std::vector<std::pair<std::string, std::vector<Ref<EntityTemplate>>>> files;
+    };
+    std::vector<Level> levels()
+    {
+        manager.loadResources(kData + "resource_db/tilesets/resources.vask", 1);
+        manager.loadResources(kData + "resource_db/levels/resources.vask", 1);
+        std::vector<Level> out;
+        std::ifstream in(kData + "resource_db/levels/resources.vask");
+        for (std::string line; std::getline(in, line);) {
+            const size_t at = line.find("[t:res, n:");
+            if (at == std::string::npos || line.find("type = game_level") == std::string::npos)
+                continue;
+            const size_t from = at + 10;
+            const std::string name =
+                "trevok.levels." + line.substr(from, line.find(']', from) - from);
+            auto level = cast<GameLevelResource>(manager._getResource(name)->get());
+            EXPECT_TRUE(level) << name;
+            if (!level)
+                continue;
+            Level l{name,
+                    cast<TileMap>(manager._getResource(level->getMapName())->get()),
+                    cast<TileSet>(manager._getResource(level->getTilesetName())->get()),
+                    {}};
+            EXPECT_TRUE(l.map && l.tiles) << name;
+            const std::string dir =
+                kData + "resource_db/levels/" +
+                std::filesystem::path(level->getZonesFile()).parent_path().string();
+            for (const std::string& file : vaskFilesUnder(dir))
+                l.files.emplace_back(file, ContentDbLoader::loadEntityTemplates(db.get(), file));
+            out.push_back(std::move(l));
+        }
+        return out;
+    }
+
     Ref<ContentDb> db;
+    ResourceManager manager;
 };
+
+/// What breaks the artifact rule in the instance files: the four item types
+/// exactly as the code names them, each once, single use, recorded under
+/// its own name. Empty when the rule holds.
+std::vector<std::string>
+artifactProblems(const std::vector<std::pair<std::string, std::vector<Ref<EntityTemplate>>>>& files)
+{
+    static const std::set<std::string> four{"earth_artifact", "fire_artifact", "water_artifact",
+                                            "wind_artifact"};
+    std::vector<std::string> problems;
+    std::map<std::string, int> seen;
+    Ref<World> world = make<World>();
+    EntityFactory::setWorld(world.get());
+    for (const auto& [file, templates] : files)
+        for (Entity* e : EntityFactory::spawnEntities(templates, true)) {
+            auto* item = e ? e->getComponent<CollectableItemComponent>() : nullptr;
+            if (!item || toLower(item->item_type).find("artifact") == std::string::npos)
+                continue;
+            const std::string where = e->getTag() + ": ";
+            if (!four.count(item->item_type))
+                problems.push_back(where + "item_type \"" + item->item_type +
+                                   "\" is none of the four");
+            if (!item->single_use)
+                problems.push_back(where + "not single use");
+            if (item->session_identifier != item->item_type)
+                problems.push_back(where + "session_identifier \"" + item->session_identifier +
+                                   "\"");
+            ++seen[item->item_type];
+        }
+    EntityFactory::setWorld(nullptr);
+    for (const std::string& name : four)
+        if (seen[name] != 1)
+            problems.push_back(name + " placed " + std::to_string(seen[name]) + " times");
+    return problems;
+}
 
 TEST_F(ContentLint, SchemasMirrorTheComponentClasses)
 {
@@ -217,28 +297,22 @@ TEST_F(ContentLint, EveryResourceLoads)
 // its bottom on a tile that carries.
 TEST_F(ContentLint, TouchableBoxesStandOnTheFloorRow)
 {
-    ResourceManager manager;
-    manager.loadResources(kData + "resource_db/tilesets/resources.vask", 1);
-    auto map = cast<TileMap>(manager._getResource("trevok.tilesets.overworld_map")->get());
-    auto tiles = cast<TileSet>(manager._getResource("trevok.tilesets.overworld_tileset")->get());
-    ASSERT_TRUE(map && tiles);
     Ref<World> world = make<World>();
     EntityFactory::setWorld(world.get());
-    for (auto& [file, templates] : instances()) {
-        if (file.find("/overworld/") == std::string::npos)
-            continue;
-        for (Entity* e : EntityFactory::spawnEntities(templates, true)) {
-            auto* box = e ? e->getComponent<CollidableBodyComponent>() : nullptr;
-            if (!box)
-                continue;
-            SCOPED_TRACE(file + " " + e->getTag());
-            EXPECT_LE(box->height, 16.0f);
-            int column = int(box->x_pos + box->width / 2) / 16;
-            int row = int(box->y_pos + box->height) / 16;
-            Ref<Tile> under = tiles->getTileInfo(int(map->getTile(0, column, row)) - 1);
-            EXPECT_TRUE(under && under->collideUp) << "its bottom on a floor";
-        }
-    }
+    for (const Level& level : levels())
+        for (auto& [file, templates] : level.files)
+            for (Entity* e : EntityFactory::spawnEntities(templates, true)) {
+                auto* box = e ? e->getComponent<CollidableBodyComponent>() : nullptr;
+                if (!box)
+                    continue;
+                SCOPED_TRACE(file + " " + e->getTag());
+                EXPECT_LE(box->height, 16.0f);
+                int column = int(box->x_pos + box->width / 2) / 16;
+                int row = int(box->y_pos + box->height) / 16;
+                Ref<Tile> under =
+                    level.tiles->getTileInfo(int(level.map->getTile(0, column, row)) - 1);
+                EXPECT_TRUE(under && under->collideUp) << "its bottom on a floor";
+            }
     EntityFactory::setWorld(nullptr);
     for (const char* name : {"enemy_exploded_base", "water_splash", "projectile_punch_fireball",
                              "projectile_shuriken", "launcher_base", "launcher_shot"})
@@ -250,60 +324,60 @@ TEST_F(ContentLint, TouchableBoxesStandOnTheFloorRow)
 // wall or the lifespan that ends the shot; a launcher has no box of its own.
 TEST_F(ContentLint, LauncherLanesAreClear)
 {
-    ResourceManager manager;
-    manager.loadResources(kData + "resource_db/tilesets/resources.vask", 1);
-    auto map = cast<TileMap>(manager._getResource("trevok.tilesets.overworld_map")->get());
-    auto tiles = cast<TileSet>(manager._getResource("trevok.tilesets.overworld_tileset")->get());
-    ASSERT_TRUE(map && tiles);
     Ref<World> world = make<World>();
     EntityFactory::setWorld(world.get());
-    std::vector<CollidableBodyComponent*> boxes;
-    std::vector<Entity*> launchers;
-    for (auto& [file, templates] : instances()) {
-        if (file.find("/overworld/") == std::string::npos)
-            continue;
-        for (Entity* e : EntityFactory::spawnEntities(templates, true)) {
-            if (auto* box = e ? e->getComponent<CollidableBodyComponent>() : nullptr)
-                boxes.push_back(box);
-            if (e && e->getComponent<ProjectileLauncherComponent>())
-                launchers.push_back(e);
+    int launched = 0;
+    for (const Level& level : levels()) {
+        SCOPED_TRACE(level.name);
+        const Ref<TileMap>& map = level.map;
+        const Ref<TileSet>& tiles = level.tiles;
+        std::vector<CollidableBodyComponent*> boxes;
+        std::vector<Entity*> launchers;
+        for (auto& [file, templates] : level.files)
+            for (Entity* e : EntityFactory::spawnEntities(templates, true)) {
+                if (auto* box = e ? e->getComponent<CollidableBodyComponent>() : nullptr)
+                    boxes.push_back(box);
+                if (e && e->getComponent<ProjectileLauncherComponent>())
+                    launchers.push_back(e);
+            }
+        launched += int(launchers.size());
+        auto blocked = [&](float x, bool left, float y) {
+            int column = left ? int((x - 1.0f) / 16.0f) : int((x + 11.0f) / 16.0f);
+            Ref<Tile> t =
+                probes::floorTile(map.get(), tiles.get(), column, int((y + 5.0f) / 16.0f));
+            return t && (left ? t->collideRight : t->collideLeft);
+        };
+        for (Entity* e : launchers) {
+            SCOPED_TRACE(e->getTag());
+            auto* launcher = e->getComponent<ProjectileLauncherComponent>();
+            auto* from = e->getComponent<RenderBodyComponent>();
+            EXPECT_FALSE(e->getComponent<CollidableBodyComponent>());
+            Ref<EntityTemplate> t = db->getObjectTemplate(launcher->projectile_type);
+            ASSERT_TRUE(t && from);
+            Entity* shotEntity = EntityFactory::spawnObject(t.get(), "");
+            auto* shot = shotEntity ? shotEntity->getComponent<ProjectileComponent>() : nullptr;
+            ASSERT_TRUE(shot);
+            const bool left = launcher->direction == "left";
+            const float v = left ? -shot->x_velocity : shot->x_velocity;
+            const float y = from->y_pos + 6.0f;
+            float x = left ? from->x_pos : from->x_pos + 16.0f;
+            float lo = x, hi = x;
+            for (float lived = 0; lived <= shot->lifespan || shot->lifespan == -1.0f;
+                 lived += 1000.0f / 60) {
+                x += v;
+                lo = std::min(lo, x), hi = std::max(hi, x);
+                if (blocked(x, left, y) || x < 0 || x > map->getWidth() * 16.0f)
+                    break;
+            }
+            for (CollidableBodyComponent* b : boxes) {
+                bool inRow = b->y_pos <= std::floor(y) && std::floor(y) <= b->y_pos + b->height;
+                bool inSpan = b->x_pos <= hi + 10.0f && lo <= b->x_pos + b->width;
+                EXPECT_FALSE(inRow && inSpan) << "a box at " << b->x_pos << ", " << b->y_pos
+                                              << " in the lane from " << lo << " to " << hi;
+            }
         }
     }
-    EXPECT_FALSE(launchers.empty());
-    auto blocked = [&](float x, bool left, float y) {
-        int column = left ? int((x - 1.0f) / 16.0f) : int((x + 11.0f) / 16.0f);
-        Ref<Tile> t = probes::floorTile(map.get(), tiles.get(), column, int((y + 5.0f) / 16.0f));
-        return t && (left ? t->collideRight : t->collideLeft);
-    };
-    for (Entity* e : launchers) {
-        SCOPED_TRACE(e->getTag());
-        auto* launcher = e->getComponent<ProjectileLauncherComponent>();
-        auto* from = e->getComponent<RenderBodyComponent>();
-        EXPECT_FALSE(e->getComponent<CollidableBodyComponent>());
-        Ref<EntityTemplate> t = db->getObjectTemplate(launcher->projectile_type);
-        ASSERT_TRUE(t && from);
-        Entity* shotEntity = EntityFactory::spawnObject(t.get(), "");
-        auto* shot = shotEntity ? shotEntity->getComponent<ProjectileComponent>() : nullptr;
-        ASSERT_TRUE(shot);
-        const bool left = launcher->direction == "left";
-        const float v = left ? -shot->x_velocity : shot->x_velocity;
-        const float y = from->y_pos + 6.0f;
-        float x = left ? from->x_pos : from->x_pos + 16.0f;
-        float lo = x, hi = x;
-        for (float lived = 0; lived <= shot->lifespan || shot->lifespan == -1.0f;
-             lived += 1000.0f / 60) {
-            x += v;
-            lo = std::min(lo, x), hi = std::max(hi, x);
-            if (blocked(x, left, y) || x < 0 || x > map->getWidth() * 16.0f)
-                break;
-        }
-        for (CollidableBodyComponent* b : boxes) {
-            bool inRow = b->y_pos <= std::floor(y) && std::floor(y) <= b->y_pos + b->height;
-            bool inSpan = b->x_pos <= hi + 10.0f && lo <= b->x_pos + b->width;
-            EXPECT_FALSE(inRow && inSpan) << "a box at " << b->x_pos << ", " << b->y_pos
-                                          << " in the lane from " << lo << " to " << hi;
-        }
-    }
+    EXPECT_GE(launched, 2) << "the overworld's and the tower's";
     EntityFactory::setWorld(nullptr);
 }
 
@@ -313,34 +387,56 @@ TEST_F(ContentLint, ArrivalsAreClearOfTeleportersAndBoxes)
 {
     Ref<World> world = make<World>();
     EntityFactory::setWorld(world.get());
-    std::vector<ZoneTeleporterComponent*> teleporters;
-    std::vector<CollidableBodyComponent*> boxes;
-    for (auto& [file, templates] : instances()) {
-        if (file.find("/overworld/") == std::string::npos)
-            continue;
-        for (Entity* e : EntityFactory::spawnEntities(templates, true)) {
-            if (auto* t = e ? e->getComponent<ZoneTeleporterComponent>() : nullptr)
-                teleporters.push_back(t);
-            if (auto* b = e ? e->getComponent<CollidableBodyComponent>() : nullptr)
-                boxes.push_back(b);
+    for (const Level& level : levels()) {
+        SCOPED_TRACE(level.name);
+        std::vector<ZoneTeleporterComponent*> teleporters;
+        std::vector<CollidableBodyComponent*> boxes;
+        for (auto& [file, templates] : level.files)
+            for (Entity* e : EntityFactory::spawnEntities(templates, true)) {
+                if (auto* t = e ? e->getComponent<ZoneTeleporterComponent>() : nullptr)
+                    teleporters.push_back(t);
+                if (auto* b = e ? e->getComponent<CollidableBodyComponent>() : nullptr)
+                    boxes.push_back(b);
+            }
+        for (const ZoneTeleporterComponent* from : teleporters) {
+            if (!from->target_level.empty() || from->player_x == 0)
+                continue;
+            const float x = float(from->player_x), y = float(from->player_y);
+            SCOPED_TRACE(from->target_zone);
+            for (const ZoneTeleporterComponent* t : teleporters)
+                EXPECT_FALSE(t->x_pos <= x && x < t->x_pos + t->width && t->y_pos <= y &&
+                             y < t->y_pos + t->height)
+                    << "lands in the teleporter at " << t->x_pos;
+            for (const CollidableBodyComponent* b : boxes)
+                EXPECT_FALSE(x < b->x_pos + b->width && b->x_pos < x + 16 &&
+                             y < b->y_pos + b->height && b->y_pos < y + 16)
+                    << "lands in the box at " << b->x_pos;
         }
     }
-    EXPECT_FALSE(teleporters.empty());
-    for (const ZoneTeleporterComponent* from : teleporters) {
-        if (!from->target_level.empty() || from->player_x == 0)
-            continue;
-        const float x = float(from->player_x), y = float(from->player_y);
-        SCOPED_TRACE(from->target_zone);
-        for (const ZoneTeleporterComponent* t : teleporters)
-            EXPECT_FALSE(t->x_pos <= x && x < t->x_pos + t->width && t->y_pos <= y &&
-                         y < t->y_pos + t->height)
-                << "lands in the teleporter at " << t->x_pos;
-        for (const CollidableBodyComponent* b : boxes)
-            EXPECT_FALSE(x < b->x_pos + b->width && b->x_pos < x + 16 && y < b->y_pos + b->height &&
-                         b->y_pos < y + 16)
-                << "lands in the box at " << b->x_pos;
-    }
     EntityFactory::setWorld(nullptr);
+}
+
+// The four artifacts as the code names them, each once and single use; a
+// small broken copy shows the rule fail.
+TEST_F(ContentLint, TheFourArtifactsAreExactAndSingleUse)
+{
+    std::vector<std::pair<std::string, std::vector<Ref<EntityTemplate>>>> all;
+    for (const Level& level : levels())
+        all.insert(all.end(), level.files.begin(), level.files.end());
+    EXPECT_EQ(artifactProblems(all), std::vector<std::string>{});
+
+    TempDir broken;
+    const std::string file = broken.write("zone.vask", R"(
+[t:entity, n:a] { specializes = earth_artifact_item; [collectable_item] { item_type = Earth_artifact; session_identifier = Earth_artifact; } }
+[t:entity, n:b] { specializes = fire_artifact_item; [collectable_item] { single_use = false; } }
+[t:entity, n:c] { specializes = water_artifact_item; }
+[t:entity, n:d] { specializes = wind_artifact_item; }
+)");
+    std::vector<std::string> problems =
+        artifactProblems({{file, ContentDbLoader::loadEntityTemplates(db.get(), file)}});
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{"a: item_type \"Earth_artifact\" is none of the four",
+                                        "b: not single use", "earth_artifact placed 0 times"}));
 }
 
 TEST_F(ContentLint, TheNamesTheCodeLooksUpResolve)
@@ -348,14 +444,28 @@ TEST_F(ContentLint, TheNamesTheCodeLooksUpResolve)
     ResourceManager manager;
     for (const std::string& category : lintedCategories())
         manager.loadResources(kData + "resource_db/" + category + "/resources.vask", 1);
-    for (const char* name :
-         {"trevok.levels.overworld", "trevok.tilesets.overworld_map",
-          "trevok.tilesets.overworld_tileset", "trevok.tilesets.overworld_image",
-          "trevok.tilesets.tower_of_doom_tileset", "trevok.entities.animations.player.idle",
-          "trevok.entities.animations.player.walk", "trevok.entities.animations.player.jump",
-          "trevok.entities.animations.player.hurt", "trevok.entities.animations.player.attack1",
-          "trevok.sounds.jump", "trevok.sounds.double_jump", "trevok.entities.final_zone_door",
-          "trevok.entities.final_zone_door.open", "trevok.music.overworld"})
+    for (const char* name : {"trevok.levels.overworld",
+                             "trevok.tilesets.overworld_map",
+                             "trevok.tilesets.overworld_tileset",
+                             "trevok.tilesets.overworld_image",
+                             "trevok.tilesets.tower_of_doom_tileset",
+                             "trevok.entities.animations.player.idle",
+                             "trevok.entities.animations.player.walk",
+                             "trevok.entities.animations.player.jump",
+                             "trevok.entities.animations.player.hurt",
+                             "trevok.entities.animations.player.attack1",
+                             "trevok.sounds.jump",
+                             "trevok.sounds.double_jump",
+                             "trevok.entities.final_zone_door",
+                             "trevok.entities.final_zone_door.open",
+                             "trevok.music.overworld",
+                             "trevok.levels.tower_of_doom",
+                             "trevok.tilesets.tower_of_doom_map",
+                             "trevok.tilesets.tower_of_doom_image",
+                             "trevok.music.tower_of_doom",
+                             "trevok.enemies.boss",
+                             "trevok.enemies.animations.boss",
+                             "trevok.sounds.artifact_collected"})
         EXPECT_TRUE(manager._getResource(name)) << name;
     for (const auto& [name, _] : std::vector<std::pair<const char*, int>>{
              {"overworld_background_1", 0}, {"overworld_background_10", 0}})
@@ -369,11 +479,21 @@ TEST_F(ContentLint, TheNamesTheCodeLooksUpResolve)
             if (e)
                 tags.insert(e->getTag());
     EntityFactory::setWorld(nullptr);
-    for (const char* tag : {"overworld.start_zone", "overworld.zone_02", "player"})
+    for (const char* tag :
+         {"overworld.start_zone", "overworld.zone_02", "tower_of_doom.zone_01", "player", "sign_1"})
         EXPECT_TRUE(tags.count(tag)) << tag;
     auto level = cast<GameLevelResource>(manager._getResource("trevok.levels.overworld")->get());
     EXPECT_EQ(level->startZone, "overworld.start_zone");
     EXPECT_EQ(level->getTitle(), "Overworld");
+    auto tower =
+        cast<GameLevelResource>(manager._getResource("trevok.levels.tower_of_doom")->get());
+    ASSERT_TRUE(tower);
+    EXPECT_EQ(tower->startZone, "tower_of_doom.zone_01");
+    EXPECT_EQ(tower->getTitle(), "Tower of Doom");
+    EXPECT_EQ(tower->getBackground(), "trevok.backgrounds.tower_of_doom");
+    for (const auto& [name, _] : std::vector<std::pair<const char*, int>>{
+             {"tower_of_doom_background_1", 0}, {"tower_of_doom_background_4", 0}})
+        EXPECT_TRUE(manager._getResource(std::string("trevok.backgrounds.") + name)) << name;
 }
 
 } // namespace

@@ -205,13 +205,9 @@ TEST_F(Gameplay, TheSystemsRunInTheTablesOrder)
                                             "ScriptableDestroySystem",
                                             "ProjectileSystem",
                                             "ZoneTeleporterSystem"};
-    size_t next = 0;
-    for (const std::string& name : GameplayScreen::systemClassNames()) {
-        while (next < all24.size() && all24[next] != name)
-            ++next;
-        ASSERT_LT(next, all24.size()) << name << " is out of order or unknown";
+    EXPECT_EQ(GameplayScreen::systemClassNames(), all24);
+    for (const std::string& name : all24)
         EXPECT_NE(Class::forName(name), nullptr) << name;
-    }
 }
 
 TEST_F(Gameplay, MovingToAZoneReplacesItsEntitiesAndBoundsTheCamera)
