@@ -4,6 +4,7 @@
 // right, "G", the game over, back to a new title, the credits rising, and
 // Escape back to the title. Then Escape on the title ends the program.
 
+#include "SteeredGame.h"
 #include "entities/Entity.h"
 #include "game/KestrixGame.h"
 #include "game/Register.h"
@@ -27,48 +28,6 @@ using namespace kxtest;
 
 namespace {
 
-/// The game as `kestrix` runs it, with a service that hands each frame to
-/// the test, which feeds keys and ends the loop.
-class SteeredGame : public KestrixGame
-{
-    VT_CLASS(SteeredGame, KestrixGame)
-public:
-    std::function<bool(int)> onFrame; // false ends the loop
-    int setupServices() override;
-    ScreenManagerService* screens()
-    {
-        return dynamic_cast<ScreenManagerService*>(
-            getKernel()->getServiceByName("ScreenManagerService"));
-    }
-    GameScreen* top()
-    {
-        auto all = screens()->getScreens();
-        return all.empty() ? nullptr : all.back().get();
-    }
-};
-
-class FrameHook : public GameService
-{
-    VT_CLASS(FrameHook, GameService)
-public:
-    void update(float) override
-    {
-        if (!game->onFrame(frames++))
-            game->_finished = 1;
-    }
-    SteeredGame* game = nullptr;
-    int frames = 0;
-};
-
-int SteeredGame::setupServices()
-{
-    KestrixGame::setupServices();
-    Ref<FrameHook> hook(new FrameHook());
-    hook->game = this;
-    _addKernelService(hook, nullptr);
-    return 0;
-}
-
 class WholeGame : public HeadlessTest
 {
 protected:
@@ -76,8 +35,7 @@ protected:
     {
         HeadlessTest::SetUp();
         registerGameTypes();
-        registerClass<SteeredGame>("SteeredGame");
-        registerClass<FrameHook>("FrameHook", "implements=\"update\"");
+        SteeredGame::registerTypes();
     }
     void TearDown() override
     {
