@@ -1,18 +1,21 @@
 #include "framework/Register.h"
 
+#include "framework/AssemblyInfo.h"
+#include "framework/ConsoleCommand.h"
+#include "framework/Corvex_Debug.h"
+#include "framework/DebugConsole.h"
+#include "framework/DebugConsoleService.h"
 #include "framework/DependencyInjector.h"
 #include "framework/EventService.h"
+#include "framework/FileInformation.h"
+#include "framework/File_Util.h"
 #include "framework/GameBase.h"
 #include "framework/GameKernel.h"
 #include "framework/KernelAwareInterface.h"
-#include "platform/Register.h"
-#include "platform/reflect/Registry.h"
-#include "framework/AssemblyInfo.h"
-#include "framework/Corvex_Debug.h"
-#include "framework/FileInformation.h"
-#include "framework/File_Util.h"
 #include "framework/VeltrumFramework.h"
 #include "framework/XmlDebugLogSerializer.h"
+#include "platform/Register.h"
+#include "platform/reflect/Registry.h"
 
 namespace vt {
 
@@ -39,6 +42,31 @@ void registerFrameworkTypes()
     registerClass<KernelInformationService>("KernelInformationService")
         .field("_kernel", &KernelInformationService::_kernel)
         .method("getKernel", &KernelInformationService::getKernel);
+    registerClass<IConsole>("IConsole")
+        .field("_lastInputLine", &IConsole::_lastInputLine)
+        .method("hasCommand", &IConsole::hasCommand);
+    registerClass<DebugConsole>("DebugConsole")
+        .field("_fontName", &DebugConsole::_fontName)
+        .field("_speed", &DebugConsole::_speed)
+        .field("xPos", &DebugConsole::xPos)
+        .field("yPos", &DebugConsole::yPos)
+        .field("m_Width", &DebugConsole::m_Width)
+        .field("m_Height", &DebugConsole::m_Height)
+        .field("m_TextRows", &DebugConsole::m_TextRows)
+        .field("m_InputBuffer", &DebugConsole::m_InputBuffer)
+        .field("m_CommandPos", &DebugConsole::m_CommandPos)
+        .field("m_State", &DebugConsole::m_State)
+        .field("m_Visible", &DebugConsole::m_Visible)
+        .field("m_Active", &DebugConsole::m_Active)
+        .method("runCommand", &DebugConsole::runCommand);
+    registerClass<ConsoleCommand>("ConsoleCommand")
+        .field("Name", &ConsoleCommand::Name)
+        .field("Description", &ConsoleCommand::Description)
+        .field("HelpText", &ConsoleCommand::HelpText);
+    registerClass<ConsoleCommandHandler>("ConsoleCommandHandler");
+    registerClass<DebugConsoleService>("DebugConsoleService", "implements=\"update, render\"")
+        .field("_console", &DebugConsoleService::_console)
+        .field("_kernelInfo", &DebugConsoleService::_kernelInfo, "injectable=1");
     registerClass<GameServiceCollection>("GameServiceCollection");
     registerClass<GameServiceCollectionEnum>("GameServiceCollectionEnum");
     registerClass<GameServiceLocator>("GameServiceLocator");

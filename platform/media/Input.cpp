@@ -174,7 +174,7 @@ int Input::virtualKeyForScancode(int scancode)
     case SDL_SCANCODE_DELETE:
         return VK_DELETE;
     case SDL_SCANCODE_GRAVE:
-        return VK_TILDE;
+        return VK_GRAVE;
     default:
         return 0;
     }

@@ -31,7 +31,7 @@ enum VirtualKey : int
     VK_DELETE = 46,
     VK_F1 = 112,
     VK_F12 = 123,
-    VK_TILDE = 192,
+    VK_GRAVE = 223, // the key left of 1, which opens the developer console
     KEY_COUNT = 256,
 };
 

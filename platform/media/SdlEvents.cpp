@@ -29,6 +29,10 @@ void pumpSdlEvents()
             if (!e.key.repeat)
                 if (int vk = Input::virtualKeyForScancode(e.key.keysym.scancode))
                     emitSimple(EVENT_KEY_DOWN, vk);
+            // Text input carries neither: typed lines need both (repeats too).
+            if (int vk = Input::virtualKeyForScancode(e.key.keysym.scancode);
+                vk == VK_BACK || vk == VK_RETURN)
+                emitSimple(EVENT_KEY_CHAR, vk);
             break;
         case SDL_KEYUP:
             if (int vk = Input::virtualKeyForScancode(e.key.keysym.scancode))

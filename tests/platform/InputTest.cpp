@@ -1,5 +1,8 @@
 #include "platform/media/Input.h"
 
+#include "platform/media/SdlEvents.h"
+
+#include <SDL.h>
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
@@ -56,4 +59,23 @@ TEST(Input, ScancodesMapToVirtualKeys)
     EXPECT_EQ(Input::virtualKeyForScancode(SDL_SCANCODE_0), '0');
     EXPECT_EQ(Input::virtualKeyForScancode(SDL_SCANCODE_BACKSPACE), 8);
     EXPECT_EQ(Input::virtualKeyForScancode(SDL_SCANCODE_RETURN), 13);
+}
+
+// Text input carries neither backspace nor enter: the key events queue them
+// as typed characters (repeats too); the grave key is the console's 223.
+TEST_F(InputPolling, BackspaceAndEnterAreTypedFromTheirKeys)
+{
+    EXPECT_EQ(Input::virtualKeyForScancode(SDL_SCANCODE_GRAVE), 223);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    for (SDL_Scancode code : {SDL_SCANCODE_A, SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_RETURN}) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = code;
+        SDL_PushEvent(&e);
+    }
+    pumpSdlEvents();
+    EXPECT_EQ(Input::getChar(), 8);
+    EXPECT_EQ(Input::getChar(), 13);
+    EXPECT_EQ(Input::getChar(), 0) << "a letter types through text input only";
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
