@@ -13,6 +13,7 @@ KX_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
   python3 python3-pil python3-fonttools vorbis-tools sox
+  clang libclang-rt-14-dev
 )
 
 kx_install_packages() {

@@ -6,11 +6,14 @@ kx_build "$KX_BUILD"
 jobs=$(nproc)
 (cd "$KX_BUILD" && ctest --output-on-failure -j "$jobs")
 
-# The suites that read outside input (peers' frames, scripts, content files,
-# pictures, archives, tile sets) again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, built incrementally in their own folder.
+# Every suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (a report fails the run), built incrementally in its own folder; the
+# planted faults check that the configuration catches what it should.
 KX_ASAN_BUILD=${KX_ASAN_BUILD:-$KX_ROOT/build-asan}
-asan_suites=(net lisp content platform gfx)
-kx_build "$KX_ASAN_BUILD" -DKX_SANITIZE=ON -DKX_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELEASE=-O1 -- \
-  "${asan_suites[@]/%/_tests}"
-(cd "$KX_ASAN_BUILD" && ctest --output-on-failure -j "$jobs" -R "^($(IFS='|'; echo "${asan_suites[*]}"))\.")
+kx_build "$KX_ASAN_BUILD" -DKX_SANITIZE=ON -DKX_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELEASE=-O1 --
+(cd "$KX_ASAN_BUILD" && ASAN_OPTIONS=detect_leaks=1 \
+  LSAN_OPTIONS=suppressions=$KX_ROOT/tests/sanitizer/lsan.supp \
+  ctest --output-on-failure -j "$jobs")
+
+# Every fuzz target on its corpus for a bounded time (clang's libFuzzer).
+"$KX_ROOT/fuzz/run-all" --seconds "${KX_FUZZ_SECONDS:-20}"

@@ -29,7 +29,7 @@
 #include "scripting/actions/ShowMessageBoxAction.h"
 
 #include "SteeredGame.h"
-#include "support/Headless.h"
+#include "support/GameServices.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +78,7 @@ protected:
     void TearDown() override
     {
         release();
+        releaseServices(game->getKernel());
         HeadlessTest::TearDown();
     }
 

@@ -14,7 +14,7 @@
 #include "game/screens/TitleScreen.h"
 #include "platform/media/Input.h"
 #include "platform/reflect/Registry.h"
-#include "support/Headless.h"
+#include "support/GameServices.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,8 @@ protected:
         Input::feedKey(VK_RIGHT, false);
         HeadlessTest::TearDown();
     }
+    /// The game's services let go of each other once it has run.
+    static void release(SteeredGame& game) { releaseServices(game.getKernel()); }
     /// The summed channel differences of the window's pixels in a
     /// rectangle of virtual pixels from a picture taken earlier.
     static std::vector<uint32_t> pixels(int x, int y, int width, int height)
@@ -183,6 +185,7 @@ TEST_F(WholeGame, TitleMenuLevelGameOverTitleCreditsAndBack)
         return std::chrono::steady_clock::now() < deadline; // bounded in wall time
     };
     EXPECT_EQ(game->run(), 0);
+    release(*game);
     ASSERT_EQ(stage, Done) << "stopped at stage " << stage << " on " << seen.back();
 
     EXPECT_EQ(seen.front(), "TitleScreen");

@@ -2,6 +2,8 @@
 
 #include "scripting/Register.h"
 
+#include "framework/GameServiceCollection.h"
+
 #include <vector>
 
 namespace kxtest {
@@ -38,7 +40,28 @@ void GameServicesTest::TearDown()
 {
     kernel->stop();
     events->removeEventHandlers("EVENT_RESUME_PROCESS");
+    releaseServices(kernel.get());
     HeadlessTest::TearDown();
+}
+
+void releaseServices(GameKernel* kernel)
+{
+    if (!kernel)
+        return;
+    // Screens and systems hold the services that hold them, and the kernel
+    // and its information service hold each other: undone here, so that a
+    // test leaves nothing behind for the leak checker.
+    if (auto* screens = kernel->getService<ScreenManagerService>())
+        screens->leaveAllScreens();
+    if (auto* entities = kernel->getService<GameEntityService>()) {
+        entities->clearEntities();
+        entities->clearSystems();
+    }
+    std::vector<Ref<GameService>> all;
+    for (int i = 0; i < kernel->getServices()->getSize(); ++i)
+        all.emplace_back(kernel->getServices()->get(i));
+    for (const Ref<GameService>& service : all)
+        kernel->removeService(service->getClass());
 }
 
 void GameServicesTest::frame(float frameTime)

@@ -20,6 +20,11 @@
 
 namespace kxtest {
 
+/// Takes every screen off the stack, the entities and systems out of the
+/// world and the services out of the kernel, so that their references to
+/// each other go and nothing outlives the test.
+void releaseServices(vt::GameKernel* kernel);
+
 class GameServicesTest : public HeadlessTest
 {
 protected:

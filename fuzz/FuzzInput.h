@@ -1,0 +1,26 @@
+#pragma once
+// What every fuzz target shares: the input as a memory stream, and a
+// check that stops the run with a message when a round trip disagrees.
+
+#include "platform/stream/Stream.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kxfuzz {
+
+inline vt::MemoryStream streamOf(const uint8_t* data, size_t size)
+{
+    return vt::MemoryStream(std::vector<uint8_t>(data, data + size));
+}
+
+#define KX_FUZZ_CHECK(condition)                                                                   \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "%s:%d: round trip differs: %s\n", __FILE__, __LINE__,            \
+                         #condition);                                                              \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (0)
+
+} // namespace kxfuzz
