@@ -122,25 +122,6 @@ protected:
             frame();
     }
 
-    /// Window pixels of a rectangle given in virtual pixels (the window is
-    /// twice the size).
-    static std::vector<uint32_t> pixels(int x, int y, int width, int height)
-    {
-        std::vector<uint32_t> out;
-        for (int v = 2 * y; v < 2 * (y + height); ++v)
-            for (int u = 2 * x; u < 2 * (x + width); ++u)
-                out.push_back(pixel(u, v));
-        return out;
-    }
-    /// The summed channel differences of two pictures of one rectangle.
-    static int64_t distance(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
-    {
-        int64_t sum = 0;
-        for (size_t i = 0; i < a.size(); ++i)
-            for (int shift : {0, 8, 16})
-                sum += std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF));
-        return sum;
-    }
     void waitForTheIntro()
     {
         for (int i = 0; i < 300 && screens->getScreens().size() > 1; ++i)

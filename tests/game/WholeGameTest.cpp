@@ -44,24 +44,6 @@ protected:
     }
     /// The game's services let go of each other once it has run.
     static void release(SteeredGame& game) { releaseServices(game.getKernel()); }
-    /// The summed channel differences of the window's pixels in a
-    /// rectangle of virtual pixels from a picture taken earlier.
-    static std::vector<uint32_t> pixels(int x, int y, int width, int height)
-    {
-        std::vector<uint32_t> out;
-        for (int v = 2 * y; v < 2 * (y + height); ++v)
-            for (int u = 2 * x; u < 2 * (x + width); ++u)
-                out.push_back(pixel(u, v));
-        return out;
-    }
-    static int64_t distance(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
-    {
-        int64_t sum = 0;
-        for (size_t i = 0; i < a.size(); ++i)
-            for (int shift : {0, 8, 16})
-                sum += std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF));
-        return sum;
-    }
 };
 
 TEST_F(WholeGame, TitleMenuLevelGameOverTitleCreditsAndBack)

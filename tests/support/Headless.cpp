@@ -11,6 +11,7 @@
 
 #include <png.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace kxtest {
@@ -90,6 +91,24 @@ void appendBytes(png_structp png, png_bytep data, png_size_t n)
 }
 void flushNothing(png_structp) {}
 } // namespace
+
+std::vector<uint32_t> HeadlessTest::pixels(int x, int y, int width, int height, int scale)
+{
+    std::vector<uint32_t> out;
+    for (int v = scale * y; v < scale * (y + height); ++v)
+        for (int u = scale * x; u < scale * (x + width); ++u)
+            out.push_back(pixel(u, v));
+    return out;
+}
+
+int64_t HeadlessTest::distance(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    int64_t sum = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (int shift : {0, 8, 16})
+            sum += std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF));
+    return sum;
+}
 
 std::string pngBytes(const Pixmap& pixmap)
 {

@@ -41,6 +41,11 @@ protected:
     /// `on` and '.' elsewhere: compact pictures for assertions.
     static std::vector<std::string> picture(int x, int y, int width, int height,
                                             uint32_t on = 0xFFFFFF);
+    /// The window pixels (0xRRGGBB) of a rectangle given in pixels of a
+    /// virtual screen drawn at `scale` (the game's is 2).
+    static std::vector<uint32_t> pixels(int x, int y, int width, int height, int scale = 2);
+    /// The summed channel differences of two pictures of one rectangle.
+    static int64_t distance(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
 
     vt::FakeClock _clock;
 };

@@ -1,0 +1,1 @@
+(let ((x 3)) (cond ((= x 1) 'a) (t (list x 'b "s"))))

@@ -1,0 +1,1 @@
+(progn (defun f (n) (if (< n 1) 0 (+ n (f (- n 1))))) (f 20))

@@ -1,0 +1,52 @@
+// Bytes read and evaluated as a script process under a small step budget on
+// a clock that moves on with every reading; the built-ins that reach the
+// console are left out.
+#include "FuzzInput.h"
+#include "lisp/Environment.h"
+#include "lisp/Krell.h"
+#include "lisp/Process.h"
+#include "lisp/Register.h"
+#include "platform/Time.h"
+
+#include <exception>
+
+namespace {
+
+/// Every reading moves the clock on by a millisecond, so a budget ends
+/// after a known number of readings whatever the input does.
+class TickingClock final : public vt::Clock
+{
+public:
+    uint64_t millis() override { return ++_ms; }
+    uint64_t micros() override { return _ms * 1000; }
+    void delayMicros(uint64_t us) override { _ms += us / 1000; }
+
+private:
+    uint64_t _ms = 1000;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static TickingClock clock;
+    static const bool ready = (vt::registerLispTypes(), vt::setClock(&clock), true);
+    (void)ready;
+    vt::Ref<vt::Krell> lisp(new vt::Krell());
+    try {
+        lisp->initializeEnvironment();
+        for (const char* quiet : {"PRINT", "PRINT-EXPRESSION", "DEBUGLOG"})
+            lisp->getEnvironment()->set(lisp->makeSymbol(quiet).get(), vt::Krell::makeNil());
+        vt::Ref<vt::Krell_Atom> e =
+            lisp->parseExpression(std::string(reinterpret_cast<const char*>(data), size));
+        if (!e)
+            return 0;
+        vt::Ref<vt::Krell_Process> p = lisp->createProcess(e, nullptr);
+        p->startProcess();
+        for (int slice = 0; slice < 4 && !p->isFinished(); ++slice)
+            p->execute(20.0);
+    } catch (const std::exception&) {
+        // A script that fails ends with its error: a clear failure.
+    }
+    return 0;
+}
