@@ -62,6 +62,16 @@ bool removeEntity(ObjectBag& bag, Entity& entity)
     return true;
 }
 
+bool vacateEntity(ObjectBag& bag, Entity& entity)
+{
+    const int index = EntitySlotAccess::find(entity, &bag);
+    if (index < 0 || bag.get(index) != &entity)
+        return false;
+    bag.set(index, nullptr);
+    EntitySlotAccess::drop(entity, &bag);
+    return true;
+}
+
 void forgetSlots(Entity& entity, const ObjectBag* keep)
 {
     EntitySlotAccess::dropAllBut(entity, keep);

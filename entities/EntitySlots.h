@@ -21,6 +21,10 @@ void addEntity(ObjectBag& bag, Entity& entity);
 /// Removes the entity (its one occurrence) as ObjectBag::removeObject does;
 /// false when the bag does not hold it.
 bool removeEntity(ObjectBag& bag, Entity& entity);
+/// Empties the entity's place in the bag (Null stays there, so the order of
+/// the others is kept) in one step; false when the bag does not hold it
+/// where it was last put.
+bool vacateEntity(ObjectBag& bag, Entity& entity);
 /// Forgets every remembered index but the one in `keep`. For an entity
 /// object going to the pool: the lists of systems cleared while it was
 /// active may be gone, and their indexes must not pile up on the object.

@@ -42,11 +42,10 @@ void World::deleteEntity(Entity* entity)
 
 void World::withdrawDeleted(Entity* entity)
 {
-    if (!entity || !internal::holdsEntity(*_deleted, *entity))
-        return;
-    int index = _deleted->findObject(entity);
-    if (index >= 0)
-        _deleted->set(index, nullptr);
+    // Its remembered place in the queue: no search, and the sweep's order
+    // of the others stays as it was.
+    if (entity)
+        internal::vacateEntity(*_deleted, *entity);
 }
 
 void World::refreshEntity(Entity* entity)
