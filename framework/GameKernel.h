@@ -36,6 +36,14 @@ public:
     /// Fails with "Could not get service for type '<name>' - type not
     /// defined" when no class has the name; a class without a service gives Null.
     [[nodiscard]] GameService* getServiceByName(const std::string& name) const;
+    /// The service registered under the class of that name, taken as T; Null
+    /// without a kernel, without such a service or when it is no T. Fails
+    /// as getServiceByName does when no class has the name.
+    template <class T>
+    [[nodiscard]] static T* serviceNamed(const GameKernel* kernel, const std::string& name)
+    {
+        return kernel ? dynamic_cast<T*>(kernel->getServiceByName(name)) : nullptr;
+    }
     bool startService(const Class* cls);
     bool stopService(const Class* cls);
     /// Registers, injects and initialises the service (a Null class means its

@@ -9,6 +9,8 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/media/Input.h"
 
+#include <array>
+
 namespace kestrix {
 
 using namespace vt;
@@ -141,8 +143,7 @@ void TitleScreen::handleInput()
                 _audioService->playSoundResource("trevok.title.menu_select");
             _pushStart->hide();
             _pushStartBg->hide();
-            for (ImageSprite* entry : {_buttonStart.get(), _buttonContinue.get(),
-                                       _buttonCredits.get(), _buttonExit.get()})
+            for (ImageSprite* entry : buttons())
                 entry->show();
             Input::flushKeys();
             return;
@@ -189,14 +190,20 @@ void TitleScreen::moveDown()
     move(+1);
 }
 
+std::array<ImageSprite*, 4> TitleScreen::buttons() const
+{
+    return {_buttonStart.get(), _buttonContinue.get(), _buttonCredits.get(), _buttonExit.get()};
+}
+
 void TitleScreen::hideEverything()
 {
-    AbstractRenderRequest* all[] = {_background.get(),  _logo.get(),           _logoBandana.get(),
-                                    _buttonStart.get(), _buttonContinue.get(), _buttonCredits.get(),
-                                    _buttonExit.get()};
-    for (AbstractRenderRequest* r : all)
+    for (AbstractRenderRequest* r :
+         std::array<AbstractRenderRequest*, 3>{_background.get(), _logo.get(), _logoBandana.get()})
         if (r)
             r->hide();
+    for (ImageSprite* entry : buttons())
+        if (entry)
+            entry->hide();
 }
 
 void TitleScreen::doSelection()
@@ -228,8 +235,7 @@ void TitleScreen::doSelection()
 
 void TitleScreen::highlightCurrentButton()
 {
-    ImageSprite* entries[] = {_buttonStart.get(), _buttonContinue.get(), _buttonCredits.get(),
-                              _buttonExit.get()};
+    const std::array<ImageSprite*, 4> entries = buttons();
     for (int i = 0; i < 4; ++i)
         if (entries[i])
             entries[i]->setFrame(kPlainFrame[i + 1]);

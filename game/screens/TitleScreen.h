@@ -21,6 +21,8 @@
 #include "scripting/screens/GameScreen.h"
 #include "scripting/screens/ScreenManagerService.h"
 
+#include <array>
+
 namespace kestrix {
 
 class TitleScreen : public vt::GameScreen
@@ -80,6 +82,8 @@ public:
 
 private:
     void move(int step);
+    /// The four menu entries, start first.
+    [[nodiscard]] std::array<vt::ImageSprite*, 4> buttons() const;
     vt::Ref<vt::RenderGroup> _effects; // the group this visit added
 };
 

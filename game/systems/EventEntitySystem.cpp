@@ -59,9 +59,7 @@ void EventEntitySystem::processEntities(ObjectBag* entities)
 void EventEntitySystem::initialize()
 {
     EntitySystem::initialize();
-    _eventService = getKernel()
-                        ? dynamic_cast<EventService*>(getKernel()->getServiceByName("EventService"))
-                        : nullptr;
+    _eventService = GameKernel::serviceNamed<EventService>(getKernel(), "EventService");
     _handledEvents.clear();
 }
 

@@ -12,9 +12,8 @@ using namespace vt;
 void ScriptInitializerSystem::initialize()
 {
     InitializerEntityProcessingSystem::initialize();
-    _scriptEngine = getKernel() ? dynamic_cast<ScriptEngineService*>(
-                                      getKernel()->getServiceByName("ScriptEngineService"))
-                                : nullptr;
+    _scriptEngine =
+        GameKernel::serviceNamed<ScriptEngineService>(getKernel(), "ScriptEngineService");
 }
 
 void ScriptInitializerSystem::processEntity(Entity* entity)

@@ -13,8 +13,8 @@ void ScriptableEventSweeperSystem::initialize()
     SweeperEntityProcessingSystem::initialize();
     if (GameKernel* kernel = getKernel()) {
         _scriptEngine =
-            dynamic_cast<ScriptEngineService*>(kernel->getServiceByName("ScriptEngineService"));
-        _eventService = dynamic_cast<EventService*>(kernel->getServiceByName("EventService"));
+            GameKernel::serviceNamed<ScriptEngineService>(kernel, "ScriptEngineService");
+        _eventService = GameKernel::serviceNamed<EventService>(kernel, "EventService");
     }
 }
 

@@ -14,9 +14,8 @@ using namespace vt;
 void ScriptableEventSystem::initialize()
 {
     EventEntitySystem::initialize();
-    _scriptEngine = getKernel() ? dynamic_cast<ScriptEngineService*>(
-                                      getKernel()->getServiceByName("ScriptEngineService"))
-                                : nullptr;
+    _scriptEngine =
+        GameKernel::serviceNamed<ScriptEngineService>(getKernel(), "ScriptEngineService");
     _scriptableLookup = ComponentTypeManager::getTypeForName("ScriptableComponent");
     addListeners();
 }

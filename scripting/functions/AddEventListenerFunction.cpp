@@ -14,11 +14,8 @@ namespace vt {
 void AddEventListenerFunction::afterInit()
 {
     GameKernel* kernel = getKernel();
-    _entityService =
-        kernel ? dynamic_cast<GameEntityService*>(kernel->getServiceByName("GameEntityService"))
-               : nullptr;
-    _eventService =
-        kernel ? dynamic_cast<EventService*>(kernel->getServiceByName("EventService")) : nullptr;
+    _entityService = GameKernel::serviceNamed<GameEntityService>(kernel, "GameEntityService");
+    _eventService = GameKernel::serviceNamed<EventService>(kernel, "EventService");
     _scriptableLookup = ComponentTypeManager::getTypeForMetaName("scriptable");
 }
 

@@ -51,9 +51,7 @@ const std::vector<std::string>& AtmosphereSendSignalFunction::ignoredSignals()
 
 void AtmosphereSendSignalFunction::afterInit()
 {
-    _audio = getKernel()
-                 ? dynamic_cast<AudioService*>(getKernel()->getServiceByName("AudioService"))
-                 : nullptr;
+    _audio = GameKernel::serviceNamed<AudioService>(getKernel(), "AudioService");
 }
 
 Ref<Krell_Atom> AtmosphereSendSignalFunction::call(Krell& interpreter, const Ref<Krell_Atom>& args)

@@ -9,10 +9,8 @@ namespace vt {
 
 void DisplayTextboxFunction::afterInit()
 {
-    _backgroundActions = getKernel()
-                             ? dynamic_cast<BackgroundActionsService*>(
-                                   getKernel()->getServiceByName("BackgroundActionsService"))
-                             : nullptr;
+    _backgroundActions =
+        GameKernel::serviceNamed<BackgroundActionsService>(getKernel(), "BackgroundActionsService");
 }
 
 uint8_t DisplayTextboxFunction::convertAlignmentSymbol(const std::string& text) const

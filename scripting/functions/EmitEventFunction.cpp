@@ -10,9 +10,7 @@ namespace vt {
 
 void EmitEventFunction::afterInit()
 {
-    _eventService = getKernel()
-                        ? dynamic_cast<EventService*>(getKernel()->getServiceByName("EventService"))
-                        : nullptr;
+    _eventService = GameKernel::serviceNamed<EventService>(getKernel(), "EventService");
 }
 
 std::string EmitEventFunction::_getEventName(const Krell_Atom* atom) const

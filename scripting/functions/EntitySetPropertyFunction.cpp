@@ -3,18 +3,15 @@
 #include "entities/ComponentTypeManager.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
-#include "game/components/PropertiesComponent.h"
 #include "lisp/Krell.h"
 #include "platform/System.h"
+#include "scripting/functions/TaggedProperties.h"
 
 namespace vt {
 
 void EntitySetPropertyFunction::afterInit()
 {
-    _entityService =
-        getKernel()
-            ? dynamic_cast<GameEntityService*>(getKernel()->getServiceByName("GameEntityService"))
-            : nullptr;
+    _entityService = GameKernel::serviceNamed<GameEntityService>(getKernel(), "GameEntityService");
     _propertiesLookup = ComponentTypeManager::getTypeForMetaName("properties");
 }
 
@@ -25,11 +22,7 @@ Ref<Krell_Atom> EntitySetPropertyFunction::call(Krell& interpreter, const Ref<Kr
     const Krell_Atom* value = argAt(args.get(), 2);
     requireArgType("entity-set-property", "entity", tag, Krell_Atom::ATOM_TYPE_STRING);
     requireArgType("entity-set-property", "property-name", name, Krell_Atom::ATOM_TYPE_STRING);
-    Entity* entity = _entityService ? _entityService->getEntityByTag(tag->value_symbol) : nullptr;
-    auto* properties =
-        entity && _propertiesLookup
-            ? dynamic_cast<kestrix::PropertiesComponent*>(entity->getComponent(_propertiesLookup))
-            : nullptr;
+    auto* properties = taggedProperties(_entityService.get(), _propertiesLookup, tag->value_symbol);
     if (!properties)
         return Krell::makeNil();
     debugOutput("VaLUE: " + Krell::expressionToString(value));

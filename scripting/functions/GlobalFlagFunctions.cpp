@@ -6,19 +6,9 @@
 
 namespace vt {
 
-namespace {
-
-SessionDbService* sessionOf(GameKernel* kernel)
-{
-    return kernel ? dynamic_cast<SessionDbService*>(kernel->getServiceByName("SessionDbService"))
-                  : nullptr;
-}
-
-} // namespace
-
 void SetGlobalFlagFunction::afterInit()
 {
-    _sessionDb = sessionOf(getKernel());
+    _sessionDb = GameKernel::serviceNamed<SessionDbService>(getKernel(), "SessionDbService");
 }
 
 Ref<Krell_Atom> SetGlobalFlagFunction::call(Krell& /*interpreter*/, const Ref<Krell_Atom>& args)
@@ -36,7 +26,7 @@ Ref<Krell_Atom> SetGlobalFlagFunction::call(Krell& /*interpreter*/, const Ref<Kr
 
 void GetGlobalFlagFunction::afterInit()
 {
-    _sessionDb = sessionOf(getKernel());
+    _sessionDb = GameKernel::serviceNamed<SessionDbService>(getKernel(), "SessionDbService");
 }
 
 Ref<Krell_Atom> GetGlobalFlagFunction::call(Krell& /*interpreter*/, const Ref<Krell_Atom>& args)

@@ -27,10 +27,7 @@ Ref<Krell_Atom> metaList(Krell& interpreter, const std::map<std::string, std::st
 
 void MapSendSignalFunction::afterInit()
 {
-    _mapService =
-        getKernel()
-            ? dynamic_cast<MapHelperService*>(getKernel()->getServiceByName("MapHelperService"))
-            : nullptr;
+    _mapService = GameKernel::serviceNamed<MapHelperService>(getKernel(), "MapHelperService");
 }
 
 Ref<Krell_Atom> MapSendSignalFunction::addNumberToAssocList(Krell& interpreter,

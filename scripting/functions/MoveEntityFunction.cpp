@@ -11,12 +11,8 @@ namespace vt {
 void MoveEntityFunction::afterInit()
 {
     GameKernel* kernel = getKernel();
-    _entityService =
-        kernel ? dynamic_cast<GameEntityService*>(kernel->getServiceByName("GameEntityService"))
-               : nullptr;
-    _renderer = kernel ? dynamic_cast<SpriteRenderingService*>(
-                             kernel->getServiceByName("SpriteRenderingService"))
-                       : nullptr;
+    _entityService = GameKernel::serviceNamed<GameEntityService>(kernel, "GameEntityService");
+    _renderer = GameKernel::serviceNamed<SpriteRenderingService>(kernel, "SpriteRenderingService");
 }
 
 Ref<Krell_Atom> MoveEntityFunction::call(Krell& interpreter, const Ref<Krell_Atom>& args)

@@ -12,10 +12,8 @@ namespace vt {
 
 void PushScreenEffectFunction::afterInit()
 {
-    _backgroundActions = getKernel()
-                             ? dynamic_cast<BackgroundActionsService*>(
-                                   getKernel()->getServiceByName("BackgroundActionsService"))
-                             : nullptr;
+    _backgroundActions =
+        GameKernel::serviceNamed<BackgroundActionsService>(getKernel(), "BackgroundActionsService");
 }
 
 Ref<Krell_Atom> PushScreenEffectFunction::call(Krell& interpreter, const Ref<Krell_Atom>& args)

@@ -11,9 +11,8 @@ using namespace signal_args;
 
 void SendProcessSignalFunction::afterInit()
 {
-    _scriptEngine = getKernel() ? dynamic_cast<ScriptEngineService*>(
-                                      getKernel()->getServiceByName("ScriptEngineService"))
-                                : nullptr;
+    _scriptEngine =
+        GameKernel::serviceNamed<ScriptEngineService>(getKernel(), "ScriptEngineService");
 }
 
 Ref<Krell_Atom> SendProcessSignalFunction::call(Krell& interpreter, const Ref<Krell_Atom>& args)

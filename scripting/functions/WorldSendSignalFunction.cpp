@@ -73,12 +73,8 @@ Ref<Krell_Atom> readBack(Krell& interpreter, const FieldOf& f)
 void WorldSendSignalFunction::afterInit()
 {
     GameKernel* kernel = getKernel();
-    _entityService =
-        kernel ? dynamic_cast<GameEntityService*>(kernel->getServiceByName("GameEntityService"))
-               : nullptr;
-    _contentService =
-        kernel ? dynamic_cast<ContentDbService*>(kernel->getServiceByName("ContentDbService"))
-               : nullptr;
+    _entityService = GameKernel::serviceNamed<GameEntityService>(kernel, "GameEntityService");
+    _contentService = GameKernel::serviceNamed<ContentDbService>(kernel, "ContentDbService");
 }
 
 Entity* WorldSendSignalFunction::getEntityByIdentifier(const Krell_Atom* atom) const
