@@ -5,51 +5,25 @@
 // the thread's CPU clock. A second pass adds ten times the zone's enemies.
 // Prints plain lines: name, value, unit, goal.
 
-#include "content/ContentDbLoader.h"
-#include "content/EntityFactory.h"
-#include "content/EntityTemplate.h"
-#include "entities/Entity.h"
+#include "drive/Busiest.h"
+#include "drive/Pilot.h"
+#include "drive/SteeredGame.h"
 #include "entities/World.h"
-#include "framework/GameKernel.h"
-#include "game/KestrixGame.h"
 #include "game/Register.h"
-#include "game/components/AttackableComponent.h"
-#include "game/components/RenderBodyComponent.h"
-#include "game/components/ZoneComponent.h"
-#include "game/components/ZoneTeleporterComponent.h"
-#include "game/screens/GameplayScreen.h"
 #include "gfx/Register.h"
-#include "platform/Time.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/media/Display.h"
 #include "platform/media/Input.h"
-#include "platform/reflect/Registry.h"
-#include "scripting/screens/ScreenManagerService.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
 using namespace vt;
-using namespace kestrix;
+using namespace kxdrive;
 
 namespace {
-
-double threadMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-void tap(int vk)
-{
-    Input::feedKey(vk, true);
-    Input::feedKey(vk, false);
-}
 
 struct Figures
 {
@@ -71,138 +45,52 @@ void print(const std::string& pass, const char* what, std::vector<double> v, con
     std::printf("%s.%s.max %.4f ms %s\n", pass.c_str(), what, v.back(), goal);
 }
 
-class BenchGame : public KestrixGame
-{
-    VT_CLASS(BenchGame, KestrixGame)
-public:
-    /// The start-up of run, without its loop.
-    void setUp()
-    {
-        processCommandLine();
-        initialSetup();
-        setupGraphics();
-        setupAudio();
-        setupServices();
-        _sessionDbService->set("player.current_level", box("trevok.levels.overworld"));
-        addScreen(firstScreen());
-        getKernel()->start();
-    }
-    ScreenManagerService* screens()
-    {
-        return dynamic_cast<ScreenManagerService*>(
-            getKernel()->getServiceByName("ScreenManagerService"));
-    }
-    std::string top()
-    {
-        auto all = screens()->getScreens();
-        return all.empty() ? "" : all.back()->getClass()->getName();
-    }
-    void frame(Figures* figures)
-    {
-        _clock->advance(16);
-        const double a = threadMs();
-        getKernel()->update(16);
-        const double b = threadMs();
-        getKernel()->render(16);
-        const double c = threadMs();
-        if (figures) {
-            figures->update.push_back(b - a);
-            figures->render.push_back(c - b);
-            figures->both.push_back(c - a);
-        }
-    }
-    FakeClock* _clock = nullptr;
-};
-
-/// The zone of the overworld whose entities file spawns the most entities.
-std::string busiestZone(BenchGame& game, int& most)
-{
-    std::string best;
-    most = -1;
-    auto* gameplay = dynamic_cast<GameplayScreen*>(game.screens()->getScreens().front().get());
-    for (const Ref<EntityTemplate>& t : gameplay->_zoneDefinitions) {
-        Entity* e = game._entityService->getEntityByTag(t->getName());
-        auto* zone = e ? e->getComponent<ZoneComponent>() : nullptr;
-        if (!zone)
-            continue;
-        const int count = int(
-            ContentDbLoader::loadEntityTemplates(game._contentService->getContentDb(),
-                                                 "data/resource_db/levels/" + zone->entities_file)
-                .size());
-        if (count > most) {
-            most = count;
-            best = t->getName();
-        }
-    }
-    return best;
-}
-
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Display::setVideoDriver("dummy");
-    Display::forceRenderDriver("software");
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
+    useHeadlessDrivers();
     static FakeClock clock(1000);
     setClock(&clock);
     registerSmallFont();
     changeDirectory(applicationDirectory()); // the data tree beside it, as beside the game
-    registerGameTypes();
-    registerClass<BenchGame>("BenchGame");
-    Ref<BenchGame> game(new BenchGame());
-    game->_clock = &clock;
-    game->setUp();
+    kestrix::registerGameTypes();
+    SteeredGame::registerTypes();
+    Ref<SteeredGame> game(new SteeredGame());
+    game->begin();
     // Title, menu, start; the loader's thread; the level's intro.
-    for (int i = 0; i < 400 && game->top() == "TitleScreen"; ++i) {
+    for (int i = 0; i < 400 && game->topName() == "TitleScreen"; ++i) {
         if (i == 200 || i == 220)
-            tap(VK_SPACE);
-        game->frame(nullptr);
+            tapKey(VK_SPACE);
+        game->frame(clock);
     }
-    for (int i = 0; i < 20000 && (game->top() != "GameplayScreen" ||
-                                  !game->_entityService->getEntityByTag("player"));
-         ++i)
-        game->frame(nullptr);
-    int most = 0;
-    const std::string zone = busiestZone(*game, most);
-    std::printf("zone %s %d entities\n", zone.c_str(), most);
-    auto* gameplay = dynamic_cast<GameplayScreen*>(game->screens()->getScreens().front().get());
-    Ref<ZoneTeleporterComponent> to(new ZoneTeleporterComponent());
-    to->target_zone = zone;
-    Entity* z = game->_entityService->getEntityByTag(zone);
-    auto* zc = z ? z->getComponent<ZoneComponent>() : nullptr;
-    to->player_x = zc ? zc->x_pos + 40 : 40;
-    to->player_y = 512;
-    gameplay->moveToZone(to.get());
+    Pilot pilot(*game);
+    for (int i = 0; i < 20000 && (game->topName() != "GameplayScreen" || !pilot.player()); ++i)
+        game->frame(clock);
+    const Zone zone = busiestZone(*game);
+    std::printf("zone %s %d entities\n", zone.name.c_str(), zone.entities);
+    enterZone(*game, zone.name);
 
     for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) {
-            // Ten times the zone's enemies, along its floor.
-            std::vector<Ref<EntityTemplate>> enemies;
-            for (const Ref<EntityTemplate>& t : gameplay->_zoneEntityTemplates) {
-                Entity* e = game->_entityService->getEntityByTag(t->getName());
-                if (e && e->getComponent<AttackableComponent>() &&
-                    e->getComponent<RenderBodyComponent>())
-                    enemies.push_back(t);
-            }
-            for (int copy = 0; copy < 9; ++copy)
-                for (const Ref<EntityTemplate>& t : enemies)
-                    if (Entity* e = EntityFactory::spawnObject(t.get(), ""))
-                        e->refresh();
-        }
+        if (pass == 1)
+            addEnemies(*game, 9); // ten times the zone's enemies
         Figures figures;
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < frames; ++i) {
             const int phase = (i / 120) % 4;
             Input::feedKey(VK_RIGHT, phase == 0 || phase == 2);
             Input::feedKey(VK_LEFT, phase == 1 || phase == 3);
             if (i % 45 == 0)
-                tap('S');
+                tapKey('S');
             if (i % 70 == 35)
-                tap('D');
-            game->frame(&figures);
+                tapKey('D');
+            double update = 0, render = 0;
+            game->frame(clock, 16, &update, &render);
+            figures.update.push_back(update);
+            figures.render.push_back(render);
+            figures.both.push_back(update + render);
         }
-        Input::feedKey(VK_LEFT, false);
-        Input::feedKey(VK_RIGHT, false);
+        pilot.release();
         const std::string name = pass == 0 ? "frame" : "frame_10x_enemies";
         print(name, "update", figures.update, "");
         print(name, "render", figures.render, "");

@@ -4,7 +4,7 @@
 // right, "G", the game over, back to a new title, the credits rising, and
 // Escape back to the title. Then Escape on the title ends the program.
 
-#include "SteeredGame.h"
+#include "drive/SteeredGame.h"
 #include "entities/Entity.h"
 #include "game/KestrixGame.h"
 #include "game/Register.h"
@@ -25,6 +25,7 @@
 using namespace vt;
 using namespace kestrix;
 using namespace kxtest;
+using kxdrive::SteeredGame;
 
 namespace {
 

@@ -1,0 +1,88 @@
+#include "drive/Busiest.h"
+
+#include "content/ContentDbLoader.h"
+#include "content/EntityFactory.h"
+#include "content/EntityTemplate.h"
+#include "entities/Entity.h"
+#include "game/components/AttackableComponent.h"
+#include "game/components/RenderBodyComponent.h"
+#include "game/components/ZoneComponent.h"
+#include "game/components/ZoneTeleporterComponent.h"
+#include "game/screens/GameplayScreen.h"
+
+#include <vector>
+
+namespace kxdrive {
+
+using namespace vt;
+using namespace kestrix;
+
+namespace {
+
+GameplayScreen* gameplay(SteeredGame& game)
+{
+    for (const Ref<GameScreen>& s : game.screens()->getScreens())
+        if (auto* g = dynamic_cast<GameplayScreen*>(s.get()))
+            return g;
+    return nullptr;
+}
+
+} // namespace
+
+Zone busiestZone(SteeredGame& game)
+{
+    Zone best{"", -1};
+    GameplayScreen* screen = gameplay(game);
+    if (!screen)
+        return {"", 0};
+    for (const Ref<EntityTemplate>& t : screen->_zoneDefinitions) {
+        Entity* e = game._entityService->getEntityByTag(t->getName());
+        auto* zone = e ? e->getComponent<ZoneComponent>() : nullptr;
+        if (!zone)
+            continue;
+        const int count = int(
+            ContentDbLoader::loadEntityTemplates(game._contentService->getContentDb(),
+                                                 "data/resource_db/levels/" + zone->entities_file)
+                .size());
+        if (count > best.entities)
+            best = {t->getName(), count};
+    }
+    return best.entities < 0 ? Zone{"", 0} : best;
+}
+
+void enterZone(SteeredGame& game, const std::string& zone)
+{
+    GameplayScreen* screen = gameplay(game);
+    Entity* z = game._entityService->getEntityByTag(zone);
+    auto* zc = z ? z->getComponent<ZoneComponent>() : nullptr;
+    if (!screen || !zc)
+        return;
+    Ref<ZoneTeleporterComponent> to(new ZoneTeleporterComponent());
+    to->target_zone = zone;
+    to->player_x = zc->x_pos + 40;
+    to->player_y = 512;
+    screen->moveToZone(to.get());
+}
+
+int addEnemies(SteeredGame& game, int copies)
+{
+    GameplayScreen* screen = gameplay(game);
+    if (!screen)
+        return 0;
+    std::vector<Ref<EntityTemplate>> enemies;
+    for (const Ref<EntityTemplate>& t : screen->_zoneEntityTemplates) {
+        Entity* e = game._entityService->getEntityByTag(t->getName());
+        if (e && e->getComponent<AttackableComponent>() && e->getComponent<RenderBodyComponent>())
+            enemies.push_back(t);
+    }
+    int spawned = 0;
+    for (int copy = 0; copy < copies; ++copy)
+        for (const Ref<EntityTemplate>& t : enemies)
+            if (Entity* e = EntityFactory::spawnObject(t.get(), "")) {
+                e->refresh();
+                ++spawned;
+            }
+    return spawned;
+}
+
+} // namespace kxdrive

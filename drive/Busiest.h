@@ -1,0 +1,25 @@
+#pragma once
+// The busiest zone of the level being played: the one whose entities file
+// spawns the most entities, found from the level's own zone definitions.
+
+#include "drive/SteeredGame.h"
+
+#include <string>
+
+namespace kxdrive {
+
+struct Zone
+{
+    std::string name; // the zone definition's tag; "" when the level has none
+    int entities = 0; // the entities its file spawns
+};
+
+/// The busiest zone of the level on the gameplay screen under the stack.
+Zone busiestZone(SteeredGame& game);
+/// Moves the player into the zone near its west edge, as a teleporter would.
+void enterZone(SteeredGame& game, const std::string& zone);
+/// Spawns `copies` more of each enemy of the current zone (an entity with
+/// health and a body); the number spawned.
+int addEnemies(SteeredGame& game, int copies);
+
+} // namespace kxdrive

@@ -1,0 +1,61 @@
+#pragma once
+// The game won by keys alone, from `run` on the committed data tree: the
+// title, the start, the overworld's two zones, the four artifacts, the
+// sign, the door, the tower and its boss, the victory and the title again,
+// then a new game. Each step holds keys until a condition on the game
+// holds, bounded in frames; the keys are chosen from what a player sees.
+// What the run saw on the way is kept for its callers to check.
+
+#include "drive/Pilot.h"
+#include "drive/SteeredGame.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kxdrive {
+
+struct Step
+{
+    std::string name;
+    int bound;                  // frames
+    std::function<void()> keys; // called every frame of the step
+    std::function<bool()> done; // the step ends once it holds
+};
+
+class WinningRun
+{
+public:
+    /// Registers the run's own class (once the game's types are).
+    static void registerTypes();
+
+    explicit WinningRun(SteeredGame& game) : pilot(game), _game(game) {}
+
+    /// Plays every step inside the game's loop; the name of the step that
+    /// ran out of frames (or of the real time the run allows), "" when all
+    /// held.
+    std::string play();
+
+    /// Runs the given steps instead, as play() runs its own.
+    std::string play(const std::vector<Step>& steps);
+
+    Pilot pilot;
+    std::function<void()> everyFrame; // called first in every frame
+
+    // What the run saw.
+    std::vector<std::string> reached;  // the steps that held, in order
+    std::vector<std::string> overlays; // the level intros, victories and titles as they came up
+    std::vector<std::string> events;   // artifacts, wins, deaths, destroyed entities
+    bool doorOpen = false;             // on coming back with the four artifacts
+    float doorX = -1.0f;               // where the player stood at the door
+    std::vector<std::string> victoryLines;
+    int64_t itemsAtVictory = -1;
+    int64_t zonesAtVictory = -1;
+    int runStatus = -1; // what run returned
+
+private:
+    std::vector<Step> winningSteps();
+    SteeredGame& _game;
+};
+
+} // namespace kxdrive
