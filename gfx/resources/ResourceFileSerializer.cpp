@@ -1,5 +1,7 @@
 #include "gfx/resources/ResourceFileSerializer.h"
 
+#include "platform/WorkTimes.h"
+
 namespace vt {
 
 const std::vector<Ref<ResourceDefinition>>& ResourceFileSerializer::getResources()
@@ -11,6 +13,7 @@ const std::vector<Ref<ResourceDefinition>>& ResourceFileSerializer::getResources
 
 void ResourceFileSerializer::loadResources()
 {
+    WorkScope timed(Work::ReadingResourceFiles);
     _loadResources();
     _isLoaded = 1;
 }

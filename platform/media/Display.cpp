@@ -1,6 +1,7 @@
 #include "platform/media/Display.h"
 
 #include "platform/EventPump.h"
+#include "platform/Hooks.h"
 #include "platform/media/SdlEvents.h"
 #include "platform/media/sdl/SdlContext.h"
 
@@ -187,8 +188,16 @@ int Display::mouseY()
 void Display::flip(bool /*vsync*/)
 {
     // The renderer is created without vertical sync, so presenting never waits.
-    if (g_renderer)
-        SDL_RenderPresent(g_renderer);
+    if (!g_renderer)
+        return;
+    SDL_RenderPresent(g_renderer);
+    runHook(presentHook(), nullptr);
+}
+
+int Display::presentHook()
+{
+    static const int id = allocHook("display presented");
+    return id;
 }
 
 void Display::clear(int r, int g, int b)

@@ -71,6 +71,9 @@ public:
 
     /// Shows the back buffer; `vsync` false returns without waiting.
     static void flip(bool vsync);
+    /// The hook chain run after every present of an open display, with no
+    /// data (a measurement of the start-up waits for the first).
+    [[nodiscard]] static int presentHook();
     /// Fills the whole back buffer with a colour.
     static void clear(int r, int g, int b);
 

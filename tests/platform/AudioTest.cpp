@@ -77,6 +77,50 @@ TEST_F(Audio_, OggDecodesThroughStreamCallbacks)
     EXPECT_NEAR(peak, 0.5, 0.1);
 }
 
+TEST_F(Audio_, LongOggSoundsDecodeAsTheyPlay)
+{
+    const std::string tone = std::string(KX_PLATFORM_TEST_DATA) + "/tone.ogg";
+    Ref<Sound> whole = Sound::load(tone);
+    Sound::setStreamingAbove(0);
+    Ref<Sound> streamed = Sound::load(tone);
+    Ref<Sound> looped = Sound::load(tone, SOUND_LOOP);
+    Sound::setStreamingAbove(5 * Audio::RATE);
+    ASSERT_TRUE(whole && streamed && looped);
+    EXPECT_FALSE(whole->isStreamed());
+    EXPECT_TRUE(streamed->isStreamed());
+    EXPECT_TRUE(streamed->samples().empty());
+    EXPECT_NEAR(double(streamed->frames()), double(whole->frames()), 2.0);
+
+    // What the mixer hears is the whole decoding, in blocks of any size.
+    const std::vector<float>& w = whole->samples();
+    Ref<Channel> channel = streamed->play();
+    std::vector<float> heard;
+    for (size_t block : {1, 700, 64, 4096, 4096, 4096}) {
+        std::vector<float> out = mixed(block);
+        heard.insert(heard.end(), out.begin(), out.end());
+    }
+    ASSERT_GE(heard.size(), w.size());
+    double worst = 0;
+    for (size_t i = 0; i < w.size(); ++i)
+        worst = std::max(worst, double(std::fabs(heard[i] - w[i])));
+    EXPECT_LT(worst, 0.02);
+    EXPECT_FLOAT_EQ(heard.back(), 0.0f) << "silent after its end";
+    EXPECT_FALSE(channel->isPlaying());
+    EXPECT_EQ(Audio::playingChannels(), 0);
+
+    // A looped one starts again at its end, more than once in one block.
+    Ref<Channel> again = looped->play();
+    const size_t n = looped->frames();
+    std::vector<float> out = mixed(n * 2 + 200);
+    EXPECT_TRUE(again->isPlaying());
+    for (size_t i : {size_t(500), size_t(2000)}) {
+        EXPECT_NEAR(out[2 * (n + i)], w[2 * i], 0.02) << "second pass, frame " << i;
+        EXPECT_NEAR(out[2 * (2 * n + i / 20)], w[2 * (i / 20)], 0.02) << "third pass";
+    }
+    again->stop();
+    mixed(1);
+}
+
 TEST_F(Audio_, OtherBytesGiveNoSound)
 {
     TempDir dir;

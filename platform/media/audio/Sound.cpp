@@ -1,5 +1,6 @@
 #include "platform/media/audio/Sound.h"
 
+#include "platform/WorkTimes.h"
 #include "platform/media/audio/Audio.h"
 #include "platform/media/sdl/SdlContext.h"
 #include "platform/stream/Stream.h"
@@ -48,57 +49,152 @@ bool decodeWav(const std::string& bytes, std::vector<float>& out)
     return ok;
 }
 
-// libvorbisfile reads through these, straight from our stream.
-size_t oggRead(void* ptr, size_t size, size_t count, void* source)
-{
-    if (size == 0)
-        return 0;
-    return static_cast<Stream*>(source)->read(ptr, size * count) / size;
-}
+size_t g_streamingAbove = size_t(5) * Audio::RATE;
 
-int oggSeek(void* source, ogg_int64_t offset, int whence)
-{
-    auto* stream = static_cast<Stream*>(source);
-    int64_t base = whence == SEEK_CUR ? stream->pos() : whence == SEEK_END ? stream->size() : 0;
-    return stream->seek(base + offset) ? 0 : -1;
-}
+} // namespace
 
-int oggClose(void*)
+/// One decoding of Ogg Vorbis bytes held in memory, into the mixer's
+/// stereo floats at its rate.
+class OggDecoder
 {
-    return 0; // the stream belongs to the caller
-}
-
-long oggTell(void* source)
-{
-    return long(static_cast<Stream*>(source)->pos());
-}
-
-bool decodeOgg(Stream& stream, std::vector<float>& out)
-{
-    OggVorbis_File file;
-    ov_callbacks callbacks{oggRead, oggSeek, oggClose, oggTell};
-    if (ov_open_callbacks(&stream, &file, nullptr, 0, callbacks) != 0)
-        return false;
-    vorbis_info* info = ov_info(&file, -1);
-    int channels = info ? info->channels : 0;
-    int rate = info ? int(info->rate) : 0;
-    std::vector<Uint8> pcm;
-    char buffer[4096];
-    int section = 0;
-    bool ok = channels > 0 && rate > 0;
-    while (ok) {
-        long n = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section);
-        if (n == 0)
-            break;
-        if (n < 0 && n != OV_HOLE) {
-            ok = false;
-            break;
-        }
-        if (n > 0)
-            pcm.insert(pcm.end(), buffer, buffer + n);
+public:
+    /// Null when the bytes are no Ogg Vorbis stream.
+    static std::unique_ptr<OggDecoder> open(std::shared_ptr<const std::string> bytes)
+    {
+        std::unique_ptr<OggDecoder> d(new OggDecoder(std::move(bytes)));
+        ov_callbacks callbacks{readBytes, seekBytes, closeBytes, tellBytes};
+        if (ov_open_callbacks(d.get(), &d->_file, nullptr, 0, callbacks) != 0)
+            return nullptr;
+        d->_opened = true;
+        vorbis_info* info = ov_info(&d->_file, -1);
+        if (!info || info->channels <= 0 || info->channels > 255 || info->rate <= 0 ||
+            info->rate > INT32_MAX)
+            return nullptr;
+        d->_channels = info->channels;
+        d->_rate = int(info->rate);
+        d->_convert = SDL_NewAudioStream(AUDIO_F32SYS, Uint8(d->_channels), d->_rate, AUDIO_F32SYS,
+                                         2, Audio::RATE);
+        return d->_convert ? std::move(d) : nullptr;
     }
-    ov_clear(&file);
-    return ok && toMixerFormat(AUDIO_S16LSB, channels, rate, pcm.data(), pcm.size(), out);
+
+    ~OggDecoder()
+    {
+        if (_convert)
+            SDL_FreeAudioStream(_convert);
+        if (_opened)
+            ov_clear(&_file);
+    }
+
+    /// The length in frames at the mixer's rate; 0 when unknown.
+    size_t frames()
+    {
+        const ogg_int64_t total = ov_pcm_total(&_file, -1);
+        return total > 0 ? size_t(double(total) * Audio::RATE / _rate + 0.5) : 0;
+    }
+
+    /// Up to `frames` stereo frames into `out`; fewer only at the end (or on
+    /// an error, which ends the stream).
+    size_t read(float* out, size_t frames)
+    {
+        const int wanted = int(frames * 2 * sizeof(float));
+        while (!_ended && SDL_AudioStreamAvailable(_convert) < wanted) {
+            float** pcm = nullptr;
+            const long n = ov_read_float(&_file, &pcm, 1024, &_section);
+            if (n == OV_HOLE)
+                continue;
+            if (n <= 0) {
+                _ended = true;
+                SDL_AudioStreamFlush(_convert);
+                break;
+            }
+            _interleaved.resize(size_t(n) * size_t(_channels));
+            for (long i = 0; i < n; ++i)
+                for (int c = 0; c < _channels; ++c)
+                    _interleaved[size_t(i) * size_t(_channels) + size_t(c)] = pcm[c][i];
+            if (SDL_AudioStreamPut(_convert, _interleaved.data(),
+                                   int(_interleaved.size() * sizeof(float))) != 0) {
+                _ended = true;
+                SDL_AudioStreamFlush(_convert);
+            }
+        }
+        const int got = SDL_AudioStreamGet(_convert, out, wanted);
+        return got > 0 ? size_t(got) / (2 * sizeof(float)) : 0;
+    }
+
+    /// Back to the first sample; false when the stream cannot seek.
+    bool rewind()
+    {
+        SDL_AudioStreamClear(_convert);
+        _ended = false;
+        return ov_pcm_seek(&_file, 0) == 0;
+    }
+
+private:
+    explicit OggDecoder(std::shared_ptr<const std::string> bytes) : _bytes(std::move(bytes)) {}
+
+    static size_t readBytes(void* ptr, size_t size, size_t count, void* source)
+    {
+        auto* d = static_cast<OggDecoder*>(source);
+        if (size == 0 || d->_pos >= d->_bytes->size())
+            return 0;
+        const size_t n = std::min(count, (d->_bytes->size() - d->_pos) / size);
+        std::memcpy(ptr, d->_bytes->data() + d->_pos, n * size);
+        d->_pos += n * size;
+        return n;
+    }
+    static int seekBytes(void* source, ogg_int64_t offset, int whence)
+    {
+        auto* d = static_cast<OggDecoder*>(source);
+        const int64_t base = whence == SEEK_CUR   ? int64_t(d->_pos)
+                             : whence == SEEK_END ? int64_t(d->_bytes->size())
+                                                  : 0;
+        const int64_t to = base + offset;
+        if (to < 0 || to > int64_t(d->_bytes->size()))
+            return -1;
+        d->_pos = size_t(to);
+        return 0;
+    }
+    static int closeBytes(void*) { return 0; }
+    static long tellBytes(void* source) { return long(static_cast<OggDecoder*>(source)->_pos); }
+
+    std::shared_ptr<const std::string> _bytes;
+    size_t _pos = 0;
+    OggVorbis_File _file{};
+    bool _opened = false;
+    int _channels = 0;
+    int _rate = 0;
+    int _section = 0;
+    bool _ended = false;
+    SDL_AudioStream* _convert = nullptr;
+    std::vector<float> _interleaved;
+};
+
+namespace {
+
+/// A short Ogg Vorbis sound decoded whole; a long one kept encoded.
+Ref<Sound> loadOgg(std::shared_ptr<const std::string> bytes, int flags, bool& streamed)
+{
+    std::unique_ptr<OggDecoder> decoder = OggDecoder::open(bytes);
+    if (!decoder)
+        return nullptr;
+    const size_t frames = decoder->frames();
+    streamed = frames > g_streamingAbove;
+    if (streamed)
+        return Sound::fromSamples({}, flags);
+    std::vector<float> samples(frames > 0 ? frames * 2 + 512 : 8192);
+    size_t done = 0;
+    for (;;) {
+        if (samples.size() - done < 1024)
+            samples.resize(samples.size() * 2);
+        const size_t got = decoder->read(samples.data() + done, (samples.size() - done) / 2);
+        if (got == 0)
+            break;
+        done += got * 2;
+    }
+    if (done == 0)
+        return nullptr;
+    samples.resize(done);
+    return Sound::fromSamples(std::move(samples), flags);
 }
 
 } // namespace
@@ -115,6 +211,7 @@ Ref<Sound> Sound::load(const std::string& url, int flags)
 
 Ref<Sound> Sound::load(Stream& stream, int flags)
 {
+    WorkScope timed(Work::DecodingSounds);
     int64_t start = stream.pos();
     char magic[4] = {};
     if (stream.read(magic, 4) != 4 || !stream.seek(start))
@@ -123,8 +220,17 @@ Ref<Sound> Sound::load(Stream& stream, int flags)
     bool ok = false;
     if (std::memcmp(magic, "RIFF", 4) == 0)
         ok = decodeWav(stream.readAll(), samples);
-    else if (std::memcmp(magic, "OggS", 4) == 0)
-        ok = decodeOgg(stream, samples);
+    else if (std::memcmp(magic, "OggS", 4) == 0) {
+        auto bytes = std::make_shared<const std::string>(stream.readAll());
+        bool streamed = false;
+        Ref<Sound> sound = loadOgg(bytes, flags, streamed);
+        if (sound && streamed) {
+            std::unique_ptr<OggDecoder> decoder = OggDecoder::open(bytes);
+            sound->_frames = decoder->frames();
+            sound->_encoded = std::move(bytes);
+        }
+        return sound;
+    }
     return ok ? fromSamples(std::move(samples), flags) : nullptr;
 }
 
@@ -135,7 +241,13 @@ Ref<Sound> Sound::fromSamples(std::vector<float> samples, int flags)
     sound->_samples = std::move(samples);
     if (sound->_samples.size() % 2)
         sound->_samples.push_back(0.0f);
+    sound->_frames = sound->_samples.size() / 2;
     return sound;
+}
+
+void Sound::setStreamingAbove(size_t frames)
+{
+    g_streamingAbove = frames;
 }
 
 Ref<Channel> Sound::play()
@@ -147,9 +259,13 @@ Ref<Channel> Sound::play()
 
 Channel::Channel(Ref<Sound> sound) : _sound(std::move(sound))
 {
-    if (!_sound || _sound->frames() == 0)
+    if (_sound && _sound->_encoded)
+        _decoder = OggDecoder::open(_sound->_encoded);
+    if (!_sound || _sound->frames() == 0 || (_sound->_encoded && !_decoder))
         _playing.store(false);
 }
+
+Channel::~Channel() = default;
 
 void Channel::stop()
 {
@@ -162,9 +278,11 @@ bool Channel::mixInto(float* out, size_t frames)
         return false;
     if (_paused.load())
         return true;
+    float v = _volume.load();
+    if (_decoder)
+        return mixStreamed(out, frames, v);
     const std::vector<float>& s = _sound->samples();
     size_t total = _sound->frames();
-    float v = _volume.load();
     for (size_t i = 0; i < frames; ++i) {
         if (_position >= total) {
             if (!_sound->isLooped()) {
@@ -176,6 +294,32 @@ bool Channel::mixInto(float* out, size_t frames)
         out[2 * i] += s[2 * _position] * v;
         out[2 * i + 1] += s[2 * _position + 1] * v;
         ++_position;
+    }
+    return true;
+}
+
+bool Channel::mixStreamed(float* out, size_t frames, float volume)
+{
+    if (_decoded.size() < frames * 2)
+        _decoded.resize(frames * 2);
+    size_t done = 0;
+    bool nothingSinceRewind = false; // a tune that decodes to nothing must not spin
+    while (done < frames) {
+        const size_t got = _decoder->read(_decoded.data(), frames - done);
+        for (size_t i = 0; i < got * 2; ++i)
+            out[done * 2 + i] += _decoded[i] * volume;
+        done += got;
+        _position += got;
+        if (got > 0)
+            nothingSinceRewind = false;
+        if (done == frames)
+            break;
+        if (!_sound->isLooped() || nothingSinceRewind || !_decoder->rewind()) {
+            _playing.store(false);
+            return false;
+        }
+        nothingSinceRewind = true;
+        _position = 0;
     }
     return true;
 }

@@ -1,16 +1,20 @@
 #pragma once
 // Sounds and the channels they play on.
 //
-// A sound is decoded whole when it loads (WAV through SDL, Ogg Vorbis
-// through libvorbisfile) into the mixer's format, so loading may happen on
-// any thread and playing never decodes. Playing makes a new channel of the
-// mixer (Audio.h); the channel plays until the sound ends, or for ever for a
-// looped sound, or until it is stopped.
+// A short sound is decoded whole when it loads (WAV through SDL, Ogg Vorbis
+// through libvorbisfile) into the mixer's format, so playing it never
+// decodes. A long Ogg Vorbis sound (a tune) stays encoded in memory and each
+// channel playing it decodes as the mixer goes: a tune decoded whole would
+// cost its loading screen a tenth of a second and the game ten megabytes.
+// Playing makes a new channel of the mixer (Audio.h); the channel plays
+// until the sound ends, or for ever for a looped sound, or until it is
+// stopped.
 
 #include "platform/Object.h"
 #include "platform/reflect/Class.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,26 +40,37 @@ public:
     /// A sound from samples already in the mixer's format (interleaved
     /// stereo floats at Audio::RATE).
     static Ref<Sound> fromSamples(std::vector<float> samples, int flags = 0);
+    /// Ogg Vorbis sounds longer than this many frames at Audio::RATE load
+    /// encoded and decode as they play (5 seconds unless set).
+    static void setStreamingAbove(size_t frames);
 
     [[nodiscard]] bool isLooped() const noexcept { return (_flags & SOUND_LOOP) != 0; }
     [[nodiscard]] int flags() const noexcept { return _flags; }
     /// Length in sample frames at Audio::RATE.
-    [[nodiscard]] size_t frames() const noexcept { return _samples.size() / 2; }
+    [[nodiscard]] size_t frames() const noexcept { return _frames; }
+    /// The decoded samples; empty for a sound that decodes as it plays.
     [[nodiscard]] const std::vector<float>& samples() const noexcept { return _samples; }
+    [[nodiscard]] bool isStreamed() const noexcept { return _encoded != nullptr; }
 
     /// Starts the sound on a new channel and returns that channel.
     Ref<Channel> play();
 
 private:
+    friend class Channel;
     int _flags = 0;
+    size_t _frames = 0;
     std::vector<float> _samples;
+    std::shared_ptr<const std::string> _encoded; // Ogg Vorbis bytes of a streamed sound
 };
+
+class OggDecoder;
 
 class Channel : public Object
 {
     VT_CLASS(Channel, Object)
 public:
     explicit Channel(Ref<Sound> sound);
+    ~Channel() override;
 
     /// Ends playing at once; a stopped channel never plays again.
     void stop();
@@ -72,8 +87,12 @@ public:
     bool mixInto(float* out, size_t frames);
 
 private:
+    bool mixStreamed(float* out, size_t frames, float volume);
+
     Ref<Sound> _sound;
     size_t _position = 0;
+    std::unique_ptr<OggDecoder> _decoder; // a streamed sound's own decoding
+    std::vector<float> _decoded;          // its mixer-side buffer
     std::atomic<bool> _playing{true};
     std::atomic<bool> _paused{false};
     std::atomic<float> _volume{1.0f};

@@ -2,6 +2,7 @@
 // kind (palette, grey, 16-bit, with or without alpha) comes out as 8-bit
 // RGBA.
 
+#include "platform/WorkTimes.h"
 #include "platform/media/image/Pixmap.h"
 #include "platform/stream/Stream.h"
 
@@ -52,9 +53,7 @@ void limitDecoder(png_structp png)
     png_set_chunk_malloc_max(png, 8 * 1024 * 1024);
 }
 
-} // namespace
-
-Ref<Pixmap> Pixmap::load(Stream& stream)
+Ref<Pixmap> decodePng(Stream& stream)
 {
     png_byte signature[8];
     if (stream.read(signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0)
@@ -108,6 +107,14 @@ Ref<Pixmap> Pixmap::load(Stream& stream)
     png_destroy_read_struct(&png, &info, nullptr);
     delete rows;
     return Ref<Pixmap>(result);
+}
+
+} // namespace
+
+Ref<Pixmap> Pixmap::load(Stream& stream)
+{
+    WorkScope timed(Work::DecodingImages);
+    return decodePng(stream);
 }
 
 } // namespace vt
