@@ -24,4 +24,16 @@ asan_filter="^($(IFS='|'; echo "${asan_suites[*]}")|sanitizer)\\."
 [ "${1:-}" = "--all-sanitized" ] && asan_filter="."
 (cd "$KX_ASAN_BUILD" && LSAN_OPTIONS=suppressions=$KX_ROOT/tests/sanitizer/lsan.supp \
   ctest --output-on-failure -j "$jobs" -R "$asan_filter")
-KX_FUZZ_BUILD=$KX_ASAN_BUILD "$KX_ROOT/fuzz/run-all" --seconds "${KX_FUZZ_SECONDS:-15}"
+
+# The soak (random play for minutes) runs beside the fuzz targets: both
+# are bounded in time, not in work, so together they take the longer's time.
+soak_log=$(mktemp)
+"$KX_BUILD/soak/soak" --minutes "${KX_SOAK_MINUTES:-2}" >"$soak_log" 2>&1 &
+soak_pid=$!
+fuzz_status=0
+KX_FUZZ_BUILD=$KX_ASAN_BUILD "$KX_ROOT/fuzz/run-all" --seconds "${KX_FUZZ_SECONDS:-15}" || fuzz_status=$?
+soak_status=0
+wait "$soak_pid" || soak_status=$?
+grep -E '^soak:|FAILED|growth' "$soak_log" || true
+rm -f "$soak_log"
+[ "$fuzz_status" -eq 0 ] && [ "$soak_status" -eq 0 ]
