@@ -45,11 +45,24 @@ void print(const std::string& pass, const char* what, std::vector<double> v, con
     std::printf("%s.%s.max %.4f ms %s\n", pass.c_str(), what, v.back(), goal);
 }
 
+/// One timed frame; a function of its own so that callgrind can count
+/// its instructions alone (--toggle-collect=*measuredFrame*).
+__attribute__((noinline)) void measuredFrame(SteeredGame& game, FakeClock& clock, Figures& figures)
+{
+    double update = 0, render = 0;
+    game.frame(clock, 16, &update, &render);
+    figures.update.push_back(update);
+    figures.render.push_back(render);
+    figures.both.push_back(update + render);
+}
+
 } // namespace
 
+/// frame_bench [frames per pass, 3000] [passes, 2]
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
+    const int passes = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 2) : 2;
     useHeadlessDrivers();
     static FakeClock clock(1000);
     setClock(&clock);
@@ -72,7 +85,7 @@ int main(int argc, char** argv)
     std::printf("zone %s %d entities\n", zone.name.c_str(), zone.entities);
     enterZone(*game, zone.name);
 
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
         if (pass == 1)
             addEnemies(*game, 9); // ten times the zone's enemies
         Figures figures;
@@ -84,11 +97,7 @@ int main(int argc, char** argv)
                 tapKey('S');
             if (i % 70 == 35)
                 tapKey('D');
-            double update = 0, render = 0;
-            game->frame(clock, 16, &update, &render);
-            figures.update.push_back(update);
-            figures.render.push_back(render);
-            figures.both.push_back(update + render);
+            measuredFrame(*game, clock, figures);
         }
         pilot.release();
         const std::string name = pass == 0 ? "frame" : "frame_10x_enemies";

@@ -3,7 +3,8 @@
 // just before its exec to the first present of the title screen, which the
 // child reports through a pipe before it exits. Prints the median and the
 // maximum, and the median shares of loading the program and its shared
-// libraries (exec to main), reading resource files, decoding images and
+// libraries (exec to its first static constructor), the static
+// constructors (to main), reading resource files, decoding images and
 // decoding sounds. Ends with a non-zero status when a child fails.
 
 #include <sys/wait.h>
@@ -28,7 +29,7 @@ uint64_t monotonicNs()
 
 struct Run
 {
-    double total, loading, resources, images, sounds; // ms
+    double total, loading, constructors, resources, images, sounds; // ms
 };
 
 /// One child from exec to its report; false with a message on failure.
@@ -62,14 +63,18 @@ bool runOnce(const std::string& child, Run& run, std::string& error)
                     : "the child died of signal " + std::to_string(WTERMSIG(status));
         return false;
     }
-    unsigned long long mainAt, presentAt, resources, images, sounds;
-    if (std::sscanf(line.c_str(), "%llu %llu %llu %llu %llu", &mainAt, &presentAt, &resources,
-                    &images, &sounds) != 5) {
+    unsigned long long loadedAt, mainAt, presentAt, resources, images, sounds;
+    if (std::sscanf(line.c_str(), "%llu %llu %llu %llu %llu %llu", &loadedAt, &mainAt, &presentAt,
+                    &resources, &images, &sounds) != 6) {
         error = "the child reported no first present of the title";
         return false;
     }
-    run = {double(presentAt - start) / 1e6, double(mainAt - start) / 1e6, double(resources) / 1e6,
-           double(images) / 1e6, double(sounds) / 1e6};
+    run = {double(presentAt - start) / 1e6,
+           double(loadedAt - start) / 1e6,
+           double(mainAt - loadedAt) / 1e6,
+           double(resources) / 1e6,
+           double(images) / 1e6,
+           double(sounds) / 1e6};
     return true;
 }
 
@@ -89,7 +94,7 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[i + 1]));
     std::string self = argv[0];
     const std::string child = self.substr(0, self.rfind('/') + 1) + "startup_child";
-    std::vector<double> total, loading, resources, images, sounds;
+    std::vector<double> total, loading, constructors, resources, images, sounds;
     for (int i = 0; i < runs; ++i) {
         Run run{};
         std::string error;
@@ -99,6 +104,7 @@ int main(int argc, char** argv)
         }
         total.push_back(run.total);
         loading.push_back(run.loading);
+        constructors.push_back(run.constructors);
         resources.push_back(run.resources);
         images.push_back(run.images);
         sounds.push_back(run.sounds);
@@ -111,7 +117,8 @@ int main(int argc, char** argv)
         const double x = median(v);
         std::printf("startup.%s %.1f ms %.0f%% of the median\n", name, x, 100.0 * x / m);
     };
-    share("exec_to_main", loading);
+    share("loading_program_and_libraries", loading);
+    share("static_constructors", constructors);
     share("reading_resource_files", resources);
     share("decoding_images", images);
     share("decoding_sounds", sounds);

@@ -2,8 +2,9 @@
 // process the start-up benchmark starts: at the first present of the title
 // screen it writes one line to the descriptor in KX_STARTUP_REPORT_FD and
 // ends with status 0. The line gives, in nanoseconds of the monotonic
-// clock: the time main began, the time of the present, and the time spent
-// reading resource files, decoding images and decoding sounds.
+// clock: the time the program's first static constructor ran (the shared
+// libraries loaded), the time main began, the time of the present, and the
+// time spent reading resource files, decoding images and decoding sounds.
 
 #include "drive/SteeredGame.h"
 #include "framework/GameKernel.h"
@@ -33,6 +34,12 @@ uint64_t monotonicNs()
 }
 
 uint64_t g_mainStart = 0;
+uint64_t g_loaded = 0;
+
+__attribute__((constructor(101))) void loaded()
+{
+    g_loaded = monotonicNs();
+}
 
 class TitleWatch : public vt::Object
 {
@@ -51,12 +58,12 @@ vt::Ref<vt::Object> presented(int, const vt::Ref<vt::Object>& data, vt::Object* 
         return data;
     const char* fd = std::getenv("KX_STARTUP_REPORT_FD");
     char line[200];
-    const int n =
-        std::snprintf(line, sizeof line, "%llu %llu %llu %llu %llu\n",
-                      (unsigned long long)g_mainStart, (unsigned long long)at,
-                      (unsigned long long)vt::workNanoseconds(vt::Work::ReadingResourceFiles),
-                      (unsigned long long)vt::workNanoseconds(vt::Work::DecodingImages),
-                      (unsigned long long)vt::workNanoseconds(vt::Work::DecodingSounds));
+    const int n = std::snprintf(
+        line, sizeof line, "%llu %llu %llu %llu %llu %llu\n", (unsigned long long)g_loaded,
+        (unsigned long long)g_mainStart, (unsigned long long)at,
+        (unsigned long long)vt::workNanoseconds(vt::Work::ReadingResourceFiles),
+        (unsigned long long)vt::workNanoseconds(vt::Work::DecodingImages),
+        (unsigned long long)vt::workNanoseconds(vt::Work::DecodingSounds));
     if (fd && write(std::atoi(fd), line, size_t(n)) != n)
         _exit(3);
     _exit(0);
