@@ -156,7 +156,8 @@ class Blend : public Draw2D, public ::testing::WithParamInterface<BlendCase>
 std::string blendName(const ::testing::TestParamInfo<BlendCase>& info)
 {
     static const char* const names[] = {"", "Mask", "Solid", "Alpha", "Light", "Shade"};
-    return names[info.param.mode];
+    return std::string(names[info.param.mode]) +
+           (info.param.mode == BLEND_ALPHA && info.param.alpha >= 1.0f ? "Full" : "");
 }
 
 // Drawn in (200, 50, 0) over (100, 100, 100).
@@ -187,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Draw2D, Blend,
                          ::testing::Values(BlendCase{BLEND_MASK, 0.5f, 0xC83200},
                                            BlendCase{BLEND_SOLID, 0.5f, 0xC83200},
                                            BlendCase{BLEND_ALPHA, 0.5f, 0x964B32},
+                                           BlendCase{BLEND_ALPHA, 1.0f, 0xC83200},
                                            BlendCase{BLEND_LIGHT, 1.0f, 0xFF9664},
                                            BlendCase{BLEND_SHADE, 1.0f, 0x4E1300}),
                          blendName);

@@ -107,8 +107,11 @@ struct Transform
 };
 
 /// Draws a w x h texture whose handle point (hx, hy) lands on (ax, ay),
-/// with the state's scale and rotation.
-void drawTexture(SDL_Texture* tex, int w, int h, float ax, float ay, float hx, float hy)
+/// with the state's scale and rotation. An opaque texture drawn at full
+/// alpha is copied without blending: the same pixels, and the software
+/// renderer copies far faster than it blends.
+void drawTexture(SDL_Texture* tex, int w, int h, float ax, float ay, float hx, float hy,
+                 bool opaque)
 {
     float sx = g_state.scaleX, sy = g_state.scaleY;
     float left = sx >= 0 ? -hx * sx : sx * (float(w) - hx);
@@ -116,12 +119,19 @@ void drawTexture(SDL_Texture* tex, int w, int h, float ax, float ay, float hx, f
     SDL_FRect dst{ax + left, ay + top, std::fabs(sx) * float(w), std::fabs(sy) * float(h)};
     SDL_FPoint centre{-left, -top};
     int flip = (sx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sy < 0 ? SDL_FLIP_VERTICAL : 0);
-    SDL_SetTextureBlendMode(tex, sdlBlend(g_state.blend));
+    const bool copies = opaque && (g_state.blend == BLEND_ALPHA || g_state.blend == BLEND_MASK) &&
+                        alphaByte() == 255;
+    SDL_SetTextureBlendMode(tex, copies ? SDL_BLENDMODE_NONE : sdlBlend(g_state.blend));
     SDL_SetTextureColorMod(tex, Uint8(g_state.colorR), Uint8(g_state.colorG),
                            Uint8(g_state.colorB));
     SDL_SetTextureAlphaMod(tex, alphaByte());
-    SDL_RenderCopyExF(sdl::renderer(), tex, nullptr, &dst, double(g_state.rotation), &centre,
-                      SDL_RendererFlip(flip));
+    // The plain copy where it does the same: the software renderer's
+    // rotating path copies each texture through a scratch surface first.
+    if (flip == 0 && g_state.rotation == 0.0f)
+        SDL_RenderCopyF(sdl::renderer(), tex, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(sdl::renderer(), tex, nullptr, &dst, double(g_state.rotation), &centre,
+                          SDL_RendererFlip(flip));
 }
 
 void setShapeColour()
@@ -329,11 +339,12 @@ void Draw::image(const Image& image, float x, float y, int frame)
 {
     if (!beginDraw())
         return;
-    SDL_Texture* tex = image.textures().get(image, frame, g_state.blend == BLEND_MASK);
+    bool opaque = false;
+    SDL_Texture* tex = image.textures().get(image, frame, g_state.blend == BLEND_MASK, &opaque);
     if (!tex)
         return;
     drawTexture(tex, image.width(), image.height(), x + g_state.originX, y + g_state.originY,
-                image.handleX() + g_state.handleX, image.handleY() + g_state.handleY);
+                image.handleX() + g_state.handleX, image.handleY() + g_state.handleY, opaque);
 }
 
 void Draw::rect(float x, float y, float width, float height)
@@ -391,10 +402,12 @@ void Draw::text(const std::string& text, float x, float y)
     for (unsigned char c : text) {
         const ImageFont::Glyph& g = font->glyph(c);
         if (g.image) {
-            SDL_Texture* tex = g.image->textures().get(*g.image, 0, g_state.blend == BLEND_MASK);
+            bool opaque = false;
+            SDL_Texture* tex =
+                g.image->textures().get(*g.image, 0, g_state.blend == BLEND_MASK, &opaque);
             SDL_FPoint at = t.apply(float(pen + g.left) - hx, float(g.top) - hy);
             if (tex)
-                drawTexture(tex, g.image->width(), g.image->height(), at.x, at.y, 0, 0);
+                drawTexture(tex, g.image->width(), g.image->height(), at.x, at.y, 0, 0, opaque);
         }
         pen += g.advance;
     }

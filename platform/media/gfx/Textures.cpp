@@ -51,6 +51,16 @@ SDL_Texture* makeTexture(const Pixmap& pixels, bool cutAlpha)
     return texture;
 }
 
+bool isOpaque(const Pixmap& pixels)
+{
+    const uint8_t* p = pixels.data();
+    size_t n = size_t(pixels.pitch()) * pixels.height();
+    for (size_t i = 3; i < n; i += 4)
+        if (p[i] != 255)
+            return false;
+    return true;
+}
+
 bool hasPartialAlpha(const Pixmap& pixels)
 {
     const uint8_t* p = pixels.data();
@@ -89,7 +99,7 @@ void ImageTextures::invalidate(int frame)
         frames[size_t(frame)].dirty = true;
 }
 
-SDL_Texture* ImageTextures::get(const Image& image, int frame, bool alphaTest)
+SDL_Texture* ImageTextures::get(const Image& image, int frame, bool alphaTest, bool* opaque)
 {
     const Pixmap* pixels = image.framePixels(frame);
     if (!pixels || !sdl::renderer())
@@ -109,8 +119,11 @@ SDL_Texture* ImageTextures::get(const Image& image, int frame, bool alphaTest)
         destroyTexture(f.plain, generation);
         f.plain = makeTexture(*pixels, false);
         f.cut = hasPartialAlpha(*pixels) ? makeTexture(*pixels, true) : f.plain;
+        f.opaque = isOpaque(*pixels);
         f.dirty = false;
     }
+    if (opaque)
+        *opaque = f.opaque;
     return alphaTest ? f.cut : f.plain;
 }
 

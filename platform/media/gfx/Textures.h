@@ -23,6 +23,7 @@ struct ImageTextures
         /// The frame with alpha cut to 0 or 255, for the mask blend; the
         /// plain texture serves when the frame has no partial alpha.
         SDL_Texture* cut = nullptr;
+        bool opaque = false; // every pixel's alpha 255
         bool dirty = true;
     };
 
@@ -32,7 +33,8 @@ struct ImageTextures
     ~ImageTextures();
 
     /// The texture of a frame for drawing; Null when it cannot be made.
-    SDL_Texture* get(const Image& image, int frame, bool alphaTest);
+    /// `opaque`, when given, tells whether every pixel of it is opaque.
+    SDL_Texture* get(const Image& image, int frame, bool alphaTest, bool* opaque = nullptr);
     void invalidate(int frame);
 
     std::vector<Frame> frames;
