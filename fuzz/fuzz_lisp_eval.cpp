@@ -1,6 +1,8 @@
 // Bytes read and evaluated as a script process under a small step budget on
 // a clock that moves on with every reading; the built-ins that reach the
-// console are left out.
+// console are left out. One interpreter serves every input, each input in
+// a fresh copy of its global bindings: loading the library for each input
+// would cost forty times the evaluation.
 #include "FuzzInput.h"
 #include "lisp/Environment.h"
 #include "lisp/Krell.h"
@@ -32,11 +34,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static TickingClock clock;
     static const bool ready = (vt::registerLispTypes(), vt::setClock(&clock), true);
     (void)ready;
-    vt::Ref<vt::Krell> lisp(new vt::Krell());
-    try {
+    // Never destroyed: the interpreter outlives the input, and must not be
+    // torn down after the collector's own statics at exit.
+    static vt::Krell* lisp = nullptr;
+    static vt::Krell_Environment* pristine = nullptr;
+    if (!lisp) {
+        lisp = new vt::Krell();
+        lisp->retain();
         lisp->initializeEnvironment();
         for (const char* quiet : {"PRINT", "PRINT-EXPRESSION", "DEBUGLOG"})
             lisp->getEnvironment()->set(lisp->makeSymbol(quiet).get(), vt::Krell::makeNil());
+        pristine = lisp->getEnvironment();
+        pristine->retain();
+    }
+    lisp->setEnvironment(pristine->copy());
+    try {
         vt::Ref<vt::Krell_Atom> e =
             lisp->parseExpression(std::string(reinterpret_cast<const char*>(data), size));
         if (!e)

@@ -38,8 +38,8 @@ void splitTree(const std::string& input)
         if (next == std::string::npos)
             break;
         const size_t nameEnd = input.find('\n', next + 5);
-        name = "res/" + input.substr(next + 5, nameEnd == std::string::npos ? nameEnd
-                                                                            : nameEnd - next - 5);
+        name = "res/" +
+               input.substr(next + 5, nameEnd == std::string::npos ? nameEnd : nameEnd - next - 5);
         at = nameEnd == std::string::npos ? input.size() : nameEnd + 1;
     }
 }
