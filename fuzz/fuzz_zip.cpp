@@ -10,8 +10,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The reader opens archives by path: the input goes to a file of its own.
-    static const std::string path = "/tmp/kx-fuzz-zip-" + std::to_string(getpid()) + ".zip";
+    // The reader opens archives by path: the input goes to a file of its own,
+    // in memory where the system has such a folder (the reader seeks a lot).
+    static const std::string path =
+        std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/kx-fuzz-zip-" +
+        std::to_string(getpid()) + ".zip";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
@@ -25,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<uint8_t> bytes;
         size_t total = 0;
         for (const std::string& name : zip->entries()) {
-            if (total > (64u << 20))
+            if (total > (4u << 20)) // an archive of overlapping entries inflates without end
                 break;
             for (const char* password : {"", "secret"}) {
                 bytes.clear();

@@ -2,6 +2,21 @@
 # Builds everything and runs every test.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 kx_install_packages
+
+# `--tsan`: only ThreadSanitizer, over the suites whose code runs on more
+# than one thread (the audio mixer's, the level loader's, textures freed
+# from the loader, the network's), in its own clang build. CI leaves it
+# out: a third build of everything does not fit its time on two cores.
+if [ "${1:-}" = "--tsan" ]; then
+  tsan_build=${KX_TSAN_BUILD:-$KX_ROOT/build-tsan}
+  tsan_suites=(platform gfx content net game)
+  CC=clang CXX=clang++ kx_build "$tsan_build" -DKX_TSAN=ON -DKX_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DCMAKE_C_FLAGS_RELEASE=-O1 -- "${tsan_suites[@]/%/_tests}"
+  (cd "$tsan_build" && TSAN_OPTIONS="halt_on_error=1 suppressions=$KX_ROOT/tests/sanitizer/tsan.supp" \
+    ctest --output-on-failure -j "$(nproc)" -R "^($(IFS='|'; echo "${tsan_suites[*]}"))\\.")
+  exit 0
+fi
+
 kx_build "$KX_BUILD"
 jobs=$(nproc)
 (cd "$KX_BUILD" && ctest --output-on-failure -j "$jobs")
