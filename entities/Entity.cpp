@@ -17,6 +17,7 @@ Ref<Entity> Entity::Create(World* world, int32_t id)
     Ref<Entity> entity(new Entity());
     entity->_world = world;
     entity->_entityManager = world->getEntityManager();
+    entity->_columns = entity->_entityManager ? &entity->_entityManager->_columns : nullptr;
     entity->_id = id;
     entity->_components = make<ObjectBag>();
     return entity;
@@ -118,11 +119,6 @@ void Entity::removeComponentByName(std::string_view name)
 bool Entity::hasComponent(const ComponentType* type) const noexcept
 {
     return (_typeBits & type->getBit()) > 0;
-}
-
-EntityComponent* Entity::getComponent(const ComponentType* type) const noexcept
-{
-    return _entityManager->getComponent(this, type);
 }
 
 EntityComponent* Entity::getComponentByName(std::string_view name, bool /*flag*/) const

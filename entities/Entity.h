@@ -12,6 +12,7 @@
 // hasComponent(t) is true exactly when the manager's table of t holds a
 // component at its id; every component in the list has it as _parent.
 
+#include "entities/ComponentColumns.h"
 #include "entities/ComponentTypeManager.h"
 #include "framework/ObjectBag.h"
 
@@ -78,13 +79,17 @@ public:
     /// One mask test.
     [[nodiscard]] bool hasComponent(const ComponentType* type) const noexcept;
     /// The component of that type; Null when the entity has none.
-    [[nodiscard]] EntityComponent* getComponent(const ComponentType* type) const noexcept;
-    /// The component of class T (its type looked up by class); Null when the
-    /// entity has none.
+    [[nodiscard]] EntityComponent* getComponent(const ComponentType* type) const noexcept
+    {
+        return _columns ? _columns->get(type->_id, _id) : nullptr;
+    }
+    /// The component of class T; Null when the entity has none.
     template <class T>
     [[nodiscard]] T* getComponent() const
     {
-        return static_cast<T*>(getComponent(ComponentTypeManager::getTypeFor(T::staticClass())));
+        // Types live for the whole process: the class's is looked up once.
+        static ComponentType* const type = ComponentTypeManager::getTypeFor(T::staticClass());
+        return static_cast<T*>(getComponent(type));
     }
     /// Removes the component of class T; nothing when the entity has none.
     template <class T>
@@ -108,6 +113,8 @@ public:
     /// The world owns the manager that owns this entity.
     World* _world = nullptr;
     EntityManager* _entityManager = nullptr;
+    /// The manager's component columns (ComponentColumns.h).
+    const ComponentColumns* _columns = nullptr;
     Ref<ObjectBag> _components;
 
 private:

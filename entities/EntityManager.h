@@ -4,7 +4,8 @@
 //
 // Storage, all indexed by ComponentType id:
 //  - _componentsByType[t]: a bag indexed by entity id holding the entity's
-//    component of type t or Null, so getComponent is two indexed reads;
+//    component of type t or Null, mirrored without references in _columns,
+//    so getComponent is two inline indexed reads;
 //  - _entitiesByComponent[t]: the unordered list of entities given a
 //    component of t (each at most once);
 //  - and each entity's own component list.
@@ -36,8 +37,7 @@ public:
     [[nodiscard]] EntityComponent* getComponent(const Entity* entity,
                                                 const ComponentType* type) const noexcept
     {
-        auto* table = static_cast<ObjectBag*>(_componentsByType->get(type->getId()));
-        return table ? static_cast<EntityComponent*>(table->get(entity->getId())) : nullptr;
+        return _columns.get(type->_id, entity->_id);
     }
     [[nodiscard]] ObjectBag* getEntityComponents(const Entity* entity) const noexcept
     {
@@ -99,6 +99,7 @@ public:
     int64_t _totalRemoved = 0;
     Ref<ObjectBag> _componentsByType;
     Ref<ObjectBag> _entitiesByComponent;
+    ComponentColumns _columns;
 
 private:
     EntityManager() = default;

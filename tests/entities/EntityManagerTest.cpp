@@ -51,6 +51,13 @@ TEST_F(EntityManagerTest, RemovedObjectsAreReusedLastInFirstOutWithNewUniqueIds)
     EXPECT_EQ(second->getTypeBits(), 0);
     EXPECT_EQ(second->getSystemBits(), 0);
     EXPECT_EQ(second->getComponents()->getSize(), 0);
+    // The reused objects answer for their new entities, not the old.
+    EXPECT_EQ(first->getComponent(typeOf(positionClass())), nullptr);
+    EXPECT_EQ(second->getComponent(typeOf(velocityClass())), nullptr);
+    Ref<VelocityComponent> fresh = make<VelocityComponent>();
+    second->addComponent(fresh);
+    EXPECT_EQ(second->getComponent(typeOf(velocityClass())), fresh.get());
+    EXPECT_EQ(em->getComponent(second, typeOf(velocityClass())), fresh.get());
     EXPECT_EQ(em->getTotalCreated(), 5);
     EXPECT_EQ(em->getTotalRemoved(), 2);
 }
@@ -249,6 +256,8 @@ TEST_F(EntityManagerTest, SecondComponentOfAClassReplacesTheFirst)
     EXPECT_EQ(em->getEntitiesWithComponent(typeOf(healthClass()))->getSize(), 1);
 
     e->removeComponentByType(typeOf(healthClass()));
+    EXPECT_EQ(e->getComponent(typeOf(healthClass())), nullptr);
+    EXPECT_EQ(e->getComponent<HealthComponent>(), nullptr);
     EXPECT_FALSE(em->getEntitiesWithComponent(typeOf(healthClass()))->contains(e));
     EXPECT_EQ(e->getComponents()->getSize(), 1);
 
