@@ -17,8 +17,12 @@ if [ "${1:-}" = "--tsan" ]; then
   exit 0
 fi
 
+started=$SECONDS
+phase() { echo "== $1 ($((SECONDS - started)) s in)"; }
+phase "the build"
 kx_build "$KX_BUILD"
 jobs=$(nproc)
+phase "the tests"
 (cd "$KX_BUILD" && ctest --output-on-failure -j "$jobs")
 
 # Under AddressSanitizer and UndefinedBehaviorSanitizer (a report fails the
@@ -33,15 +37,18 @@ KX_ASAN_BUILD=${KX_ASAN_BUILD:-$KX_ROOT/build-asan}
 asan_suites=(net lisp content platform gfx framework entities)
 asan_targets=("${asan_suites[@]/%/_tests}" planted_use_after_free planted_signed_overflow fuzz_targets)
 [ "${1:-}" = "--all-sanitized" ] && asan_targets=() # every target
+phase "the sanitizer build"
 CC=clang CXX=clang++ kx_build "$KX_ASAN_BUILD" -DKX_SANITIZE=ON -DKX_FUZZ=ON -DKX_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DCMAKE_C_FLAGS_RELEASE=-O1 -- "${asan_targets[@]}"
 asan_filter="^($(IFS='|'; echo "${asan_suites[*]}")|sanitizer)\\."
 [ "${1:-}" = "--all-sanitized" ] && asan_filter="."
+phase "the tests under the sanitizers"
 (cd "$KX_ASAN_BUILD" && LSAN_OPTIONS=suppressions=$KX_ROOT/tests/sanitizer/lsan.supp \
   ctest --output-on-failure -j "$jobs" -R "$asan_filter")
 
 # The soak (random play for minutes) runs beside the fuzz targets: both
 # are bounded in time, not in work, so together they take the longer's time.
+phase "the fuzz targets and the soak"
 soak_log=$(mktemp)
 "$KX_BUILD/soak/soak" --minutes "${KX_SOAK_MINUTES:-2}" >"$soak_log" 2>&1 &
 soak_pid=$!
@@ -51,4 +58,5 @@ soak_status=0
 wait "$soak_pid" || soak_status=$?
 grep -E '^soak:|FAILED|growth' "$soak_log" || true
 rm -f "$soak_log"
+phase "done"
 [ "$fuzz_status" -eq 0 ] && [ "$soak_status" -eq 0 ]
