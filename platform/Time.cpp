@@ -4,6 +4,7 @@
 #include "platform/EventPump.h"
 #include "platform/Exception.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -31,15 +32,16 @@ void SystemClock::delayMicros(uint64_t us)
 }
 
 static SystemClock g_systemClock;
-static Clock* g_clock = &g_systemClock;
+// Read on any thread (a loader's delay), set by tests on the main one.
+static std::atomic<Clock*> g_clock{&g_systemClock};
 
 Clock& clock()
 {
-    return *g_clock;
+    return *g_clock.load(std::memory_order_acquire);
 }
 void setClock(Clock* c)
 {
-    g_clock = c ? c : &g_systemClock;
+    g_clock.store(c ? c : &g_systemClock, std::memory_order_release);
 }
 
 void delay(uint32_t ms)

@@ -7,6 +7,7 @@
 
 #include "platform/Object.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -32,18 +33,20 @@ public:
     void delayMicros(uint64_t us) override;
 };
 
+/// A clock that moves only when told; a loader thread may wait on it while
+/// the main thread moves it.
 class FakeClock final : public Clock
 {
 public:
     explicit FakeClock(uint64_t startMillis = 1000) : _us(startMillis * 1000) {}
-    uint64_t millis() override { return _us / 1000; }
-    uint64_t micros() override { return _us; }
+    uint64_t millis() override { return _us.load() / 1000; }
+    uint64_t micros() override { return _us.load(); }
     void delayMicros(uint64_t us) override { _us += us; }
     void advance(uint64_t ms) { _us += ms * 1000; }
     void set(uint64_t ms) { _us = ms * 1000; }
 
 private:
-    uint64_t _us;
+    std::atomic<uint64_t> _us;
 };
 
 /// The clock in use; the system clock unless a test installed another.

@@ -59,6 +59,12 @@ void GameplayLoadingScreen::enter()
     });
 }
 
+void GameplayLoadingScreen::leave()
+{
+    if (_loadThread.joinable() && _loadThread.get_id() != std::this_thread::get_id())
+        _loadThread.join();
+}
+
 Ref<Object> GameplayLoadingScreen::backgroundLoader(const Ref<Object>& data)
 {
     if (auto* screen = dynamic_cast<GameplayLoadingScreen*>(data.get()))

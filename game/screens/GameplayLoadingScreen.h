@@ -36,7 +36,9 @@ public:
     void loadResources() override;
     /// The bar, the hidden label, then the loader thread.
     void enter() override;
-    void leave() override {}
+    /// Taken off the stack before its level is in: waits for the loader,
+    /// which uses services that may go once the screens have.
+    void leave() override;
     /// Once the loader is done: off the stack, and a new GameplayScreen on it.
     void update(float frameTime, int focusTaken, int covered) override;
     void handleInput() override;

@@ -345,6 +345,13 @@ TEST_F(Gameplay, TheLoadingScreensThreadFillsThenTheLevelComes)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(resources->getLoadedFiles().size(), files);
     frame();
+
+    // Taken off the stack while it loads, the screen waits for its loader.
+    screens->leaveAllScreens();
+    Ref<GameplayLoadingScreen> left(new GameplayLoadingScreen());
+    screens->addScreen(left, 1);
+    screens->leaveAllScreens();
+    EXPECT_TRUE(left->isFinished());
 }
 
 } // namespace
