@@ -4,6 +4,7 @@
 #include "platform/media/sdl/SdlContext.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -49,6 +50,10 @@ bool Audio::setDriver(const std::string& name)
     g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (g_device == 0)
         return false;
+    // A program that ends by returning from main would otherwise destroy
+    // the channel list while the device's thread still mixes it.
+    static const bool closedAtExit = (std::atexit([] { Audio::close(); }), true);
+    (void)closedAtExit;
     SDL_PauseAudioDevice(g_device, 0);
     return true;
 }
