@@ -25,26 +25,18 @@ jobs=$(nproc)
 phase "the tests"
 (cd "$KX_BUILD" && ctest --output-on-failure -j "$jobs")
 
-# Under AddressSanitizer and UndefinedBehaviorSanitizer (a report fails the
-# run; the planted faults check that the configuration catches what it
-# should), built by clang in its own folder, which also builds the fuzz
-# targets over the same instrumented libraries: the suites that read
-# outside input (peers' frames, scripts, content files, pictures, archives,
-# tile sets) and the framework below them, then every fuzz target on its
-# corpus for a bounded time. `--all-sanitized` runs every suite there, the
-# game's too (about twice as long; CI keeps within its time).
+# Every suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (a report fails the run; the planted faults check that the configuration
+# catches what it should), built by clang in its own folder, which also
+# builds the fuzz targets over the same instrumented libraries. Unoptimised:
+# it compiles in half the time, and the suites still run in a few minutes.
 KX_ASAN_BUILD=${KX_ASAN_BUILD:-$KX_ROOT/build-asan}
-asan_suites=(net lisp content platform gfx framework entities)
-asan_targets=("${asan_suites[@]/%/_tests}" planted_use_after_free planted_signed_overflow fuzz_targets)
-[ "${1:-}" = "--all-sanitized" ] && asan_targets=() # every target
 phase "the sanitizer build"
 CC=clang CXX=clang++ kx_build "$KX_ASAN_BUILD" -DKX_SANITIZE=ON -DKX_FUZZ=ON -DKX_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DCMAKE_C_FLAGS_RELEASE=-O1 -- "${asan_targets[@]}"
-asan_filter="^($(IFS='|'; echo "${asan_suites[*]}")|sanitizer)\\."
-[ "${1:-}" = "--all-sanitized" ] && asan_filter="."
+  -DCMAKE_CXX_FLAGS_RELEASE=-O0 -DCMAKE_C_FLAGS_RELEASE=-O0
 phase "the tests under the sanitizers"
 (cd "$KX_ASAN_BUILD" && LSAN_OPTIONS=suppressions=$KX_ROOT/tests/sanitizer/lsan.supp \
-  ctest --output-on-failure -j "$jobs" -R "$asan_filter")
+  ctest --output-on-failure -j "$jobs")
 
 # The soak (random play for minutes) runs beside the fuzz targets: both
 # are bounded in time, not in work, so together they take the longer's time.
@@ -53,7 +45,7 @@ soak_log=$(mktemp)
 "$KX_BUILD/soak/soak" --minutes "${KX_SOAK_MINUTES:-2}" >"$soak_log" 2>&1 &
 soak_pid=$!
 fuzz_status=0
-KX_FUZZ_BUILD=$KX_ASAN_BUILD "$KX_ROOT/fuzz/run-all" --seconds "${KX_FUZZ_SECONDS:-15}" || fuzz_status=$?
+KX_FUZZ_BUILD=$KX_ASAN_BUILD "$KX_ROOT/fuzz/run-all" --seconds "${KX_FUZZ_SECONDS:-30}" || fuzz_status=$?
 soak_status=0
 wait "$soak_pid" || soak_status=$?
 grep -E '^soak:|FAILED|growth' "$soak_log" || true
