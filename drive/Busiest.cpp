@@ -9,6 +9,9 @@
 #include "game/components/ZoneComponent.h"
 #include "game/components/ZoneTeleporterComponent.h"
 #include "game/screens/GameplayScreen.h"
+#include "platform/media/Input.h"
+
+#include "drive/Pilot.h"
 
 #include <vector>
 
@@ -28,6 +31,30 @@ GameplayScreen* gameplay(SteeredGame& game)
 }
 
 } // namespace
+
+bool startPlaying(SteeredGame& game, FakeClock& clock)
+{
+    for (int i = 0; i < 400 && game.topName() == "TitleScreen"; ++i) {
+        if (i == 200 || i == 220)
+            tapKey(VK_SPACE);
+        game.frame(clock);
+    }
+    Pilot pilot(game);
+    for (int i = 0; i < 20000 && !pilot.playing(); ++i)
+        game.frame(clock);
+    return pilot.playing();
+}
+
+void busyKeys(int frame)
+{
+    const int phase = (frame / 120) % 4;
+    Input::feedKey(VK_RIGHT, phase == 0 || phase == 2);
+    Input::feedKey(VK_LEFT, phase == 1 || phase == 3);
+    if (frame % 45 == 0)
+        tapKey('S');
+    if (frame % 70 == 35)
+        tapKey('D');
+}
 
 Zone busiestZone(SteeredGame& game)
 {

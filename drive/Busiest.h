@@ -14,6 +14,14 @@ struct Zone
     int entities = 0; // the entities its file spawns
 };
 
+/// From the title by keys (its prompt, the menu, start) through the
+/// loader's thread and the level's intro, stepping frames on the clock;
+/// false when no player came within the bound.
+bool startPlaying(SteeredGame& game, vt::FakeClock& clock);
+/// The keys of one frame of the busiest zone's benchmark loop: runs right
+/// and left by turns of 120 frames, jumps every 45 and punches every 70.
+void busyKeys(int frame);
+
 /// The busiest zone of the level on the gameplay screen under the stack.
 Zone busiestZone(SteeredGame& game);
 /// Moves the player into the zone near its west edge, as a teleporter would.

@@ -12,7 +12,6 @@
 #include "game/Register.h"
 #include "gfx/Register.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/media/Input.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,15 +71,11 @@ int main(int argc, char** argv)
     SteeredGame::registerTypes();
     Ref<SteeredGame> game(new SteeredGame());
     game->begin();
-    // Title, menu, start; the loader's thread; the level's intro.
-    for (int i = 0; i < 400 && game->topName() == "TitleScreen"; ++i) {
-        if (i == 200 || i == 220)
-            tapKey(VK_SPACE);
-        game->frame(clock);
+    if (!startPlaying(*game, clock)) {
+        std::fprintf(stderr, "frame_bench: the level never started\n");
+        return 1;
     }
     Pilot pilot(*game);
-    for (int i = 0; i < 20000 && (game->topName() != "GameplayScreen" || !pilot.player()); ++i)
-        game->frame(clock);
     const Zone zone = busiestZone(*game);
     std::printf("zone %s %d entities\n", zone.name.c_str(), zone.entities);
     enterZone(*game, zone.name);
@@ -90,13 +85,7 @@ int main(int argc, char** argv)
             addEnemies(*game, 9); // ten times the zone's enemies
         Figures figures;
         for (int i = 0; i < frames; ++i) {
-            const int phase = (i / 120) % 4;
-            Input::feedKey(VK_RIGHT, phase == 0 || phase == 2);
-            Input::feedKey(VK_LEFT, phase == 1 || phase == 3);
-            if (i % 45 == 0)
-                tapKey('S');
-            if (i % 70 == 35)
-                tapKey('D');
+            busyKeys(i);
             measuredFrame(*game, clock, figures);
         }
         pilot.release();

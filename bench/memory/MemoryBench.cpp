@@ -11,7 +11,6 @@
 #include "game/Register.h"
 #include "gfx/Register.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/media/Input.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -53,31 +52,19 @@ int busiestZonePlay()
     static FakeClock clock(1000);
     Ref<SteeredGame> game = newGame(clock);
     game->begin();
-    for (int i = 0; i < 400 && game->topName() == "TitleScreen"; ++i) {
-        if (i == 200 || i == 220)
-            tapKey(VK_SPACE);
-        game->frame(clock);
+    game->onFrame = [](int) {
         sampleObjects();
-    }
-    Pilot pilot(*game);
-    for (int i = 0; i < 20000 && !pilot.playing(); ++i) {
-        game->frame(clock);
-        sampleObjects();
-    }
+        return true;
+    };
+    if (!startPlaying(*game, clock))
+        return 1;
     const Zone zone = busiestZone(*game);
     if (zone.name.empty())
         return 1;
     enterZone(*game, zone.name);
     for (int i = 0; i < 3000; ++i) {
-        const int phase = (i / 120) % 4;
-        Input::feedKey(VK_RIGHT, phase == 0 || phase == 2);
-        Input::feedKey(VK_LEFT, phase == 1 || phase == 3);
-        if (i % 45 == 0)
-            tapKey('S');
-        if (i % 70 == 35)
-            tapKey('D');
+        busyKeys(i);
         game->frame(clock);
-        sampleObjects();
     }
     return 0;
 }

@@ -43,14 +43,7 @@ protected:
 TEST_F(FrameScenario, EntersTheBusiestZoneAndDrawsThePlayerRunning)
 {
     game->begin();
-    for (int i = 0; i < 400 && game->topName() == "TitleScreen"; ++i) {
-        if (i == 200 || i == 220)
-            tapKey(VK_SPACE);
-        game->frame(_clock);
-    }
-    for (int i = 0; i < 20000 && !pilot.playing(); ++i)
-        game->frame(_clock);
-    ASSERT_TRUE(pilot.playing());
+    ASSERT_TRUE(startPlaying(*game, _clock));
 
     const Zone zone = busiestZone(*game);
     ASSERT_NE(zone.name, "");
