@@ -1,6 +1,7 @@
 // Bytes as a XML tile set; what it reads, saved and read again, has the same tiles
 // in order, flags, alpha and tile-set meta (the writer drops tile meta and
-// the animated tiles by design).
+// the animated tiles by design, and refuses meta keys no element can be
+// named).
 #include "FuzzInput.h"
 #include "gfx/tilemap/Tile.h"
 #include "gfx/tilemap/TileSet.h"
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!tiles)
         return 0;
     vt::MemoryStream saved;
-    serializer->Save(saved, *tiles);
+    if (serializer->Save(saved, *tiles) != 0)
+        return 0;
     saved.seek(0);
     vt::Ref<vt::TileSet> again = serializer->Load(saved);
     KX_FUZZ_CHECK(again);

@@ -232,6 +232,12 @@ Ref<TileSet> XmlTileSetSerializer::Load(Stream& stream)
 
 int XmlTileSetSerializer::Save(Stream& stream, const TileSet& tileSet)
 {
+    // Meta keys become element names: a key no element can be named (read
+    // from a document in another encoding, say) would write a document that
+    // reads back as nothing, so the save fails first and writes nothing.
+    for (const auto& entry : tileSet.metaData())
+        if (xmlValidateName(xml(bytesToUtf8(entry.first).c_str()), 0) != 0)
+            return -1;
     xmlDocPtr doc = xmlNewDoc(xml("1.0"));
     xmlNodePtr root = xmlNewNode(nullptr, xml("Tileset"));
     xmlDocSetRootElement(doc, root);

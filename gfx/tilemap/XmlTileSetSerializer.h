@@ -26,7 +26,8 @@ class XmlTileSetSerializer : public TileSetSerializer
 public:
     /// Null when the bytes are not well-formed XML or have no root element.
     Ref<TileSet> Load(Stream& stream) override;
-    /// Writes with indentation; returns 0.
+    /// Writes with indentation; returns 0. A meta key that cannot be an
+    /// element name writes nothing and returns -1.
     int Save(Stream& stream, const TileSet& tileSet) override;
     /// 0 for the six tile attributes, 1 for any other name.
     [[nodiscard]] virtual uint8_t isMetaField(const std::string& name) const;

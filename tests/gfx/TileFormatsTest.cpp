@@ -315,11 +315,11 @@ TEST(XmlTileSet, EveryMetaByteSizeAndAlphaSurvivesAWriteAndARead)
 
     // A value split across lines, and a later Info whose width is empty: the
     // size read first stays, and so does the meta that says it.
-    Ref<TileSet> twoInfos = xmlSet("<Tileset><Info><width>16</width><note>one\r\ntwo</note>"
-                                   "</Info><Info><width></width><height>8</height></Info>"
-                                   "<Tiles><Tile id=\"1\" alpha=\"" +
-                                   std::string(40, '9') +
-                                   "\"/><Tile id=\"2\" alpha=\"-3\"/></Tiles></Tileset>");
+    Ref<TileSet> twoInfos =
+        xmlSet("<Tileset><Info><width>16</width><note>one\r\ntwo</note>"
+               "</Info><Info><width></width><height>8</height></Info>"
+               "<Tiles><Tile id=\"1\" alpha=\"" +
+               std::string(40, '9') + "\"/><Tile id=\"2\" alpha=\"-3\"/></Tiles></Tileset>");
     ASSERT_TRUE(twoInfos);
     EXPECT_EQ(twoInfos->getMeta("note"), "onetwo");
     EXPECT_EQ(twoInfos->getTileWidth(), 16);
@@ -331,6 +331,25 @@ TEST(XmlTileSet, EveryMetaByteSizeAndAlphaSurvivesAWriteAndARead)
     EXPECT_EQ(reloaded->getTileWidth(), 16);
     EXPECT_EQ(reloaded->getTileHeight(), 8);
     EXPECT_EQ(reloaded->m_Tiles[0]->alpha, 1.0f);
+}
+
+TEST(XmlTileSet, AMetaKeyNoElementCanBeNamedFailsTheSave)
+{
+    // An element name in another encoding reads as bytes that, one
+    // character each, make no name: the save says so instead of writing a
+    // document that reads back as nothing.
+    Ref<TileSet> read = xmlSet("<?xml version=\"1.0\" encoding=\"ISO-8859-5\"?>"
+                               "<Tileset><Info><\xff\xf1name>x</\xff\xf1name></Info></Tileset>");
+    ASSERT_TRUE(read);
+    for (const std::string& key :
+         {std::string("\xd1\x9f\xd1\x91name"), std::string("2d"), std::string("a b")}) {
+        Ref<TileSet> set = TileSet::Create();
+        set->setMeta(key, "x");
+        MemoryStream out;
+        EXPECT_EQ(XmlTileSetSerializer().Save(out, *set), -1) << key;
+        EXPECT_EQ(out.text(), "") << key;
+    }
+    EXPECT_EQ(XmlTileSetSerializer().Save(*std::make_unique<MemoryStream>(), *read), -1);
 }
 
 TEST(XmlTileSet, MalformedDocumentsSayNothingOnStandardError)
