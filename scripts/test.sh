@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test: one build by clang, unoptimised,
+# under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ (a
+# report fails the run; the planted faults check that the configuration
+# catches what it should), which also builds the fuzz targets over the same
+# instrumented libraries; every suite there; then each fuzz target for 30
+# seconds beside a 2-minute soak. One build of everything takes most of
+# CI's time on two cores, so the test command makes the build that checks
+# the most.
+#
+#   --gcc   the ordinary build in build/ (g++, optimised, as play.sh builds
+#           it) and every suite there, without sanitizers
+#   --tsan  the suites that run code on more than one thread under
+#           ThreadSanitizer in build-tsan/
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 kx_install_packages
 
-# `--tsan`: only ThreadSanitizer, over the suites whose code runs on more
-# than one thread (the audio mixer's, the level loader's, textures freed
-# from the loader, the network's), in its own clang build. CI leaves it
-# out: a third build of everything does not fit its time on two cores.
+# The suites whose code runs on more than one thread: the audio mixer's,
+# the level loader's, textures freed from the loader, the network's.
 if [ "${1:-}" = "--tsan" ]; then
   tsan_build=${KX_TSAN_BUILD:-$KX_ROOT/build-tsan}
   tsan_suites=(platform gfx content net game)
@@ -17,24 +27,22 @@ if [ "${1:-}" = "--tsan" ]; then
   exit 0
 fi
 
+jobs=$(nproc)
+if [ "${1:-}" = "--gcc" ]; then
+  kx_build "$KX_BUILD"
+  (cd "$KX_BUILD" && ctest --output-on-failure -j "$jobs")
+  exit 0
+fi
+
 started=$SECONDS
 phase() { echo "== $1 ($((SECONDS - started)) s in)"; }
-phase "the build"
-kx_build "$KX_BUILD"
-jobs=$(nproc)
-phase "the tests"
-(cd "$KX_BUILD" && ctest --output-on-failure -j "$jobs")
-
-# Every suite again under AddressSanitizer and UndefinedBehaviorSanitizer
-# (a report fails the run; the planted faults check that the configuration
-# catches what it should), built by clang in its own folder, which also
-# builds the fuzz targets over the same instrumented libraries. Unoptimised:
-# it compiles in half the time, and the suites still run in a few minutes.
+# Unoptimised: clang compiles it in half the time, and the suites still
+# run in a few minutes.
 KX_ASAN_BUILD=${KX_ASAN_BUILD:-$KX_ROOT/build-asan}
-phase "the sanitizer build"
-CC=clang CXX=clang++ kx_build "$KX_ASAN_BUILD" -DKX_SANITIZE=ON -DKX_FUZZ=ON -DKX_BUILD_BENCH=OFF \
+phase "the build"
+CC=clang CXX=clang++ kx_build "$KX_ASAN_BUILD" -DKX_SANITIZE=ON -DKX_FUZZ=ON \
   -DCMAKE_CXX_FLAGS_RELEASE=-O0 -DCMAKE_C_FLAGS_RELEASE=-O0
-phase "the tests under the sanitizers"
+phase "the tests"
 (cd "$KX_ASAN_BUILD" && LSAN_OPTIONS=suppressions=$KX_ROOT/tests/sanitizer/lsan.supp \
   ctest --output-on-failure -j "$jobs")
 
@@ -42,7 +50,8 @@ phase "the tests under the sanitizers"
 # are bounded in time, not in work, so together they take the longer's time.
 phase "the fuzz targets and the soak"
 soak_log=$(mktemp)
-"$KX_BUILD/soak/soak" --minutes "${KX_SOAK_MINUTES:-2}" >"$soak_log" 2>&1 &
+ASAN_OPTIONS=detect_leaks=0 "$KX_ASAN_BUILD/soak/soak" --minutes "${KX_SOAK_MINUTES:-2}" \
+  >"$soak_log" 2>&1 &
 soak_pid=$!
 fuzz_status=0
 KX_FUZZ_BUILD=$KX_ASAN_BUILD "$KX_ROOT/fuzz/run-all" --seconds "${KX_FUZZ_SECONDS:-30}" || fuzz_status=$?
