@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace vt;
 using namespace kestrix;
 using namespace kxtest;
@@ -162,11 +165,19 @@ TEST_F(Title, StartFadesHoldsHiddenThenLoadsAFreshGame)
     EXPECT_TRUE(hiddenWhileHeld);
     EXPECT_GE(n * 16, 350);
     EXPECT_LE(n * 16, 350 + 4 * 16) << "a frame each to start, see the end and act";
-    EXPECT_EQ(top(), "GameplayLoadingScreen");
+    ASSERT_EQ(top(), "GameplayLoadingScreen");
     EXPECT_EQ(screens->getScreens().size(), 1u);
+    // A fresh session: read once the loader, which writes the start time
+    // into it, is done.
+    auto* loading = dynamic_cast<GameplayLoadingScreen*>(screens->getScreens().back().get());
+    ASSERT_NE(loading, nullptr);
+    for (int i = 0; i < 30000 && !loading->isFinished(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(loading->isFinished());
     const auto& data = session->getSession()->getData();
-    ASSERT_EQ(data.size(), 1u);
+    ASSERT_EQ(data.size(), 2u);
     EXPECT_EQ(session->getString("player.current_level"), "trevok.levels.overworld");
+    EXPECT_EQ(data.count("stats.start_time"), 1u);
 }
 
 // Credits: the first line just below the screen, rising 6 px a second at

@@ -70,7 +70,8 @@ TEST_F(WholeGame, TitleMenuLevelGameOverTitleCreditsAndBack)
     float startX = 0, creditsY = 0;
     uint32_t sky = 0;
     bool bandLate = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    // Bounded in wall time as the winning run is: a sanitized build runs slowly.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
     auto next = [&](Stage s, int frame) {
         stage = s;
         stageFrame = frame;
