@@ -1,16 +1,21 @@
 // Entity world throughput: worlds of 10,000 and 100,000 entities with three
 // component types and three per-frame systems, reporting the cost of one
-// frame per entity; and a world that creates 10,000 entities and deletes
-// the 10,000 of the frame before, every frame, beside a standing population
-// of none or 100,000, reporting the cost of such a frame and per entity.
+// frame per entity, beside the same work on a plain vector of structs (the
+// physical limit) and their ratio; and a world that creates 1,000, 10,000
+// or 40,000 entities and deletes those of the frame before, every frame,
+// beside a standing population of none or 100,000, reporting the cost of
+// such a frame per entity.
 
-#include "entities/Register.h"
 #include "entities/EntityProcessingSystem.h"
+#include "entities/Register.h"
 #include "entities/World.h"
 #include "platform/reflect/Registry.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace vt;
@@ -132,10 +137,41 @@ void BM_Frame(benchmark::State& state)
 }
 BENCHMARK(BM_Frame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+/// The frame's work with nothing but the data: the three systems' loops
+/// over one vector of structs.
+void BM_PlainLoop(benchmark::State& state)
+{
+    struct Plain
+    {
+        float x = 0, y = 0, dx = 0.5f, dy = 0.25f, age = 0;
+    };
+    const int count = int(state.range(0));
+    std::vector<Plain> all(static_cast<size_t>(count));
+    for (auto _ : state) {
+        for (Plain& p : all) {
+            p.x += p.dx;
+            p.y += p.dy;
+        }
+        for (Plain& p : all) {
+            if (p.x > 220)
+                p.x -= 220;
+            if (p.y > 144)
+                p.y -= 144;
+        }
+        for (Plain& p : all)
+            p.age += 16;
+        benchmark::ClobberMemory();
+    }
+    state.counters["entities"] = count;
+    state.counters["per_entity"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 void BM_CreateAndDeletePerFrame(benchmark::State& state)
 {
-    constexpr int churn = 10000;
-    const int standing = int(state.range(0));
+    const int churn = int(state.range(0));
+    const int standing = int(state.range(1));
     Ref<World> world = makeWorld();
     for (int i = 0; i < standing; ++i)
         spawn(world.get());
@@ -155,7 +191,26 @@ void BM_CreateAndDeletePerFrame(benchmark::State& state)
     state.counters["per_entity"] = benchmark::Counter(
         churn, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CreateAndDeletePerFrame)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateAndDeletePerFrame)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({40000, 0})
+    ->Args({10000, 100000})
+    ->Unit(benchmark::kMillisecond);
+
+/// Prints as usual and keeps each benchmark's cost per entity.
+class Keeper : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (r.counters.count("per_entity"))
+                perEntity[r.benchmark_name()] = r.counters.at("per_entity");
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> perEntity;
+};
 
 } // namespace
 
@@ -165,7 +220,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    Keeper keeper;
+    benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();
+    for (const char* n : {"10000", "100000"}) {
+        auto a = keeper.perEntity.find(std::string("BM_Frame/") + n);
+        auto b = keeper.perEntity.find(std::string("BM_PlainLoop/") + n);
+        if (a != keeper.perEntity.end() && b != keeper.perEntity.end() && b->second > 0)
+            std::printf("frame_vs_plain_loop.%s %.1f x goal: 4 or less\n", n,
+                        a->second / b->second);
+    }
     return 0;
 }
