@@ -5,13 +5,13 @@
 // (a group an element, a field an attribute or, for long texts, a child
 // element) through libxml2, and the ratios of the two.
 
+#include "bench/Keeper.h"
 #include "content/VaskFile.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 using namespace vt;
@@ -89,8 +89,10 @@ std::string templateElement(int i)
            "    <!-- movement follows a short path -->\n"
            "    <path_follower>\n"
            "        <points>\n"
-           "            <p x_speed=\"0.5\" y_speed=\"0\" x_distance=\"32\" frameset_name=\"left\"/>\n"
-           "            <p x_speed=\"-0.5\" y_speed=\"0\" x_distance=\"32\" frameset_name=\"right\"/>\n"
+           "            <p x_speed=\"0.5\" y_speed=\"0\" x_distance=\"32\" "
+           "frameset_name=\"left\"/>\n"
+           "            <p x_speed=\"-0.5\" y_speed=\"0\" x_distance=\"32\" "
+           "frameset_name=\"right\"/>\n"
            "        </points>\n"
            "    </path_follower>\n"
            "    <properties sprite_flip=\"1\"><tags>enemy</tags><tags>flying</tags></properties>\n"
@@ -198,20 +200,6 @@ void BM_LibXml2ParseAndFree(benchmark::State& state)
 }
 BENCHMARK(BM_LibXml2ParseAndFree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-/// Prints as usual and keeps each benchmark's bytes per second.
-class Keeper : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.counters.count("bytes_per_second"))
-                rates[r.benchmark_name()] = r.counters.at("bytes_per_second");
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,14 +207,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    Keeper keeper;
+    kxbench::Keeper keeper("bytes_per_second");
     benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();
     const auto ratio = [&](const char* name, const char* vask, const char* xml, const char* goal) {
-        auto a = keeper.rates.find(std::string(vask) + "/min_time:2.000");
-        auto b = keeper.rates.find(std::string(xml) + "/min_time:2.000");
-        if (a != keeper.rates.end() && b != keeper.rates.end() && b->second > 0)
-            std::printf("vask_vs_libxml2.%s %.2f x %s\n", name, a->second / b->second, goal);
+        const double a = keeper.get(std::string(vask) + "/min_time:2.000");
+        const double b = keeper.get(std::string(xml) + "/min_time:2.000");
+        if (a > 0 && b > 0)
+            std::printf("vask_vs_libxml2.%s %.2f x %s\n", name, a / b, goal);
     };
     ratio("parse", "BM_VaskParse", "BM_LibXml2Parse", "goal: well above 1");
     ratio("parse_and_free", "BM_VaskParseAndFree", "BM_LibXml2ParseAndFree", "goal: 1.5 or more");

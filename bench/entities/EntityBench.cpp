@@ -6,6 +6,7 @@
 // beside a standing population of none or 100,000, reporting the cost of
 // such a frame per entity.
 
+#include "bench/Keeper.h"
 #include "entities/EntityProcessingSystem.h"
 #include "entities/Register.h"
 #include "entities/World.h"
@@ -14,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -198,20 +198,6 @@ BENCHMARK(BM_CreateAndDeletePerFrame)
     ->Args({10000, 100000})
     ->Unit(benchmark::kMillisecond);
 
-/// Prints as usual and keeps each benchmark's cost per entity.
-class Keeper : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.counters.count("per_entity"))
-                perEntity[r.benchmark_name()] = r.counters.at("per_entity");
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perEntity;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -220,15 +206,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    Keeper keeper;
+    kxbench::Keeper keeper("per_entity");
     benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();
     for (const char* n : {"10000", "100000"}) {
-        auto a = keeper.perEntity.find(std::string("BM_Frame/") + n);
-        auto b = keeper.perEntity.find(std::string("BM_PlainLoop/") + n);
-        if (a != keeper.perEntity.end() && b != keeper.perEntity.end() && b->second > 0)
-            std::printf("frame_vs_plain_loop.%s %.1f x goal: 4 or less\n", n,
-                        a->second / b->second);
+        const double a = keeper.get(std::string("BM_Frame/") + n);
+        const double b = keeper.get(std::string("BM_PlainLoop/") + n);
+        if (a > 0 && b > 0)
+            std::printf("frame_vs_plain_loop.%s %.1f x goal: 4 or less\n", n, a / b);
     }
     return 0;
 }
