@@ -4,6 +4,8 @@
 // a fresh copy of its global bindings: loading the library for each input
 // would cost forty times the evaluation.
 #include "FuzzInput.h"
+#include "lisp/AtomMap.h"
+#include "lisp/Collector.h"
 #include "lisp/Environment.h"
 #include "lisp/Krell.h"
 #include "lisp/Process.h"
@@ -29,16 +31,24 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+/// The interpreter every input runs in. Each new name an input uses stays
+/// interned, and the collector's passes walk all that is interned, so over
+/// millions of inputs one interpreter would grow without end and its passes
+/// slow to seconds: it is made afresh once its symbol table has grown.
+struct Interpreter
 {
-    static TickingClock clock;
-    static const bool ready = (vt::registerLispTypes(), vt::setClock(&clock), true);
-    (void)ready;
-    // Never destroyed: the interpreter outlives the input, and must not be
-    // torn down after the collector's own statics at exit.
-    static vt::Krell* lisp = nullptr;
-    static vt::Krell_Environment* pristine = nullptr;
-    if (!lisp) {
+    vt::Krell* lisp = nullptr;
+    vt::Krell_Environment* pristine = nullptr;
+    int symbolsAtStart = 0;
+
+    void make()
+    {
+        if (lisp) {
+            lisp->setEnvironment(nullptr);
+            pristine->release();
+            lisp->release();
+            vt::KrellCollector::collect();
+        }
         lisp = new vt::Krell();
         lisp->retain();
         lisp->initializeEnvironment();
@@ -46,7 +56,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             lisp->getEnvironment()->set(lisp->makeSymbol(quiet).get(), vt::Krell::makeNil());
         pristine = lisp->getEnvironment();
         pristine->retain();
+        symbolsAtStart = lisp->getSymbolTable()->size();
     }
+    void makeIfGrown()
+    {
+        if (!lisp || lisp->getSymbolTable()->size() > symbolsAtStart + 20000)
+            make();
+    }
+};
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static TickingClock clock;
+    static const bool ready = (vt::registerLispTypes(), vt::setClock(&clock), true);
+    (void)ready;
+    // Never destroyed: the interpreter outlives the input, and must not be
+    // torn down after the collector's own statics at exit.
+    static Interpreter* in = new Interpreter;
+    in->makeIfGrown();
+    vt::Krell* lisp = in->lisp;
+    vt::Krell_Environment* pristine = in->pristine;
     lisp->setEnvironment(pristine->copy());
     try {
         vt::Ref<vt::Krell_Atom> e =

@@ -1,12 +1,51 @@
 // Bytes as a ZIP archive through the reader: every entry extracted, plain
-// and with a password, and looked up by name either way of case.
+// and with a password, and looked up by name either way of case. The
+// input's first line is also a "zip::" path: "$A" in it stands for a small
+// committed archive (one entry locked with "secret", one open) and "$F" for
+// the input's own archive, so password, archive and entry are split from
+// hostile text and reach real archives.
 #include "FuzzInput.h"
+#include "content/ZipFileStreamFactory.h"
+#include "content/ZipHelper.h"
 #include "platform/zip/ZipArchive.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <unistd.h>
+
+namespace {
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+void throughUrl(const std::string& line, const std::string& ownArchive)
+{
+    const std::string path =
+        replaceAll(replaceAll(line, "$A", KX_FUZZ_URL_ARCHIVE), "$F", ownArchive);
+    (void)vt::ZipHelper::ExtractFileFromFullPath(path);
+    const std::string url = "zip::" + path;
+    // A password never shows in what debug lines and messages print.
+    const std::string password = vt::ZipHelper::_getPassword(path);
+    if (!password.empty())
+        KX_FUZZ_CHECK(vt::ZipHelper::hidePassword(url).rfind("zip::" + password + "@", 0) != 0);
+    vt::ZipFileStreamFactory factory;
+    (void)factory.CreateStream(url, "zip", path, true, false);
+    // Writing only fails at once, whatever the path.
+    bool refused = false;
+    try {
+        refused = !factory.CreateStream(url, "zip", path, false, true);
+    } catch (const std::exception&) {
+        refused = true;
+    }
+    KX_FUZZ_CHECK(refused);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -23,22 +62,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     try {
         vt::Ref<vt::ZipArchive> zip = vt::ZipArchive::open(path);
-        if (!zip)
-            return 0;
-        std::vector<uint8_t> bytes;
-        size_t total = 0;
-        for (const std::string& name : zip->entries()) {
-            if (total > (4u << 20)) // an archive of overlapping entries inflates without end
-                break;
-            for (const char* password : {"", "secret"}) {
-                bytes.clear();
-                if (zip->extract(name, password, false, bytes))
-                    total += bytes.size();
+        if (zip) {
+            std::vector<uint8_t> bytes;
+            size_t total = 0;
+            for (const std::string& name : zip->entries()) {
+                if (total > (4u << 20)) // an archive of overlapping entries inflates without end
+                    break;
+                for (const char* password : {"", "secret"}) {
+                    bytes.clear();
+                    if (zip->extract(name, password, false, bytes))
+                        total += bytes.size();
+                }
+                (void)zip->find(name, true);
             }
-            (void)zip->find(name, true);
+            zip->close();
         }
-        zip->close();
     } catch (const std::exception&) {
+    }
+    const auto* text = reinterpret_cast<const char*>(data);
+    const size_t lineEnd = std::string_view(text, size).find('\n');
+    if (lineEnd != std::string_view::npos && lineEnd <= 512) {
+        try {
+            throughUrl(std::string(text, lineEnd), path);
+        } catch (const std::exception&) {
+        }
     }
     return 0;
 }

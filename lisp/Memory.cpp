@@ -15,6 +15,7 @@ namespace vt::internal {
 #endif
 #endif
 
+#ifndef KRELL_NO_POOL
 namespace {
 
 constexpr size_t kGranule = 16;
@@ -49,6 +50,7 @@ FreeBlock* refill(size_t cls)
 }
 
 } // namespace
+#endif
 
 void* poolAllocate(size_t size)
 {
