@@ -33,6 +33,20 @@ public:
             return -1;
         return _buf[_pos];
     }
+    /// Appends to `out` the bytes that follow in this block as long as
+    /// `plain` holds for them, and answers the last one taken, `last` when
+    /// none is: long names and values go in one copy, not a byte at a time.
+    int appendWhile(std::string& out, const bool (&plain)[256], int last)
+    {
+        size_t end = _pos;
+        while (end < _len && plain[_buf[end]])
+            ++end;
+        if (end == _pos)
+            return last;
+        out.append(reinterpret_cast<const char*>(_buf + _pos), end - _pos);
+        _pos = end;
+        return _buf[end - 1];
+    }
     /// Puts the byte just read back.
     void stepBack()
     {
@@ -164,21 +178,35 @@ std::string readScriptSource(ByteInput& in)
     return text;
 }
 
+// The bytes readGroupByte only adds to the name or value being read.
+struct PlainBytes
+{
+    bool table[256] = {};
+    PlainBytes()
+    {
+        for (int c = 32; c < 256; ++c)
+            table[c] = true;
+        for (unsigned char c : std::string_view("[/*;=\"{}"))
+            table[c] = false;
+    }
+};
+const PlainBytes kPlain;
+
 // The field at ";": "child:field" names go into that child group.
 void storeField(VaskGroup& group, const std::string& rawName, const std::string& rawValue,
                 bool isArray)
 {
     std::string name = trim(rawName);
-    std::string value = trim(rawValue);
     size_t colon = name.find(':');
     if (colon == std::string::npos) {
-        group.AddField(name, value, isArray);
+        group.AddField(name, group.makeText(trim(rawValue)), isArray);
         return;
     }
+    std::string value = trim(rawValue);
     std::string childName = name.substr(0, colon);
     Ref<VaskGroup> child = group.GetChild(childName, -1);
     if (!child) {
-        child = Ref<VaskGroup>(new VaskGroup());
+        child = VaskGroup::make(group.arena());
         child->SetIdentifier(childName);
         group.AddChild(child);
     }
@@ -275,8 +303,11 @@ GroupStep readGroupByte(ByteInput& in, VaskGroup& group, GroupState& st, int& cu
         collapseWhitespace(in);
         return GroupStep::NONE;
     default:
-        if (current >= 32)
-            st.buffer() += char(current);
+        if (current >= 32) {
+            std::string& buffer = st.buffer();
+            buffer += char(current);
+            current = in.appendWhile(buffer, kPlain.table, current);
+        }
         return GroupStep::NONE;
     }
 }
@@ -284,16 +315,18 @@ GroupStep readGroupByte(ByteInput& in, VaskGroup& group, GroupState& st, int& cu
 // One group from its "[" to its "}"; Null when the input ends first,
 // which gives up every group around it too. Groups nest without limit in
 // outside input, so the open ones are kept on a stack of their own.
-Ref<VaskGroup> readGroup(ByteInput& in)
+Ref<VaskGroup> readGroup(ByteInput& in, VaskArena* arena)
 {
     ScopedDebugTimer timer("VaskFile.readGroup");
     struct Open
     {
-        Ref<VaskGroup> group{new VaskGroup()};
+        explicit Open(VaskArena* arena) : group(VaskGroup::make(arena)) {}
+        Ref<VaskGroup> group;
         GroupState st;
         int current = 0;
     };
-    std::vector<Open> open(1);
+    std::vector<Open> open;
+    open.emplace_back(arena);
     while (!in.atEnd()) {
         Open& top = open.back();
         int previous = top.current;
@@ -302,7 +335,7 @@ Ref<VaskGroup> readGroup(ByteInput& in)
         case GroupStep::NONE:
             break;
         case GroupStep::OPEN_CHILD:
-            open.emplace_back();
+            open.emplace_back(arena);
             break;
         case GroupStep::CLOSE: {
             Ref<VaskGroup> done = std::move(top.group);
@@ -326,9 +359,21 @@ void VaskFile::loadFromStream(const Ref<Stream>& stream)
     if (!stream)
         throw Exception("Attempted to read from null stream");
     ByteInput in(*stream);
+    // The document's tree in one arena; until the reader is done, no one
+    // else can reach it.
+    struct ArenaHold
+    {
+        VaskArena* arena = VaskArena::create();
+        ArenaHold() { arena->setExclusive(true); }
+        ~ArenaHold()
+        {
+            arena->setExclusive(false);
+            arena->drop();
+        }
+    } hold;
     while (!in.atEnd()) {
         findGroupStart(in);
-        Ref<VaskGroup> group = readGroup(in);
+        Ref<VaskGroup> group = readGroup(in, hold.arena);
         ScopedDebugTimer timer("VaskFile.addGroup");
         addGroup(group);
     }

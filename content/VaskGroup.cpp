@@ -9,6 +9,34 @@ static bool isText(const Ref<Object>& value)
     return dynamic_cast<const StringObject*>(value.get()) != nullptr;
 }
 
+namespace {
+
+/// A field's text kept in its document's arena.
+class ArenaText final : public StringObject
+{
+public:
+    ArenaText(VaskArena* arena, std::string text) : StringObject(std::move(text)), _arena(arena) {}
+
+protected:
+    void destroy() const noexcept override { _arena->recycle(this); }
+
+private:
+    VaskArena* _arena;
+};
+
+/// Sets the entry of that name, adding it in the map's memory when new.
+template <class Value, class T> void put(VaskMap<Value>& map, std::string_view key, T&& value)
+{
+    auto it = map.lower_bound(key);
+    if (it != map.end() && it->first == key)
+        it->second = std::forward<T>(value);
+    else
+        map.emplace_hint(it, std::piecewise_construct, std::forward_as_tuple(key),
+                         std::forward_as_tuple(std::forward<T>(value)));
+}
+
+} // namespace
+
 // --- VaskList and VaskField ----------------------------------------------------
 
 std::string VaskList::textAt(size_t index) const
@@ -16,9 +44,23 @@ std::string VaskList::textAt(size_t index) const
     return index < items.size() && isText(items[index]) ? textOf(items[index]) : std::string();
 }
 
+void VaskList::destroy() const noexcept
+{
+    if (_arena)
+        _arena->recycle(this);
+    else
+        delete this;
+}
+
 Ref<VaskField> VaskField::Create(const std::string& name, const Ref<Object>& value, bool isArray)
 {
-    Ref<VaskField> field(new VaskField());
+    return Create(nullptr, name, value, isArray);
+}
+
+Ref<VaskField> VaskField::Create(VaskArena* arena, const std::string& name,
+                                 const Ref<Object>& value, bool isArray)
+{
+    Ref<VaskField> field(arena ? arena->make<VaskField>() : new VaskField());
     field->Name = name;
     if (isArray)
         field->addToArray(value);
@@ -30,7 +72,7 @@ Ref<VaskField> VaskField::Create(const std::string& name, const Ref<Object>& val
 void VaskField::addToArray(const Ref<Object>& value)
 {
     if (!m_ArrayValues)
-        m_ArrayValues = Ref<VaskList>(new VaskList());
+        m_ArrayValues = Ref<VaskList>(_arena ? _arena->make<VaskList>() : new VaskList());
     m_ArrayValues->items.push_back(value);
     isArray = 1;
 }
@@ -46,15 +88,37 @@ Ref<Object> VaskField::getValue(int offset) const
     return m_ArrayValues->items[size_t(offset)];
 }
 
+void VaskField::destroy() const noexcept
+{
+    if (_arena)
+        _arena->recycle(this);
+    else
+        delete this;
+}
+
 // --- VaskGroup -----------------------------------------------------------------
+
+VaskGroup::VaskGroup(VaskArena* arena)
+    : m_Meta(internal::vaskMemory(arena)), m_Fields(internal::vaskMemory(arena)),
+      m_ChildLookup(internal::vaskMemory(arena)), m_Children(internal::vaskMemory(arena)),
+      _arena(arena)
+{
+}
+
+Ref<VaskGroup> VaskGroup::make(VaskArena* arena)
+{
+    return Ref<VaskGroup>(arena ? arena->make<VaskGroup>() : new VaskGroup());
+}
 
 VaskGroup::~VaskGroup()
 {
     // Groups nest without limit in outside input. A child only this tree
     // holds gives up its own children here before it goes, so no destructor
     // ever runs inside another.
-    std::vector<Ref<VaskGroup>> pending = std::move(m_Children);
     m_ChildLookup.clear();
+    std::vector<Ref<VaskGroup>> pending(std::make_move_iterator(m_Children.begin()),
+                                        std::make_move_iterator(m_Children.end()));
+    m_Children.clear();
     while (!pending.empty()) {
         Ref<VaskGroup> group = std::move(pending.back());
         pending.pop_back();
@@ -65,6 +129,21 @@ VaskGroup::~VaskGroup()
             pending.push_back(std::move(child));
         group->m_Children.clear();
     }
+}
+
+void VaskGroup::destroy() const noexcept
+{
+    if (_arena)
+        _arena->recycle(this);
+    else
+        delete this;
+}
+
+Ref<Object> VaskGroup::makeText(std::string text) const
+{
+    if (!_arena)
+        return box(std::move(text));
+    return Ref<Object>(_arena->make<ArenaText>(std::move(text)));
 }
 
 std::vector<std::string> VaskGroup::getFieldNames() const
@@ -116,7 +195,7 @@ std::string VaskGroup::GetMeta(const std::string& key) const
 
 void VaskGroup::SetMeta(const std::string& key, const std::string& value)
 {
-    m_Meta[key] = value;
+    put(m_Meta, key, value);
 }
 
 void VaskGroup::AddChild(const Ref<VaskGroup>& child)
@@ -124,25 +203,30 @@ void VaskGroup::AddChild(const Ref<VaskGroup>& child)
     if (!child)
         return;
     m_Children.push_back(child);
-    m_ChildLookup[child->Identifier] = child;
+    put(m_ChildLookup, child->Identifier, child);
 }
 
 void VaskGroup::AddField(const std::string& name, const Ref<Object>& value, bool isArray)
 {
     if (endsWith(name, "*"))
         isArray = true;
-    auto it = m_Fields.find(name);
-    if (isArray && it != m_Fields.end()) {
+    auto it = m_Fields.lower_bound(name);
+    const bool found = it != m_Fields.end() && it->first == name;
+    if (isArray && found) {
         it->second->addToArray(value);
         return;
     }
-    m_Fields[name] = VaskField::Create(name, value, isArray);
+    Ref<VaskField> field = VaskField::Create(_arena, name, value, isArray);
+    if (found)
+        it->second = std::move(field);
+    else
+        m_Fields.emplace_hint(it, name, std::move(field));
     ++m_NumberOfFields;
 }
 
 void VaskGroup::AddField(const std::string& name, const std::string& value, bool isArray)
 {
-    AddField(name, box(value), isArray);
+    AddField(name, makeText(value), isArray);
 }
 
 Ref<VaskGroup> VaskGroup::GetChild(const std::string& identifier, int offset) const
@@ -182,7 +266,7 @@ std::string VaskGroup::getFieldString(const std::string& name, int offset,
 std::vector<Ref<VaskGroup>> VaskGroup::GetChildren(const std::string& identifier) const
 {
     if (identifier.empty())
-        return m_Children;
+        return {m_Children.begin(), m_Children.end()};
     std::vector<Ref<VaskGroup>> found;
     for (const Ref<VaskGroup>& child : m_Children) {
         if (child->Identifier == identifier)
@@ -217,7 +301,7 @@ void VaskGroup::SetIdentifier(const std::string& text)
         size_t colon = part.find(':');
         // A part without ":" carries no key; it is passed over.
         if (colon != std::string::npos)
-            m_Meta[toLower(part.substr(0, colon))] = part.substr(colon + 1);
+            put(m_Meta, toLower(part.substr(0, colon)), part.substr(colon + 1));
     }
     auto n = m_Meta.find("n");
     Identifier = n == m_Meta.end() ? std::string() : n->second;

@@ -6,26 +6,61 @@
 // keys are stored in lower case. Values are objects: a field's text is a
 // boxed string, an array field's elements come back as a VaskList, and a
 // path may also answer a whole VaskGroup.
+//
+// The reader builds a document's tree in one VaskArena (see there); groups
+// made with plain new take their memory from the heap as before.
 
+#include "content/VaskArena.h"
 #include "platform/Object.h"
 #include "platform/reflect/Class.h"
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vt {
+
+/// Orders names by their character codes, and looks them up by any text.
+struct VaskNameLess
+{
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return a < b; }
+};
+/// Names stay std::string (short ones need no memory of their own); the
+/// map's nodes come from the group's memory.
+template <class Value>
+using VaskMap = std::map<std::string, Value, VaskNameLess,
+                         std::pmr::polymorphic_allocator<std::pair<const std::string, Value>>>;
+
+namespace internal {
+/// The arena's memory for containers, or the heap's without an arena.
+inline std::pmr::memory_resource* vaskMemory(VaskArena* arena) noexcept
+{
+    return arena ? static_cast<std::pmr::memory_resource*>(arena)
+                 : std::pmr::new_delete_resource();
+}
+} // namespace internal
 
 /// The elements of an array field, in the order written.
 class VaskList : public Object
 {
     VT_CLASS(VaskList, Object)
 public:
+    VaskList() : VaskList(nullptr) {}
+    explicit VaskList(VaskArena* arena) : items(internal::vaskMemory(arena)), _arena(arena) {}
+
     [[nodiscard]] size_t size() const noexcept { return items.size(); }
     /// The element's text, "" when it is not a text.
     [[nodiscard]] std::string textAt(size_t index) const;
 
-    std::vector<Ref<Object>> items;
+    std::pmr::vector<Ref<Object>> items;
+
+protected:
+    void destroy() const noexcept override;
+
+private:
+    VaskArena* _arena;
 };
 
 /// One field: a single value, or the elements of an array field.
@@ -33,7 +68,12 @@ class VaskField : public Object
 {
     VT_CLASS(VaskField, Object)
 public:
+    VaskField() = default;
+    explicit VaskField(VaskArena* arena) : _arena(arena) {}
     static Ref<VaskField> Create(const std::string& name, const Ref<Object>& value, bool isArray);
+    /// As Create, the field and its list in the arena (the heap for Null).
+    static Ref<VaskField> Create(VaskArena* arena, const std::string& name,
+                                 const Ref<Object>& value, bool isArray);
 
     /// Appends an element; a plain field becomes an array field whose
     /// earlier value is no longer answered.
@@ -46,6 +86,12 @@ public:
     Ref<Object> Value;
     Ref<VaskList> m_ArrayValues;
     int isArray = 0;
+
+protected:
+    void destroy() const noexcept override;
+
+private:
+    VaskArena* _arena = nullptr;
 };
 
 class VaskGroup : public Object
@@ -55,7 +101,10 @@ public:
     /// The offset that means that a path element gave none.
     static constexpr int INVALID_OFFSET = -2;
 
-    VaskGroup() = default;
+    VaskGroup() : VaskGroup(nullptr) {}
+    explicit VaskGroup(VaskArena* arena);
+    /// A group in the arena (on the heap for Null), as the reader makes them.
+    static Ref<VaskGroup> make(VaskArena* arena);
     /// Releases a deep tree level by level, without recursion.
     ~VaskGroup() override;
     VaskGroup(const VaskGroup&) = delete;
@@ -97,7 +146,7 @@ public:
     /// The children with that identifier in order; every child for "".
     [[nodiscard]] std::vector<Ref<VaskGroup>> GetChildren(const std::string& identifier = "") const;
     /// Every child in file order, without copying.
-    [[nodiscard]] const std::vector<Ref<VaskGroup>>& children() const noexcept
+    [[nodiscard]] const std::pmr::vector<Ref<VaskGroup>>& children() const noexcept
     {
         return m_Children;
     }
@@ -110,14 +159,24 @@ public:
     [[nodiscard]] bool isArrayGroup() const noexcept { return m_IsArray != 0; }
 
     std::string toString() const override { return Identifier; }
+    /// The arena the group lives in; Null for a group on the heap.
+    [[nodiscard]] VaskArena* arena() const noexcept { return _arena; }
+    /// A text value in the group's arena.
+    [[nodiscard]] Ref<Object> makeText(std::string text) const;
 
     int m_IsArray = 0;
     std::string Identifier;
-    std::map<std::string, std::string> m_Meta;
-    std::map<std::string, Ref<VaskField>> m_Fields;
+    VaskMap<std::string> m_Meta;
+    VaskMap<Ref<VaskField>> m_Fields;
     int m_NumberOfFields = 0;
-    std::map<std::string, Ref<VaskGroup>> m_ChildLookup;
-    std::vector<Ref<VaskGroup>> m_Children;
+    VaskMap<Ref<VaskGroup>> m_ChildLookup;
+    std::pmr::vector<Ref<VaskGroup>> m_Children;
+
+protected:
+    void destroy() const noexcept override;
+
+private:
+    VaskArena* _arena;
 };
 
 /// Class functions over query-path elements ('name[offset]').

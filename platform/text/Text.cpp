@@ -193,7 +193,13 @@ std::string trimRight(std::string_view text)
 
 std::string trim(std::string_view text)
 {
-    return trimLeft(trimRight(text));
+    size_t begin = 0;
+    size_t end = text.size();
+    while (end > 0 && isSpace(text[end - 1]))
+        --end;
+    while (begin < end && isSpace(text[begin]))
+        ++begin;
+    return std::string(text.substr(begin, end - begin));
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) noexcept

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace vt;
 
 namespace {
@@ -334,6 +336,39 @@ TEST(VaskFile, LargeDocumentsCrossReadBlocks)
         ASSERT_EQ(g.getFieldString("v"), std::to_string(i));
         ASSERT_EQ(g.CountChildren(), 1);
     }
+}
+
+TEST(VaskFile, GroupsOutliveTheirFileAndTakeEditsFromAnyThread)
+{
+    // The tree's memory is the file's; groups and values kept after the file
+    // is gone stay whole, and edits to two of them at once (the memory they
+    // take is shared) lose nothing.
+    Ref<VaskGroup> first, second;
+    Ref<Object> kept;
+    {
+        Ref<VaskFile> file(new VaskFile());
+        file->loadFromString("[a] { [b] { x = a long value that needs memory of its own; } "
+                             "[c] { tags* = one; } }");
+        first = file->getGroups()[0]->GetChild("b", -1);
+        second = file->getGroups()[0]->GetChild("c", -1);
+        kept = first->getField("x");
+    }
+    EXPECT_EQ(textOf(kept), "a long value that needs memory of its own");
+    std::thread other([&] {
+        for (int i = 0; i < 2000; ++i)
+            first->AddField("f" + std::to_string(i), "value number " + std::to_string(i), false);
+    });
+    for (int i = 0; i < 2000; ++i)
+        second->AddField("tags", "tag number " + std::to_string(i), true);
+    other.join();
+    EXPECT_EQ(first->CountFields(), 2001);
+    EXPECT_EQ(first->getFieldString("f1999"), "value number 1999");
+    auto tags = dynamic_cast<VaskList*>(second->getField("tags", -1).get());
+    ASSERT_NE(tags, nullptr);
+    ASSERT_EQ(tags->size(), 2001u);
+    EXPECT_EQ(tags->textAt(2000), "tag number 1999");
+    first = nullptr;
+    EXPECT_EQ(textOf(kept), "a long value that needs memory of its own");
 }
 
 TEST(VaskFile, UnusedHelpers)

@@ -1,0 +1,82 @@
+#pragma once
+// The memory of one Vask document's tree. The reader takes every group,
+// field, list and text of a document, and the nodes of their maps and
+// vectors, from one arena, so dropping the tree frees a handful of chunks
+// instead of walking each node through the allocator.
+//
+// Nodes are still shared objects: each holds the arena, and the arena goes
+// when the reader and the last node are done with it, so a group kept
+// after its file was dropped stays valid. Memory given back is not reused:
+// a tree edited after reading grows its arena by what the edits take.
+// Under AddressSanitizer every block is an allocation of its own, so the
+// sanitizer still sees each one freed.
+
+#include <atomic>
+#include <cstddef>
+#include <memory_resource>
+#include <mutex>
+#include <new>
+#include <utility>
+
+namespace vt {
+
+class VaskArena final : public std::pmr::memory_resource
+{
+public:
+    /// An arena with one holder, the caller, who lets go with drop().
+    static VaskArena* create() { return new VaskArena(); }
+    VaskArena(const VaskArena&) = delete;
+    VaskArena& operator=(const VaskArena&) = delete;
+
+    void hold() noexcept { _holders.fetch_add(1, std::memory_order_relaxed); }
+    void drop() noexcept
+    {
+        if (_holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+    /// While the reader alone can reach the tree, blocks are taken without
+    /// the lock that later edits, from any thread, go through.
+    void setExclusive(bool exclusive) noexcept { _exclusive = exclusive; }
+
+    /// A T built in the arena; its destroy() gives it back with recycle().
+    template <class T, class... Args> T* make(Args&&... args)
+    {
+        void* block = allocate(sizeof(T), alignof(T));
+        T* node = ::new (block) T(this, std::forward<Args>(args)...);
+        hold();
+        return node;
+    }
+    /// Ends a node made by make(): its destructor, then its hold.
+    template <class T> void recycle(const T* node) noexcept
+    {
+        node->~T();
+        deallocate(const_cast<T*>(node), sizeof(T), alignof(T));
+        drop();
+    }
+
+private:
+    VaskArena() = default;
+    ~VaskArena() override;
+
+    void* do_allocate(size_t bytes, size_t alignment) override;
+    void do_deallocate(void* block, size_t bytes, size_t alignment) override;
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
+    {
+        return this == &other;
+    }
+    void* bump(size_t bytes, size_t alignment);
+
+    struct Chunk
+    {
+        Chunk* previous;
+    };
+    Chunk* _chunks = nullptr;
+    char* _next = nullptr;
+    char* _end = nullptr;
+    size_t _chunkBytes = 16 * 1024;
+    std::atomic<int> _holders{1};
+    bool _exclusive = false;
+    std::mutex _lock;
+};
+
+} // namespace vt
