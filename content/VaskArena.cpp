@@ -64,12 +64,12 @@ void* VaskArena::do_allocate(size_t bytes, size_t alignment)
 void VaskArena::do_deallocate(void* block, size_t bytes, size_t alignment)
 {
 #ifdef KX_VASK_ARENA_OFF
-    ::operator delete(block, bytes, std::align_val_t(alignment));
+    ::operator delete(block, std::align_val_t(alignment));
 #else
     (void)block;
-    (void)bytes;
     (void)alignment;
 #endif
+    (void)bytes;
 }
 
 } // namespace vt
