@@ -4,7 +4,8 @@
 // physical limit) and their ratio; and a world that creates 1,000, 10,000
 // or 40,000 entities and deletes those of the frame before, every frame,
 // beside a standing population of none or 100,000, reporting the cost of
-// such a frame per entity.
+// such a frame per entity; and the heap bytes an entity takes beyond its
+// components.
 
 #include "bench/Keeper.h"
 #include "entities/EntityProcessingSystem.h"
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,38 @@ BENCHMARK(BM_CreateAndDeletePerFrame)
     ->Args({10000, 100000})
     ->Unit(benchmark::kMillisecond);
 
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+/// The heap an entity takes beyond its three components in a world of
+/// 100,000 that its systems took in: the entity, its lists and the
+/// managers' and systems' entries for it, spare capacity included.
+double bytesPerEntity()
+{
+    constexpr int kCount = 100000;
+    {
+        std::vector<Ref<EntityComponent>> alone;
+        alone.reserve(kCount * 3);
+        const size_t reserved = heapInUse();
+        for (int i = 0; i < kCount; ++i) {
+            alone.push_back(make<PositionComponent>());
+            alone.push_back(make<VelocityComponent>());
+            alone.push_back(make<LifeComponent>());
+        }
+        const double components = double(heapInUse() - reserved);
+        alone.clear();
+        const size_t before = heapInUse();
+        Ref<World> world = makeWorld();
+        for (int i = 0; i < kCount; ++i)
+            spawn(world.get());
+        world->execute(16);
+        return (double(heapInUse() - before) - components) / kCount;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -215,5 +249,6 @@ int main(int argc, char** argv)
         if (a > 0 && b > 0)
             std::printf("frame_vs_plain_loop.%s %.1f x goal: 4 or less\n", n, a / b);
     }
+    std::printf("bytes_per_entity %.0f bytes goal: 128 or less\n", bytesPerEntity());
     return 0;
 }
