@@ -29,10 +29,10 @@ void throughUrl(const std::string& line, const std::string& ownArchive)
         replaceAll(replaceAll(line, "$A", KX_FUZZ_URL_ARCHIVE), "$F", ownArchive);
     (void)vt::ZipHelper::ExtractFileFromFullPath(path);
     const std::string url = "zip::" + path;
-    // A password never shows in what debug lines and messages print.
-    const std::string password = vt::ZipHelper::_getPassword(path);
-    if (!password.empty())
-        KX_FUZZ_CHECK(vt::ZipHelper::hidePassword(url).rfind("zip::" + password + "@", 0) != 0);
+    // A password never shows in what debug lines and messages print: it is
+    // "***" there, whatever it was.
+    if (!vt::ZipHelper::_getPassword(path).empty())
+        KX_FUZZ_CHECK(vt::ZipHelper::hidePassword(url).rfind("zip::***@", 0) == 0);
     vt::ZipFileStreamFactory factory;
     (void)factory.CreateStream(url, "zip", path, true, false);
     // Writing only fails at once, whatever the path.
