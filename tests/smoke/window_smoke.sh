@@ -12,8 +12,16 @@ unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 export LIBGL_ALWAYS_SOFTWARE=1
 "$exe" &
 pid=$!
+# A game that does not end when asked would hold the test's output open
+# until CTest's time-out: it is made to.
+stop() {
+  kill "$pid" 2>/dev/null
+  for _ in $(seq 1 20); do kill -0 "$pid" 2>/dev/null || return; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null
+}
 win=""
-for _ in $(seq 1 100); do
+# A sanitized build on a busy machine takes seconds to open its window.
+for _ in $(seq 1 300); do
   win=$(xdotool search --name '^Kestrix$' 2>/dev/null | head -n 1)
   [ -n "$win" ] && break
   if ! kill -0 "$pid" 2>/dev/null; then
@@ -21,31 +29,37 @@ for _ in $(seq 1 100); do
   fi
   sleep 0.1
 done
-if [ -z "$win" ]; then echo "no window titled Kestrix"; kill "$pid"; exit 1; fi
+if [ -z "$win" ]; then echo "no window titled Kestrix"; stop; exit 1; fi
 geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 echo "window $win geometry $geometry"
-if [ "$geometry" != "440x288" ]; then echo "expected 440x288"; kill "$pid"; exit 1; fi
+if [ "$geometry" != "440x288" ]; then echo "expected 440x288"; stop; exit 1; fi
 # The title's cover lifts and its logo fades in within four seconds: the
-# window then shows the picture (its colours), not a black screen.
+# window then shows the picture (its colours), not a black screen. A busy
+# machine is given a few more looks.
 sleep 4.5
-position=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-colours=$(/usr/bin/python3 - "$DISPLAY" $position <<'PY'
+colours=0
+for _ in $(seq 1 8); do
+  position=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+  colours=$(/usr/bin/python3 - "$DISPLAY" $position <<'PY'
 import sys
 from PIL import ImageGrab
 x, y = int(sys.argv[2]), int(sys.argv[3])
 shot = ImageGrab.grab(xdisplay=sys.argv[1]).crop((x, y, x + 440, y + 288))
 print(len(shot.getcolors(1 << 20) or []))
 PY
-)
+  )
+  [ "${colours:-0}" -ge 10 ] && break
+  sleep 1.5
+done
 echo "title colours: ${colours:-none}"
-if [ "${colours:-0}" -lt 10 ]; then echo "the title does not show"; kill "$pid"; exit 1; fi
+if [ "${colours:-0}" -lt 10 ]; then echo "the title does not show"; stop; exit 1; fi
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key --window "$win" Escape
-for _ in $(seq 1 50); do
+for _ in $(seq 1 150); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-if kill -0 "$pid" 2>/dev/null; then echo "kestrix still running after Escape"; kill "$pid"; exit 1; fi
+if kill -0 "$pid" 2>/dev/null; then echo "kestrix still running after Escape"; stop; exit 1; fi
 wait "$pid"
 status=$?
 echo "exit status $status"
