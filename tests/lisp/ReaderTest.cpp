@@ -208,7 +208,10 @@ class LoadFileTest : public KrellTest
 protected:
     std::string writeFile(const std::string& text)
     {
-        const std::string path = ::testing::TempDir() + "krell_load_test.lisp";
+        // One file per test: CTest runs the tests of this fixture side by side.
+        const std::string path = ::testing::TempDir() + "krell_load_test_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                 ".lisp";
         std::ofstream(path) << text;
         return path;
     }
