@@ -1,17 +1,11 @@
 #include "content/VaskArena.h"
 
+#include "platform/Sanitizer.h"
+
 #include <cstdint>
 #include <cstdlib>
 
 namespace vt {
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KX_VASK_ARENA_OFF 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KX_VASK_ARENA_OFF 1
-#endif
-#endif
 
 VaskArena::~VaskArena()
 {
@@ -32,8 +26,8 @@ void* VaskArena::bump(size_t bytes, size_t alignment)
     }
     // Chunks double up to 1 MiB, so a small file costs little and a large
     // one few chunks; a block larger than that gets a chunk of its own.
-    const size_t header = (sizeof(Chunk) + alignof(std::max_align_t) - 1) &
-                          ~(alignof(std::max_align_t) - 1);
+    const size_t header =
+        (sizeof(Chunk) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
     size_t size = _chunkBytes;
     if (_chunkBytes < 1024 * 1024)
         _chunkBytes *= 2;
@@ -51,7 +45,7 @@ void* VaskArena::bump(size_t bytes, size_t alignment)
 
 void* VaskArena::do_allocate(size_t bytes, size_t alignment)
 {
-#ifdef KX_VASK_ARENA_OFF
+#if KX_ADDRESS_SANITIZER
     return ::operator new(bytes, std::align_val_t(alignment));
 #else
     if (_exclusive)
@@ -63,7 +57,7 @@ void* VaskArena::do_allocate(size_t bytes, size_t alignment)
 
 void VaskArena::do_deallocate(void* block, size_t bytes, size_t alignment)
 {
-#ifdef KX_VASK_ARENA_OFF
+#if KX_ADDRESS_SANITIZER
     ::operator delete(block, std::align_val_t(alignment));
 #else
     (void)block;

@@ -39,15 +39,27 @@ public:
     void setExclusive(bool exclusive) noexcept { _exclusive = exclusive; }
 
     /// A T built in the arena; its destroy() gives it back with recycle().
-    template <class T, class... Args> T* make(Args&&... args)
+    template <class T, class... Args>
+    T* make(Args&&... args)
     {
         void* block = allocate(sizeof(T), alignof(T));
         T* node = ::new (block) T(this, std::forward<Args>(args)...);
         hold();
         return node;
     }
+    /// Ends a node: recycle() in its arena, or delete for one on the heap
+    /// (Null arena). The nodes' destroy() overrides come here.
+    template <class T>
+    static void release(const T* node, VaskArena* arena) noexcept
+    {
+        if (arena)
+            arena->recycle(node);
+        else
+            delete node;
+    }
     /// Ends a node made by make(): its destructor, then its hold.
-    template <class T> void recycle(const T* node) noexcept
+    template <class T>
+    void recycle(const T* node) noexcept
     {
         node->~T();
         deallocate(const_cast<T*>(node), sizeof(T), alignof(T));

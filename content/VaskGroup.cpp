@@ -25,7 +25,8 @@ private:
 };
 
 /// Sets the entry of that name, adding it in the map's memory when new.
-template <class Value, class T> void put(VaskMap<Value>& map, std::string_view key, T&& value)
+template <class Value, class T>
+void put(VaskMap<Value>& map, std::string_view key, T&& value)
 {
     auto it = map.lower_bound(key);
     if (it != map.end() && it->first == key)
@@ -46,10 +47,7 @@ std::string VaskList::textAt(size_t index) const
 
 void VaskList::destroy() const noexcept
 {
-    if (_arena)
-        _arena->recycle(this);
-    else
-        delete this;
+    VaskArena::release(this, _arena);
 }
 
 Ref<VaskField> VaskField::Create(const std::string& name, const Ref<Object>& value, bool isArray)
@@ -90,10 +88,7 @@ Ref<Object> VaskField::getValue(int offset) const
 
 void VaskField::destroy() const noexcept
 {
-    if (_arena)
-        _arena->recycle(this);
-    else
-        delete this;
+    VaskArena::release(this, _arena);
 }
 
 // --- VaskGroup -----------------------------------------------------------------
@@ -133,10 +128,7 @@ VaskGroup::~VaskGroup()
 
 void VaskGroup::destroy() const noexcept
 {
-    if (_arena)
-        _arena->recycle(this);
-    else
-        delete this;
+    VaskArena::release(this, _arena);
 }
 
 Ref<Object> VaskGroup::makeText(std::string text) const

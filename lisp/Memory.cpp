@@ -1,5 +1,7 @@
 #include "lisp/Memory.h"
 
+#include "platform/Sanitizer.h"
+
 #include <new>
 #include <vector>
 
@@ -7,12 +9,8 @@ namespace vt::internal {
 
 // --- Pools -------------------------------------------------------------------
 
-#if defined(__SANITIZE_ADDRESS__)
+#if KX_ADDRESS_SANITIZER
 #define KRELL_NO_POOL 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KRELL_NO_POOL 1
-#endif
 #endif
 
 #ifndef KRELL_NO_POOL
