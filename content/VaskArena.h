@@ -63,8 +63,41 @@ public:
     {
         node->~T();
         deallocate(const_cast<T*>(node), sizeof(T), alignof(T));
-        drop();
+        if (t_teardown.arena == this)
+            ++t_teardown.drops;
+        else
+            drop();
     }
+
+    /// While one lives on a thread, the nodes of `arena` ended there give
+    /// back their holds together when it goes, one atomic step instead of
+    /// one a node. The caller holds the arena meanwhile (a group taking
+    /// down its subtree holds it until its own end). Nested ones, or ones
+    /// for another arena while one is active, do nothing.
+    class Teardown
+    {
+    public:
+        explicit Teardown(VaskArena* arena) noexcept : _owner(arena && !t_teardown.arena)
+        {
+            if (_owner)
+                t_teardown = {arena, 0};
+        }
+        ~Teardown()
+        {
+            if (!_owner)
+                return;
+            VaskArena* arena = t_teardown.arena;
+            const int drops = t_teardown.drops;
+            t_teardown = {nullptr, 0};
+            if (drops > 0 && arena->_holders.fetch_sub(drops, std::memory_order_acq_rel) == drops)
+                delete arena;
+        }
+        Teardown(const Teardown&) = delete;
+        Teardown& operator=(const Teardown&) = delete;
+
+    private:
+        bool _owner;
+    };
 
 private:
     VaskArena() = default;
@@ -87,6 +120,12 @@ private:
     char* _end = nullptr;
     size_t _chunkBytes = 16 * 1024;
     std::atomic<int> _holders{1};
+    struct PendingDrops
+    {
+        VaskArena* arena;
+        int drops;
+    };
+    static inline thread_local PendingDrops t_teardown{nullptr, 0};
     bool _exclusive = false;
     std::mutex _lock;
 };

@@ -1,6 +1,9 @@
 #include "content/VaskGroup.h"
 
+#include "platform/Sanitizer.h"
 #include "platform/text/Text.h"
+
+#include <algorithm>
 
 namespace vt {
 
@@ -25,8 +28,8 @@ private:
 };
 
 /// Sets the entry of that name, adding it in the map's memory when new.
-template <class Value, class T>
-void put(VaskMap<Value>& map, std::string_view key, T&& value)
+template <class Map, class T>
+void put(Map& map, std::string_view key, T&& value)
 {
     auto it = map.lower_bound(key);
     if (it != map.end() && it->first == key)
@@ -110,7 +113,9 @@ VaskGroup::~VaskGroup()
     // Groups nest without limit in outside input. A child only this tree
     // holds gives up its own children here before it goes, so no destructor
     // ever runs inside another.
-    m_ChildLookup.clear();
+    VaskArena::Teardown teardown(_arena);
+    if (!_arena || KX_ADDRESS_SANITIZER)
+        m_ChildLookup.~VaskArenaMap<VaskGroup*>();
     std::vector<Ref<VaskGroup>> pending(std::make_move_iterator(m_Children.begin()),
                                         std::make_move_iterator(m_Children.end()));
     m_Children.clear();
@@ -119,7 +124,6 @@ VaskGroup::~VaskGroup()
         pending.pop_back();
         if (!group || group->refCount() != 1)
             continue; // held elsewhere too: it stays whole
-        group->m_ChildLookup.clear();
         for (Ref<VaskGroup>& child : group->m_Children)
             pending.push_back(std::move(child));
         group->m_Children.clear();
@@ -195,7 +199,7 @@ void VaskGroup::AddChild(const Ref<VaskGroup>& child)
     if (!child)
         return;
     m_Children.push_back(child);
-    put(m_ChildLookup, child->Identifier, child);
+    put(m_ChildLookup, child->Identifier, child.get());
 }
 
 void VaskGroup::AddField(const std::string& name, const Ref<Object>& value, bool isArray)
@@ -227,7 +231,7 @@ Ref<VaskGroup> VaskGroup::GetChild(const std::string& identifier, int offset) co
     if (it == m_ChildLookup.end())
         return nullptr;
     if (!it->second->isArrayGroup() || offset == -1)
-        return it->second;
+        return Ref<VaskGroup>(it->second);
     int seen = 0;
     for (const Ref<VaskGroup>& child : m_Children) {
         if (child->Identifier != identifier)
@@ -279,7 +283,9 @@ void VaskGroup::SetIdentifier(const std::string& text)
         Identifier.assign(1, '*');
         return;
     }
-    if (text.find_first_of(":,;") == std::string::npos) {
+    // One pass: find_first_of would search the set once per character.
+    if (std::none_of(text.begin(), text.end(),
+                     [](char c) { return c == ':' || c == ',' || c == ';'; })) {
         Identifier = text;
         return;
     }

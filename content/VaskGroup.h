@@ -33,12 +33,18 @@ template <class Value>
 using VaskMap = std::map<std::string, Value, VaskNameLess,
                          std::pmr::polymorphic_allocator<std::pair<const std::string, Value>>>;
 
+/// A map whose names and nodes are all in the group's memory, so that an
+/// arena's group can leave it to the arena instead of walking it.
+template <class Value>
+using VaskArenaMap =
+    std::map<std::pmr::string, Value, VaskNameLess,
+             std::pmr::polymorphic_allocator<std::pair<const std::pmr::string, Value>>>;
+
 namespace internal {
 /// The arena's memory for containers, or the heap's without an arena.
 inline std::pmr::memory_resource* vaskMemory(VaskArena* arena) noexcept
 {
-    return arena ? static_cast<std::pmr::memory_resource*>(arena)
-                 : std::pmr::new_delete_resource();
+    return arena ? static_cast<std::pmr::memory_resource*>(arena) : std::pmr::new_delete_resource();
 }
 } // namespace internal
 
@@ -169,7 +175,13 @@ public:
     VaskMap<std::string> m_Meta;
     VaskMap<Ref<VaskField>> m_Fields;
     int m_NumberOfFields = 0;
-    VaskMap<Ref<VaskGroup>> m_ChildLookup;
+    union {
+        /// Not owning: every child it names is held by m_Children, which
+        /// never lets one go before the group goes. A group in an arena
+        /// leaves this map's memory to the arena: its nodes are not walked
+        /// when the group goes.
+        VaskArenaMap<VaskGroup*> m_ChildLookup;
+    };
     std::pmr::vector<Ref<VaskGroup>> m_Children;
 
 protected:
