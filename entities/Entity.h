@@ -119,15 +119,6 @@ public:
 
 private:
     Entity() = default;
-
-    // Remembered indexes in the entity lists that hold it (EntitySlots.h).
-    struct BagSlot
-    {
-        const ObjectBag* bag;
-        int index;
-    };
-    std::vector<BagSlot> _bagSlots;
-    friend struct EntitySlotAccess;
 };
 
 } // namespace vt

@@ -71,7 +71,7 @@ void EntityManager::addComponent(Entity* entity, Ref<EntityComponent> component)
             components->add(Ref<Object>(component));
         return;
     }
-    internal::addEntity(*getComponentsToEntityLookup(type), *entity);
+    internal::addEntity(*getComponentsToEntityLookup(type), entityListPositions(type), *entity);
     components->add(Ref<Object>(component));
 }
 
@@ -106,7 +106,7 @@ void EntityManager::removeComponentByType(Entity* entity, ComponentType* type)
     _columns.set(type->_id, entity->getId(), nullptr);
     entity->removeTypeBit(type->getBit());
     if (ObjectBag* entities = getEntitiesWithComponent(type))
-        internal::removeEntity(*entities, *entity);
+        internal::removeEntity(*entities, entityListPositions(type), *entity);
 }
 
 void EntityManager::refresh(Entity* entity)
@@ -147,6 +147,14 @@ ObjectBag* EntityManager::getComponentsToEntityLookup(const ComponentType* type)
     return list;
 }
 
+internal::EntityPositions& EntityManager::entityListPositions(const ComponentType* type)
+{
+    const auto id = size_t(type->getId());
+    if (id >= _entityListPositions.size())
+        _entityListPositions.resize(id + 1);
+    return _entityListPositions[id];
+}
+
 Ref<Entity> EntityManager::_getEntityFromPool()
 {
     if (Ref<Object> pooled = _entityPool->removeLast()) {
@@ -159,9 +167,6 @@ Ref<Entity> EntityManager::_getEntityFromPool()
 
 void EntityManager::_addEntityToPool(Entity* entity)
 {
-    // The deletion queue outlives the object; a removed hook may have queued
-    // it again, and that index must stay exact.
-    internal::forgetSlots(*entity, _world ? _world->getDeletedEntities() : nullptr);
     _entityPool->add(Ref<Object>(entity));
 }
 

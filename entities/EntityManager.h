@@ -17,6 +17,7 @@
 #include "entities/ComponentType.h"
 #include "entities/Entity.h"
 #include "entities/EntityComponent.h"
+#include "entities/EntitySlots.h"
 
 namespace vt {
 
@@ -103,6 +104,9 @@ public:
 
 private:
     EntityManager() = default;
+    /// Where each entity stands in the type's entity list.
+    internal::EntityPositions& entityListPositions(const ComponentType* type);
+    std::vector<internal::EntityPositions> _entityListPositions;
 };
 
 } // namespace vt

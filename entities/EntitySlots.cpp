@@ -4,84 +4,66 @@
 
 #include <algorithm>
 
-namespace vt {
+namespace vt::internal {
 
-struct EntitySlotAccess
+int EntityPositions::find(const Entity& entity) const noexcept
 {
-    static int find(const Entity& e, const ObjectBag* bag)
-    {
-        for (const auto& s : e._bagSlots)
-            if (s.bag == bag)
-                return s.index;
-        return -1;
-    }
-    static void set(Entity& e, const ObjectBag* bag, int index)
-    {
-        for (auto& s : e._bagSlots)
-            if (s.bag == bag) {
-                s.index = index;
-                return;
-            }
-        // Never evict: a lost deletion-queue index would let the entity be
-        // queued twice, or stay queued after an immediate removal.
-        e._bagSlots.push_back({bag, index});
-    }
-    static void drop(Entity& e, const ObjectBag* bag)
-    {
-        auto it = std::find_if(e._bagSlots.begin(), e._bagSlots.end(),
-                               [bag](const Entity::BagSlot& s) { return s.bag == bag; });
-        if (it != e._bagSlots.end())
-            e._bagSlots.erase(it);
-    }
-    static void dropAllBut(Entity& e, const ObjectBag* keep)
-    {
-        std::erase_if(e._bagSlots, [keep](const Entity::BagSlot& s) { return s.bag != keep; });
-    }
-};
-
-namespace internal {
-
-void addEntity(ObjectBag& bag, Entity& entity)
-{
-    bag.add(Ref<Object>(&entity));
-    EntitySlotAccess::set(entity, &bag, bag.getSize() - 1);
+    const auto id = size_t(entity._id);
+    return id < _at.size() ? _at[id] - 1 : -1;
 }
 
-bool removeEntity(ObjectBag& bag, Entity& entity)
+void EntityPositions::set(const Entity& entity, int index)
 {
-    int index = EntitySlotAccess::find(entity, &bag);
+    const auto id = size_t(entity._id);
+    if (id >= _at.size())
+        _at.resize(std::max(id + 1, _at.size() * 2), 0);
+    _at[id] = index + 1;
+}
+
+void EntityPositions::forget(const Entity& entity) noexcept
+{
+    const auto id = size_t(entity._id);
+    if (id < _at.size())
+        _at[id] = 0;
+}
+
+void addEntity(ObjectBag& bag, EntityPositions& positions, Entity& entity)
+{
+    bag.add(Ref<Object>(&entity));
+    positions.set(entity, bag.getSize() - 1);
+}
+
+bool removeEntity(ObjectBag& bag, EntityPositions& positions, Entity& entity)
+{
+    int index = positions.find(entity);
     if (index < 0 || bag.get(index) != &entity)
         index = bag.findObject(&entity);
-    EntitySlotAccess::drop(entity, &bag);
+    positions.forget(entity);
     if (index < 0)
         return false;
     bag.remove(index);
     // The last element moved into the hole; it now stands at `index`.
-    if (auto* moved = dynamic_cast<Entity*>(bag.get(index)))
-        EntitySlotAccess::set(*moved, &bag, index);
+    // Entity is final: its class alone tells one.
+    Object* moved = bag.get(index);
+    if (moved && moved->getClass() == Entity::staticClass())
+        positions.set(*static_cast<Entity*>(moved), index);
     return true;
 }
 
-bool vacateEntity(ObjectBag& bag, Entity& entity)
+bool vacateEntity(ObjectBag& bag, EntityPositions& positions, Entity& entity)
 {
-    const int index = EntitySlotAccess::find(entity, &bag);
+    const int index = positions.find(entity);
     if (index < 0 || bag.get(index) != &entity)
         return false;
     bag.set(index, nullptr);
-    EntitySlotAccess::drop(entity, &bag);
+    positions.forget(entity);
     return true;
 }
 
-void forgetSlots(Entity& entity, const ObjectBag* keep)
+bool holdsEntity(const ObjectBag& bag, const EntityPositions& positions, const Entity& entity)
 {
-    EntitySlotAccess::dropAllBut(entity, keep);
-}
-
-bool holdsEntity(const ObjectBag& bag, const Entity& entity)
-{
-    int index = EntitySlotAccess::find(entity, &bag);
+    const int index = positions.find(entity);
     return index >= 0 && bag.get(index) == &entity;
 }
 
-} // namespace internal
-} // namespace vt
+} // namespace vt::internal

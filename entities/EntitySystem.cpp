@@ -45,7 +45,7 @@ void EntitySystem::change(Entity* entity)
     bool member = (_systemBit & entity->getSystemBits()) == _systemBit;
     bool interested = (_typeFlags & entity->getTypeBits()) == _typeFlags;
     if (interested && !member && _typeFlags > 0) {
-        internal::addEntity(*_actives, *entity);
+        internal::addEntity(*_actives, _activePositions, *entity);
         entity->addSystemBit(_systemBit);
         added(entity);
     } else if (!interested && member && _typeFlags > 0) {
@@ -55,7 +55,7 @@ void EntitySystem::change(Entity* entity)
 
 void EntitySystem::remove(Entity* entity)
 {
-    internal::removeEntity(*_actives, *entity);
+    internal::removeEntity(*_actives, _activePositions, *entity);
     entity->removeSystemBit(_systemBit);
     removed(entity);
 }

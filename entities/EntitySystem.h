@@ -18,6 +18,7 @@
 // beforeProcessEntities/afterProcessEntities around each pass;
 // onEnabled/onDisabled after the flag changes; cleanup when removed.
 
+#include "entities/EntitySlots.h"
 #include "framework/KernelAwareInterface.h"
 #include "framework/ObjectBag.h"
 
@@ -104,6 +105,7 @@ protected:
     /// The world owns the system manager that owns this system.
     World* _world = nullptr;
     Ref<ObjectBag> _actives;
+    internal::EntityPositions _activePositions;
 };
 
 } // namespace vt

@@ -40,7 +40,7 @@ void GroupManager::set(const std::string& group, Entity* entity)
     Ref<ObjectBag>& list = _entitiesByGroup[group];
     if (!list)
         list = make<ObjectBag>();
-    internal::addEntity(*list, *entity);
+    internal::addEntity(*list, _groupPositions, *entity);
     _groupByEntity->set(entity->getId(), box(group));
 }
 
@@ -51,7 +51,7 @@ void GroupManager::remove(Entity* entity)
         return;
     _groupByEntity->set(entity->getId(), nullptr);
     if (ObjectBag* list = getEntities(group))
-        internal::removeEntity(*list, *entity);
+        internal::removeEntity(*list, _groupPositions, *entity);
 }
 
 } // namespace vt

@@ -8,6 +8,7 @@
 // once emptied.
 
 #include "entities/BaseManager.h"
+#include "entities/EntitySlots.h"
 #include "framework/ObjectBag.h"
 
 #include <map>
@@ -40,6 +41,8 @@ public:
     std::map<std::string, Ref<ObjectBag>> _entitiesByGroup;
     /// Boxed group names by entity id.
     Ref<ObjectBag> _groupByEntity;
+    /// Each entity's index in its group's list: it is in one at most.
+    internal::EntityPositions _groupPositions;
 
 private:
     GroupManager() = default;

@@ -36,8 +36,9 @@ void World::deleteEntity(Entity* entity)
     // An entity no longer active (a stale handle, or one deleting itself
     // while it is being removed) is refused: its object may be handed to a
     // new entity before the sweep, which would then remove that one.
-    if (entity && entity->isActive() && !internal::holdsEntity(*_deleted, *entity))
-        internal::addEntity(*_deleted, *entity);
+    if (entity && entity->isActive() &&
+        !internal::holdsEntity(*_deleted, _deletedPositions, *entity))
+        internal::addEntity(*_deleted, _deletedPositions, *entity);
 }
 
 void World::withdrawDeleted(Entity* entity)
@@ -45,7 +46,7 @@ void World::withdrawDeleted(Entity* entity)
     // Its remembered place in the queue: no search, and the sweep's order
     // of the others stays as it was.
     if (entity)
-        internal::vacateEntity(*_deleted, *entity);
+        internal::vacateEntity(*_deleted, _deletedPositions, *entity);
 }
 
 void World::refreshEntity(Entity* entity)

@@ -94,6 +94,7 @@ public:
     /// Changed only through deleteEntity and the sweep, which keeps its
     /// duplicate test a single read (EntitySlots.h).
     Ref<ObjectBag> _deleted;
+    internal::EntityPositions _deletedPositions;
 
 private:
     void removeDeleted(Entity* entity);

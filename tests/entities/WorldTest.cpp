@@ -1,7 +1,9 @@
-#include "support/Failure.h"
 #include "platform/Exception.h"
+#include "support/Failure.h"
 
 #include "EntityTestTypes.h"
+
+#include <random>
 
 using namespace vt;
 using namespace vt::test;
@@ -241,6 +243,96 @@ TEST_F(WorldTest, ClearEntitiesRemovesEveryEntityWithItsTagAndGroupAndEmptiesThe
     EXPECT_EQ(logText(), "health.check");
     EXPECT_TRUE(newcomer->isActive());
     EXPECT_TRUE(other->isActive());
+}
+
+// Every list that holds entities at most once (the systems' active lists,
+// the per-type lists, the groups, the deletion queue) remembers where each
+// stands; a stale index would leave an entity behind or take out another.
+// A seeded run of creations, queued and immediate deletions, component
+// changes and regroupings, with objects reused within a frame, checked
+// against the masks after every frame.
+TEST_F(WorldTest, EntityListsStayExactThroughChurn)
+{
+    MoverSystem* mover = add(make<MoverSystem>());
+    HealthSystem* health = add(make<HealthSystem>());
+    world->getSystemManager()->initializeAll();
+    const std::vector<const Class*> classes = {positionClass(), velocityClass(), healthClass()};
+    EntityManager* em = world->getEntityManager();
+    std::mt19937 random(11);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto actives = [&] {
+        std::vector<Entity*> out;
+        for (int i = 0; i < em->getActiveEntities()->getSize(); ++i)
+            if (auto* e = static_cast<Entity*>(em->getActiveEntities()->get(i)))
+                out.push_back(e);
+        return out;
+    };
+    auto count = [](const ObjectBag* bag, const Entity* e) {
+        int n = 0;
+        for (int i = 0; bag && i < bag->getSize(); ++i)
+            n += bag->get(i) == e;
+        return n;
+    };
+
+    for (int frame = 0; frame < 300; ++frame) {
+        for (int op = 0; op < 12; ++op) {
+            std::vector<Entity*> live = actives();
+            Entity* some = live.empty() ? nullptr : live[size_t(pick(int(live.size())))];
+            const Class* cls = classes[size_t(pick(3))];
+            switch (pick(6)) {
+            case 0:
+                makeEntity({positionClass(), cls})->refresh();
+                break;
+            case 1:
+                world->deleteEntity(some);
+                break;
+            case 2:
+                if (some)
+                    em->remove(some);
+                break;
+            case 3:
+                if (some) {
+                    some->removeComponentByType(typeOf(cls));
+                    some->refresh();
+                }
+                break;
+            case 4:
+                if (some) {
+                    some->addComponent(cast<EntityComponent>(cls->create()));
+                    some->refresh();
+                }
+                break;
+            default:
+                if (some)
+                    some->setGroup(pick(2) ? "a" : "b");
+            }
+        }
+        world->execute(16);
+        eventLog().clear();
+
+        ASSERT_EQ(world->getDeletedEntities()->getSize(), 0);
+        for (Entity* e : actives()) {
+            for (EntitySystem* system :
+                 {static_cast<EntitySystem*>(mover), static_cast<EntitySystem*>(health)}) {
+                const bool wanted =
+                    (e->getTypeBits() & system->getTypeFlags()) == system->getTypeFlags();
+                ASSERT_EQ(count(system->getActives(), e), wanted ? 1 : 0)
+                    << "frame " << frame << " " << system->getClass()->getName();
+            }
+            for (const Class* c : classes)
+                ASSERT_EQ(count(em->getEntitiesWithComponent(typeOf(c)), e),
+                          e->hasComponent(typeOf(c)) ? 1 : 0)
+                    << "frame " << frame << " " << c->getName();
+            for (const char* group : {"a", "b"})
+                ASSERT_EQ(count(world->getGroupManager()->getEntities(group), e),
+                          world->getGroupManager()->getGroupOf(e) == group ? 1 : 0)
+                    << "frame " << frame << " group " << group;
+        }
+        for (EntitySystem* system :
+             {static_cast<EntitySystem*>(mover), static_cast<EntitySystem*>(health)})
+            for (int i = 0; i < system->getActives()->getSize(); ++i)
+                ASSERT_TRUE(static_cast<Entity*>(system->getActives()->get(i))->isActive());
+    }
 }
 
 TEST_F(WorldTest, FurtherManagersAreKeptByTheirClass)
