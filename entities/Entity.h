@@ -14,6 +14,7 @@
 
 #include "entities/ComponentColumns.h"
 #include "entities/ComponentTypeManager.h"
+#include "entities/EntityMemory.h"
 #include "framework/ObjectBag.h"
 
 #include <cstdint>
@@ -38,6 +39,12 @@ public:
     static Ref<Entity> Create(World* world, int32_t id);
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
+    // Entity objects share chunks (EntityMemory.h).
+    static void* operator new(size_t bytes) { return internal::takeEntityBlock(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept
+    {
+        internal::giveEntityBlock(block, bytes);
+    }
 
     /// Whether the manager's table holds an entity at this id.
     [[nodiscard]] bool isActive() const;

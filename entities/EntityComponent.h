@@ -10,6 +10,7 @@
 // component (before and after its fields are filled); onDelete runs when the
 // component is removed together with its entity.
 
+#include "entities/EntityMemory.h"
 #include "platform/Object.h"
 #include "platform/reflect/Class.h"
 
@@ -26,6 +27,14 @@ class EntityComponent : public Object
     VT_CLASS(EntityComponent, Object)
 public:
     EntityComponent() = default;
+
+    // Components of a size share chunks (EntityMemory.h). The size given
+    // back is the object's own: the destructor is virtual.
+    static void* operator new(size_t bytes) { return internal::takeEntityBlock(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept
+    {
+        internal::giveEntityBlock(block, bytes);
+    }
 
     virtual void beforeCreate() {}
     virtual void afterCreate() {}
