@@ -24,8 +24,9 @@ TEST_F(EntityMemoryTest, EveryBlockGoesBackUnderItsOwnSize)
             makeEntity({positionClass(), velocityClass(), healthClass(), bodyClass()});
             held.push_back(make<FastPositionComponent>());
         }
-        if (!KX_ADDRESS_SANITIZER)
+        if (!KX_ADDRESS_SANITIZER) {
             EXPECT_GT(internal::entityMemoryUse().blockBytesInUse, before);
+        }
         world->clearEntities();
         world = make<World>();
     }
