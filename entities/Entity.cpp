@@ -17,7 +17,8 @@ Ref<Entity> Entity::Create(World* world, int32_t id)
     Ref<Entity> entity(new Entity());
     entity->_world = world;
     entity->_entityManager = world->getEntityManager();
-    entity->_columns = entity->_entityManager ? &entity->_entityManager->_columns : nullptr;
+    entity->_componentTables =
+        entity->_entityManager ? entity->_entityManager->_componentsByType.get() : nullptr;
     entity->_id = id;
     entity->_components = make<ObjectBag>();
     return entity;

@@ -12,8 +12,8 @@
 // hasComponent(t) is true exactly when the manager's table of t holds a
 // component at its id; every component in the list has it as _parent.
 
-#include "entities/ComponentColumns.h"
 #include "entities/ComponentTypeManager.h"
+#include "entities/EntityComponent.h"
 #include "entities/EntityMemory.h"
 #include "framework/ObjectBag.h"
 
@@ -88,7 +88,11 @@ public:
     /// The component of that type; Null when the entity has none.
     [[nodiscard]] EntityComponent* getComponent(const ComponentType* type) const noexcept
     {
-        return _columns ? _columns->get(type->_id, _id) : nullptr;
+        // Two indexed reads, inline: the type's table, then the entity's slot.
+        const auto* table = _componentTables
+                                ? static_cast<const ObjectBag*>(_componentTables->get(type->_id))
+                                : nullptr;
+        return table ? static_cast<EntityComponent*>(table->get(_id)) : nullptr;
     }
     /// The component of class T; Null when the entity has none.
     template <class T>
@@ -120,8 +124,8 @@ public:
     /// The world owns the manager that owns this entity.
     World* _world = nullptr;
     EntityManager* _entityManager = nullptr;
-    /// The manager's component columns (ComponentColumns.h).
-    const ComponentColumns* _columns = nullptr;
+    /// The manager's per-type component tables, which live as long as it.
+    const ObjectBag* _componentTables = nullptr;
     Ref<ObjectBag> _components;
 
 private:

@@ -56,7 +56,6 @@ void EntityManager::addComponent(Entity* entity, Ref<EntityComponent> component)
     ObjectBag* table = getRegisteredComponentsForType(type);
     Ref<Object> old(table->get(entity->getId()));
     table->set(entity->getId(), Ref<Object>(component));
-    _columns.set(type->_id, entity->getId(), component.get());
     entity->addTypeBit(type->getBit());
     component->_parent = entity;
     ObjectBag* components = entity->getComponents();
@@ -103,7 +102,6 @@ void EntityManager::removeComponentByType(Entity* entity, ComponentType* type)
         entity->getComponents()->removeObject(component);
     if (entity->getId() < table->getSize())
         table->set(entity->getId(), nullptr);
-    _columns.set(type->_id, entity->getId(), nullptr);
     entity->removeTypeBit(type->getBit());
     if (ObjectBag* entities = getEntitiesWithComponent(type))
         internal::removeEntity(*entities, entityListPositions(type), *entity);

@@ -4,8 +4,8 @@
 //
 // Storage, all indexed by ComponentType id:
 //  - _componentsByType[t]: a bag indexed by entity id holding the entity's
-//    component of type t or Null, mirrored without references in _columns,
-//    so getComponent is two inline indexed reads;
+//    component of type t or Null; each entity reads these tables inline, so
+//    getComponent is two indexed reads with no call;
 //  - _entitiesByComponent[t]: the unordered list of entities given a
 //    component of t (each at most once);
 //  - and each entity's own component list.
@@ -38,7 +38,7 @@ public:
     [[nodiscard]] EntityComponent* getComponent(const Entity* entity,
                                                 const ComponentType* type) const noexcept
     {
-        return _columns.get(type->_id, entity->_id);
+        return entity->getComponent(type);
     }
     [[nodiscard]] ObjectBag* getEntityComponents(const Entity* entity) const noexcept
     {
@@ -100,7 +100,6 @@ public:
     int64_t _totalRemoved = 0;
     Ref<ObjectBag> _componentsByType;
     Ref<ObjectBag> _entitiesByComponent;
-    ComponentColumns _columns;
 
 private:
     EntityManager() = default;
