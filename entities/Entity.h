@@ -118,14 +118,15 @@ public:
     void dumpComponents() const;
 
     int32_t _id = 0;
+    /// The manager's per-type component tables, which live as long as it.
+    /// Beside the id, so a lookup reads one line of the entity.
+    const ObjectBag* _componentTables = nullptr;
     int64_t _uniqueId = 0;
     int64_t _typeBits = 0;
     int64_t _systemBits = 0;
     /// The world owns the manager that owns this entity.
     World* _world = nullptr;
     EntityManager* _entityManager = nullptr;
-    /// The manager's per-type component tables, which live as long as it.
-    const ObjectBag* _componentTables = nullptr;
     Ref<ObjectBag> _components;
 
 private:
