@@ -14,7 +14,6 @@
 
 #include "entities/ComponentTypeManager.h"
 #include "entities/EntityComponent.h"
-#include "entities/EntityMemory.h"
 #include "framework/ObjectBag.h"
 
 #include <cstdint>
@@ -39,12 +38,8 @@ public:
     static Ref<Entity> Create(World* world, int32_t id);
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
-    // Entity objects share chunks (EntityMemory.h).
-    static void* operator new(size_t bytes) { return internal::takeEntityBlock(bytes); }
-    static void operator delete(void* block, size_t bytes) noexcept
-    {
-        internal::giveEntityBlock(block, bytes);
-    }
+    // Entities made in a row lie side by side (platform/BlockPool.h).
+    KX_POOLED_ALLOCATION
 
     /// Whether the manager's table holds an entity at this id.
     [[nodiscard]] bool isActive() const;

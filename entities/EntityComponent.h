@@ -10,7 +10,7 @@
 // component (before and after its fields are filled); onDelete runs when the
 // component is removed together with its entity.
 
-#include "entities/EntityMemory.h"
+#include "platform/BlockPool.h"
 #include "platform/Object.h"
 #include "platform/reflect/Class.h"
 
@@ -28,13 +28,8 @@ class EntityComponent : public Object
 public:
     EntityComponent() = default;
 
-    // Components of a size share chunks (EntityMemory.h). The size given
-    // back is the object's own: the destructor is virtual.
-    static void* operator new(size_t bytes) { return internal::takeEntityBlock(bytes); }
-    static void operator delete(void* block, size_t bytes) noexcept
-    {
-        internal::giveEntityBlock(block, bytes);
-    }
+    // Components made in a row lie side by side (platform/BlockPool.h).
+    KX_POOLED_ALLOCATION
 
     virtual void beforeCreate() {}
     virtual void afterCreate() {}

@@ -200,13 +200,14 @@ BENCHMARK(BM_CreateAndDeletePerFrame)
     ->Args({10000, 100000})
     ->Unit(benchmark::kMillisecond);
 
-/// The heap in use, counting entity and component blocks as they are used
-/// rather than the chunks they are cut from.
+/// The heap in use, counting pooled blocks (entities, components) as they
+/// are used rather than the chunks they are cut from.
 size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    const internal::EntityMemoryUse blocks = internal::entityMemoryUse();
-    return info.uordblks + info.hblkhd - blocks.chunkBytes + blocks.blockBytesInUse;
+    const internal::PoolUse blocks = internal::poolUse();
+    return size_t(ptrdiff_t(info.uordblks + info.hblkhd - blocks.chunkBytes) +
+                  blocks.blockBytesInUse);
 }
 
 /// The heap an entity takes beyond its three components in a world of
