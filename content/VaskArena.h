@@ -29,9 +29,10 @@ public:
     VaskArena& operator=(const VaskArena&) = delete;
 
     void hold() noexcept { _holders.fetch_add(1, std::memory_order_relaxed); }
-    void drop() noexcept
+    /// Lets go of `holds` holds; the last one deletes the arena.
+    void drop(int holds = 1) noexcept
     {
-        if (_holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (_holders.fetch_sub(holds, std::memory_order_acq_rel) == holds)
             delete this;
     }
     /// While the reader alone can reach the tree, blocks are taken without
@@ -86,11 +87,10 @@ public:
         {
             if (!_owner)
                 return;
-            VaskArena* arena = t_teardown.arena;
-            const int drops = t_teardown.drops;
+            const PendingDrops pending = t_teardown;
             t_teardown = {nullptr, 0};
-            if (drops > 0 && arena->_holders.fetch_sub(drops, std::memory_order_acq_rel) == drops)
-                delete arena;
+            if (pending.drops > 0)
+                pending.arena->drop(pending.drops);
         }
         Teardown(const Teardown&) = delete;
         Teardown& operator=(const Teardown&) = delete;

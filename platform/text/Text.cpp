@@ -175,31 +175,37 @@ int compareIgnoreCase(std::string_view a, std::string_view b) noexcept
     return a.size() < b.size() ? -1 : 1;
 }
 
-std::string trimLeft(std::string_view text)
+namespace {
+std::string_view withoutLeadingSpace(std::string_view text) noexcept
 {
     size_t i = 0;
     while (i < text.size() && isSpace(text[i]))
         ++i;
-    return std::string(text.substr(i));
+    return text.substr(i);
 }
-
-std::string trimRight(std::string_view text)
+std::string_view withoutTrailingSpace(std::string_view text) noexcept
 {
     size_t n = text.size();
     while (n > 0 && isSpace(text[n - 1]))
         --n;
-    return std::string(text.substr(0, n));
+    return text.substr(0, n);
+}
+} // namespace
+
+std::string trimLeft(std::string_view text)
+{
+    return std::string(withoutLeadingSpace(text));
 }
 
+std::string trimRight(std::string_view text)
+{
+    return std::string(withoutTrailingSpace(text));
+}
+
+// One copy, of the trimmed text only.
 std::string trim(std::string_view text)
 {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (end > 0 && isSpace(text[end - 1]))
-        --end;
-    while (begin < end && isSpace(text[begin]))
-        ++begin;
-    return std::string(text.substr(begin, end - begin));
+    return std::string(withoutLeadingSpace(withoutTrailingSpace(text)));
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) noexcept
