@@ -7,6 +7,7 @@
 #include "FuzzInput.h"
 #include "content/ZipFileStreamFactory.h"
 #include "content/ZipHelper.h"
+#include "platform/text/Text.h"
 #include "platform/zip/ZipArchive.h"
 
 #include <cstdio>
@@ -16,17 +17,10 @@
 
 namespace {
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 void throughUrl(const std::string& line, const std::string& ownArchive)
 {
     const std::string path =
-        replaceAll(replaceAll(line, "$A", KX_FUZZ_URL_ARCHIVE), "$F", ownArchive);
+        vt::replaceAll(vt::replaceAll(line, "$A", KX_FUZZ_URL_ARCHIVE), "$F", ownArchive);
     (void)vt::ZipHelper::ExtractFileFromFullPath(path);
     const std::string url = "zip::" + path;
     // A password never shows in what debug lines and messages print: it is
