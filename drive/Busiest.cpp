@@ -1,13 +1,13 @@
 #include "drive/Busiest.h"
 
+#include "components/AttackableComponent.h"
+#include "components/RenderBodyComponent.h"
+#include "components/ZoneComponent.h"
+#include "components/ZoneTeleporterComponent.h"
 #include "content/ContentDbLoader.h"
 #include "content/EntityFactory.h"
 #include "content/EntityTemplate.h"
 #include "entities/Entity.h"
-#include "game/components/AttackableComponent.h"
-#include "game/components/RenderBodyComponent.h"
-#include "game/components/ZoneComponent.h"
-#include "game/components/ZoneTeleporterComponent.h"
 #include "game/screens/GameplayScreen.h"
 #include "platform/media/Input.h"
 

@@ -1,11 +1,11 @@
 #include "drive/WinningRun.h"
 
+#include "components/CollidableBodyComponent.h"
+#include "components/PlayerComponent.h"
 #include "entities/Entity.h"
 #include "entities/EntitySystem.h"
 #include "framework/EventService.h"
 #include "framework/GameEvent.h"
-#include "game/components/CollidableBodyComponent.h"
-#include "game/components/PlayerComponent.h"
 #include "game/screens/TitleScreen.h"
 #include "game/screens/VictoryOverlay.h"
 #include "platform/media/Input.h"

@@ -1,7 +1,7 @@
 #include "game/Register.h"
 
+#include "components/ZoneTeleporterComponent.h"
 #include "game/KestrixGame.h"
-#include "game/components/ZoneTeleporterComponent.h"
 #include "game/resources/GameLevelResource.h"
 #include "game/screens/CreditsScreen.h"
 #include "game/screens/GameOverOverlay.h"

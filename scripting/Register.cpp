@@ -1,7 +1,7 @@
 #include "scripting/Register.h"
 
+#include "components/Register.h"
 #include "framework/GameKernel.h"
-#include "game/components/Register.h"
 #include "gfx/Register.h"
 #include "gfx/SpriteRenderingService.h"
 #include "lisp/Register.h"

@@ -2,13 +2,13 @@
 // 10, 100 and 1,000 collidable entities, which an update scans for what is
 // under the feet. The player runs back and forth in the air above them.
 
+#include "components/CollidableBodyComponent.h"
+#include "components/PlayerComponent.h"
+#include "components/RenderBodyComponent.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "framework/GameKernel.h"
 #include "game/Register.h"
-#include "game/components/CollidableBodyComponent.h"
-#include "game/components/PlayerComponent.h"
-#include "game/components/RenderBodyComponent.h"
 #include "game/systems/PlayerInputSystem.h"
 #include "game/systems/PlayerMovementSystem.h"
 #include "platform/media/Input.h"

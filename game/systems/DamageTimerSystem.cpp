@@ -1,7 +1,7 @@
 #include "game/systems/DamageTimerSystem.h"
 
+#include "components/RecentlyDamagedComponent.h"
 #include "entities/Entity.h"
-#include "game/components/RecentlyDamagedComponent.h"
 
 namespace kestrix {
 

@@ -1,8 +1,8 @@
 #include "game/systems/EntityLifespanSystem.h"
 
+#include "components/LifespanComponent.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
-#include "game/components/LifespanComponent.h"
 
 namespace kestrix {
 

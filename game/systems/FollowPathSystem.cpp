@@ -1,12 +1,12 @@
 #include "game/systems/FollowPathSystem.h"
 
+#include "components/CollidableBodyComponent.h"
+#include "components/HealthBarComponent.h"
+#include "components/PathFollowerComponent.h"
+#include "components/RenderBodyComponent.h"
 #include "entities/ComponentTypeManager.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
-#include "game/components/CollidableBodyComponent.h"
-#include "game/components/HealthBarComponent.h"
-#include "game/components/PathFollowerComponent.h"
-#include "game/components/RenderBodyComponent.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #include "game/systems/HealthBarSystems.h"
 
+#include "components/HealthBarComponent.h"
+#include "components/HealthComponent.h"
+#include "components/RecentlyDamagedComponent.h"
+#include "components/RenderBodyComponent.h"
 #include "entities/ComponentTypeManager.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
-#include "game/components/HealthBarComponent.h"
-#include "game/components/HealthComponent.h"
-#include "game/components/RecentlyDamagedComponent.h"
-#include "game/components/RenderBodyComponent.h"
 #include "gfx/requests/ImageSprite.h"
 #include "platform/media/image/Image.h"
 

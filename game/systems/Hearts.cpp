@@ -1,6 +1,6 @@
 #include "game/systems/Hearts.h"
 
-#include "game/components/HealthComponent.h"
+#include "components/HealthComponent.h"
 #include "gfx/RenderGroup.h"
 #include "gfx/requests/ImageSprite.h"
 #include "platform/text/Text.h"

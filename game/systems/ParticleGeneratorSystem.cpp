@@ -1,8 +1,8 @@
 #include "game/systems/ParticleGeneratorSystem.h"
 
+#include "components/ParticleGeneratorComponent.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
-#include "game/components/ParticleGeneratorComponent.h"
 #include "gfx/behaviours/PhysicsMoveSpriteBehaviour.h"
 #include "gfx/resources/AnimationResource.h"
 #include "platform/Random.h"

@@ -1,8 +1,8 @@
 #include "game/systems/ParticleSweeperSystem.h"
 
+#include "components/ParticleGeneratorComponent.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
-#include "game/components/ParticleGeneratorComponent.h"
 
 namespace kestrix {
 

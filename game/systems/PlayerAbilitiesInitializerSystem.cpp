@@ -1,9 +1,9 @@
 #include "game/systems/PlayerAbilitiesInitializerSystem.h"
 
+#include "components/HealthComponent.h"
+#include "components/PlayerComponent.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
-#include "game/components/HealthComponent.h"
-#include "game/components/PlayerComponent.h"
 #include "game/systems/Hearts.h"
 #include "gfx/requests/ImageSprite.h"
 #include "platform/text/Text.h"

@@ -1,9 +1,9 @@
 #include "game/systems/PlayerAnimation.h"
 
+#include "components/PlayerComponent.h"
+#include "components/RecentlyDamagedComponent.h"
+#include "components/RenderBodyComponent.h"
 #include "entities/Entity.h"
-#include "game/components/PlayerComponent.h"
-#include "game/components/RecentlyDamagedComponent.h"
-#include "game/components/RenderBodyComponent.h"
 #include "gfx/resources/AnimationResource.h"
 #include "scripting/ResourceService.h"
 

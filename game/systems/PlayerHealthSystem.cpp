@@ -1,13 +1,13 @@
 #include "game/systems/PlayerHealthSystem.h"
 
+#include "components/HealthComponent.h"
+#include "components/ParticleGeneratorComponent.h"
+#include "components/RecentlyDamagedComponent.h"
+#include "components/RenderBodyComponent.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "framework/GameEvent.h"
 #include "framework/GameKernel.h"
-#include "game/components/HealthComponent.h"
-#include "game/components/ParticleGeneratorComponent.h"
-#include "game/components/RecentlyDamagedComponent.h"
-#include "game/components/RenderBodyComponent.h"
 #include "game/systems/Hearts.h"
 #include "game/systems/Spawn.h"
 

@@ -1,9 +1,9 @@
 #include "game/systems/PlayerMovementSystem.h"
 
+#include "components/PlayerComponent.h"
+#include "components/RenderBodyComponent.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
-#include "game/components/PlayerComponent.h"
-#include "game/components/RenderBodyComponent.h"
 #include "game/systems/PlayerAnimation.h"
 #include "scripting/AudioService.h"
 #include "scripting/ContentDbService.h"

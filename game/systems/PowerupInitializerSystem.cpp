@@ -1,9 +1,9 @@
 #include "game/systems/PowerupInitializerSystem.h"
 
+#include "components/CollectableItemComponent.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "framework/GameKernel.h"
-#include "game/components/CollectableItemComponent.h"
 
 namespace kestrix {
 

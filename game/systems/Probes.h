@@ -3,9 +3,9 @@
 // at a cell, and the entities with a box that a test holds. The systems
 // differ only in where they probe, so the lookups are shared.
 
+#include "components/CollidableBodyComponent.h"
 #include "entities/ComponentTypeManager.h"
 #include "entities/Entity.h"
-#include "game/components/CollidableBodyComponent.h"
 #include "gfx/tilemap/Tile.h"
 #include "gfx/tilemap/TileMap.h"
 #include "gfx/tilemap/TileSet.h"

@@ -1,11 +1,11 @@
 #include "game/systems/ProjectileLauncherSystem.h"
 
+#include "components/ProjectileComponent.h"
+#include "components/ProjectileLauncherComponent.h"
+#include "components/RenderBodyComponent.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "framework/GameKernel.h"
-#include "game/components/ProjectileComponent.h"
-#include "game/components/ProjectileLauncherComponent.h"
-#include "game/components/RenderBodyComponent.h"
 #include "game/systems/Spawn.h"
 
 namespace kestrix {

@@ -1,8 +1,8 @@
 #include "game/systems/ResourceSweeperSystem.h"
 
+#include "components/RenderBodyComponent.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
-#include "game/components/RenderBodyComponent.h"
 #include "gfx/SpriteRenderingService.h"
 #include "scripting/ResourceService.h"
 

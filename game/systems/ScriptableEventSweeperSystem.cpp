@@ -1,8 +1,8 @@
 #include "game/systems/ScriptableEventSweeperSystem.h"
 
+#include "components/ScriptableComponent.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
-#include "game/components/ScriptableComponent.h"
 
 namespace kestrix {
 

@@ -1,9 +1,9 @@
 #include "game/systems/ScriptableEventSystem.h"
 
+#include "components/ScriptableComponent.h"
 #include "entities/ComponentTypeManager.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
-#include "game/components/ScriptableComponent.h"
 #include "lisp/Environment.h"
 #include "lisp/Krell.h"
 

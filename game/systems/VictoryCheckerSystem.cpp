@@ -1,8 +1,8 @@
 #include "game/systems/VictoryCheckerSystem.h"
 
+#include "components/BossComponent.h"
 #include "entities/Entity.h"
 #include "framework/GameEvent.h"
-#include "game/components/BossComponent.h"
 
 namespace kestrix {
 

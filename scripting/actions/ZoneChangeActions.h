@@ -5,7 +5,7 @@
 // moves the player through the bottom screen's "moveToZone" and fades back
 // in. Both find the gameplay screen by name, not by the game's classes.
 
-#include "game/components/ZoneTeleporterComponent.h"
+#include "components/ZoneTeleporterComponent.h"
 #include "scripting/actions/BackgroundAction.h"
 #include "scripting/actions/FadeScreenAction.h"
 #include "scripting/screens/ScreenManagerService.h"

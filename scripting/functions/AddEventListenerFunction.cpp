@@ -1,9 +1,9 @@
 #include "scripting/functions/AddEventListenerFunction.h"
 
+#include "components/ScriptableComponent.h"
 #include "entities/ComponentTypeManager.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
-#include "game/components/ScriptableComponent.h"
 #include "lisp/Krell.h"
 #include "platform/System.h"
 #include "scripting/ScriptWrapper.h"

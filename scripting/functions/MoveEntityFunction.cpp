@@ -1,9 +1,9 @@
 #include "scripting/functions/MoveEntityFunction.h"
 
+#include "components/CollidableBodyComponent.h"
+#include "components/RenderBodyComponent.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
-#include "game/components/CollidableBodyComponent.h"
-#include "game/components/RenderBodyComponent.h"
 #include "lisp/Krell.h"
 
 namespace vt {

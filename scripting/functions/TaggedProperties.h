@@ -2,9 +2,9 @@
 // The free-form properties of the entity with a tag, for the two property
 // functions; Null when there is no such entity or it has none.
 
+#include "components/PropertiesComponent.h"
 #include "entities/ComponentType.h"
 #include "entities/Entity.h"
-#include "game/components/PropertiesComponent.h"
 #include "scripting/GameEntityService.h"
 
 #include <string>

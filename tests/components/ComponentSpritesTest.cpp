@@ -2,9 +2,9 @@
 // drawn by a running sprite-rendering service and moved frame by frame by a
 // system while Right is held.
 
+#include "components/RenderBodyComponent.h"
 #include "entities/Entity.h"
 #include "entities/EntityProcessingSystem.h"
-#include "game/components/RenderBodyComponent.h"
 #include "platform/media/Display.h"
 #include "platform/media/Input.h"
 #include "platform/media/image/Image.h"

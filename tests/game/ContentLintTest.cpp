@@ -2,6 +2,12 @@
 // the test executable (a link to data/, as beside the game): schemas,
 // templates, instance files, every resource, and the names the code uses.
 
+#include "components/CollectableItemComponent.h"
+#include "components/CollidableBodyComponent.h"
+#include "components/ProjectileComponent.h"
+#include "components/ProjectileLauncherComponent.h"
+#include "components/RenderBodyComponent.h"
+#include "components/ZoneTeleporterComponent.h"
 #include "content/ContentDb.h"
 #include "content/ContentDbLoader.h"
 #include "content/EntityFactory.h"
@@ -9,12 +15,6 @@
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "game/Register.h"
-#include "game/components/CollectableItemComponent.h"
-#include "game/components/CollidableBodyComponent.h"
-#include "game/components/ProjectileComponent.h"
-#include "game/components/ProjectileLauncherComponent.h"
-#include "game/components/RenderBodyComponent.h"
-#include "game/components/ZoneTeleporterComponent.h"
 #include "game/resources/GameLevelResource.h"
 #include "game/screens/GameplayLoadingScreen.h"
 #include "game/systems/Probes.h"

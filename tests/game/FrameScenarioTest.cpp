@@ -2,11 +2,11 @@
 // cannot rot: the busiest zone is found and entered, the player runs, and
 // what is drawn follows the player.
 
+#include "components/RenderBodyComponent.h"
 #include "drive/Busiest.h"
 #include "drive/Pilot.h"
 #include "drive/SteeredGame.h"
 #include "game/Register.h"
-#include "game/components/RenderBodyComponent.h"
 #include "gfx/Rectangle2D.h"
 #include "gfx/cameras/RenderCamera.h"
 #include "platform/media/Input.h"

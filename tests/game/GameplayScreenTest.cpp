@@ -3,6 +3,10 @@
 // real loader thread.
 
 #include "game/screens/GameplayScreen.h"
+#include "components/PlayerComponent.h"
+#include "components/PropertiesComponent.h"
+#include "components/RenderBodyComponent.h"
+#include "components/ZoneTeleporterComponent.h"
 #include "content/ContentDb.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
@@ -10,10 +14,6 @@
 #include "entities/World.h"
 #include "framework/GameEvent.h"
 #include "game/Register.h"
-#include "game/components/PlayerComponent.h"
-#include "game/components/PropertiesComponent.h"
-#include "game/components/RenderBodyComponent.h"
-#include "game/components/ZoneTeleporterComponent.h"
 #include "game/screens/GameplayLoadingScreen.h"
 #include "game/screens/LevelIntroOverlay.h"
 #include "gfx/Rectangle2D.h"

@@ -6,13 +6,13 @@
 // no entity object is live twice (the old level left with its deletions
 // queued, and the pool gave them out again).
 
+#include "components/PlayerComponent.h"
+#include "components/RenderBodyComponent.h"
+#include "components/ZoneTeleporterComponent.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/World.h"
 #include "game/Register.h"
-#include "game/components/PlayerComponent.h"
-#include "game/components/RenderBodyComponent.h"
-#include "game/components/ZoneTeleporterComponent.h"
 #include "game/screens/GameplayLoadingScreen.h"
 #include "game/screens/GameplayScreen.h"
 #include "gfx/VeltrumGfx.h"

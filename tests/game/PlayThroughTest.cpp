@@ -2,10 +2,10 @@
 // run's steps are the driver's): the events in order, the overlays, the
 // door, the victory's figures, and a new game showing the pedestals empty.
 
+#include "components/HealthComponent.h"
 #include "drive/SteeredGame.h"
 #include "drive/WinningRun.h"
 #include "game/Register.h"
-#include "game/components/HealthComponent.h"
 #include "game/screens/VictoryOverlay.h"
 #include "gfx/tilemap/TileMap.h"
 #include "support/GameServices.h"

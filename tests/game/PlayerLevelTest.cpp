@@ -4,13 +4,13 @@
 // compared with a committed table frame by frame (a mismatch writes the
 // path beside the test executable).
 
+#include "components/PlayerComponent.h"
+#include "components/RenderBodyComponent.h"
 #include "content/ContentDb.h"
 #include "content/EntityFactory.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "game/Register.h"
-#include "game/components/PlayerComponent.h"
-#include "game/components/RenderBodyComponent.h"
 #include "game/systems/EntityLifespanSystem.h"
 #include "game/systems/PlayerInputSystem.h"
 #include "game/systems/PlayerMovementSystem.h"

@@ -2,17 +2,17 @@
 // jumps, one-way platforms, dropping through, landing, water and spikes;
 // and the sprite, sweeper and lifespan systems.
 
+#include "components/CollidableBodyComponent.h"
+#include "components/LifespanComponent.h"
+#include "components/ParticleGeneratorComponent.h"
+#include "components/PlayerComponent.h"
+#include "components/RecentlyDamagedComponent.h"
+#include "components/RenderBodyComponent.h"
 #include "content/ContentDb.h"
 #include "content/EntityFactory.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "game/Register.h"
-#include "game/components/CollidableBodyComponent.h"
-#include "game/components/LifespanComponent.h"
-#include "game/components/ParticleGeneratorComponent.h"
-#include "game/components/PlayerComponent.h"
-#include "game/components/RecentlyDamagedComponent.h"
-#include "game/components/RenderBodyComponent.h"
 #include "game/systems/EntityLifespanSystem.h"
 #include "game/systems/PlayerInputSystem.h"
 #include "game/systems/PlayerMovementSystem.h"

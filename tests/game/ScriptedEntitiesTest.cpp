@@ -4,11 +4,11 @@
 // handlers here report by emitting "SEEN" with %self% as the source and
 // %target% as the extra.
 
+#include "components/ScriptableComponent.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "framework/GameEvent.h"
 #include "game/Register.h"
-#include "game/components/ScriptableComponent.h"
 #include "game/systems/ScriptInitializerSystem.h"
 #include "game/systems/ScriptableDestroySystem.h"
 #include "game/systems/ScriptableEventSweeperSystem.h"

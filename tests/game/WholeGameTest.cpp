@@ -4,11 +4,11 @@
 // right, "G", the game over, back to a new title, the credits rising, and
 // Escape back to the title. Then Escape on the title ends the program.
 
+#include "components/RenderBodyComponent.h"
 #include "drive/SteeredGame.h"
 #include "entities/Entity.h"
 #include "game/KestrixGame.h"
 #include "game/Register.h"
-#include "game/components/RenderBodyComponent.h"
 #include "game/screens/CreditsScreen.h"
 #include "game/screens/GameOverOverlay.h"
 #include "game/screens/TitleScreen.h"

@@ -3,8 +3,8 @@
 // overlays gone at the end. A bottom screen without the method is moved
 // nowhere, and the fades still run their course.
 
+#include "components/ZoneTeleporterComponent.h"
 #include "game/Register.h"
-#include "game/components/ZoneTeleporterComponent.h"
 #include "platform/reflect/Registry.h"
 #include "scripting/actions/ZoneChangeActions.h"
 #include "support/GameServices.h"

@@ -4,6 +4,10 @@
 // change the map and stop a system in real frames; then events, entity
 // properties and moves, screen effects and text boxes.
 
+#include "components/CollidableBodyComponent.h"
+#include "components/PropertiesComponent.h"
+#include "components/RenderBodyComponent.h"
+#include "components/ScriptableComponent.h"
 #include "entities/ComponentTypeManager.h"
 #include "entities/Entity.h"
 #include "entities/EntityComponent.h"
@@ -11,10 +15,6 @@
 #include "entities/World.h"
 #include "framework/GameEvent.h"
 #include "framework/ObjectBag.h"
-#include "game/components/CollidableBodyComponent.h"
-#include "game/components/PropertiesComponent.h"
-#include "game/components/RenderBodyComponent.h"
-#include "game/components/ScriptableComponent.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/cameras/RenderCamera.h"
 #include "gfx/requests/RectangleRenderRequest.h"

@@ -20,7 +20,7 @@ LIBRARIES = [
     ("gfx", "gfx", ["platform", "platform_media", "framework", "entities", "content"]),
     ("lisp", "lisp", ["platform"]),
     ("net", "net", ["platform", "platform_media", "framework"]),
-    ("game_components", "game/components",
+    ("game_components", "components",
      ["platform", "platform_media", "framework", "entities", "content", "gfx"]),
     ("scripting", "scripting",
      ["platform", "platform_media", "framework", "entities", "content", "gfx", "lisp",

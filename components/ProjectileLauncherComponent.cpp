@@ -1,4 +1,4 @@
-#include "game/components/ProjectileLauncherComponent.h"
+#include "components/ProjectileLauncherComponent.h"
 
 namespace kestrix {
 

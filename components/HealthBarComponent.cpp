@@ -1,4 +1,4 @@
-#include "game/components/HealthBarComponent.h"
+#include "components/HealthBarComponent.h"
 
 namespace kestrix {
 

@@ -1,4 +1,4 @@
-#include "game/components/PathFollowerComponent.h"
+#include "components/PathFollowerComponent.h"
 
 #include "platform/text/Text.h"
 

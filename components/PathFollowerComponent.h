@@ -2,9 +2,9 @@
 // PathFollowerComponent: moves its entity along a path of points, read from
 // the template's group of points, one child group a point.
 
+#include "components/PathFollowerPoint.h"
 #include "content/VaskGroup.h"
 #include "entities/EntityComponent.h"
-#include "game/components/PathFollowerPoint.h"
 
 #include <cstdint>
 #include <vector>

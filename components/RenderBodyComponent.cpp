@@ -1,4 +1,4 @@
-#include "game/components/RenderBodyComponent.h"
+#include "components/RenderBodyComponent.h"
 
 #include "platform/media/image/Image.h"
 

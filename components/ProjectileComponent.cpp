@@ -1,4 +1,4 @@
-#include "game/components/ProjectileComponent.h"
+#include "components/ProjectileComponent.h"
 
 namespace kestrix {
 

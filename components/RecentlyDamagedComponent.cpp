@@ -1,4 +1,4 @@
-#include "game/components/RecentlyDamagedComponent.h"
+#include "components/RecentlyDamagedComponent.h"
 
 namespace kestrix {
 

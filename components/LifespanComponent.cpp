@@ -1,4 +1,4 @@
-#include "game/components/LifespanComponent.h"
+#include "components/LifespanComponent.h"
 
 namespace kestrix {
 

@@ -1,4 +1,4 @@
-#include "game/components/PlayerComponent.h"
+#include "components/PlayerComponent.h"
 
 namespace kestrix {
 

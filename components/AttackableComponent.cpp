@@ -1,4 +1,4 @@
-#include "game/components/AttackableComponent.h"
+#include "components/AttackableComponent.h"
 
 #include "platform/text/Text.h"
 

@@ -1,4 +1,4 @@
-#include "game/components/PropertiesComponent.h"
+#include "components/PropertiesComponent.h"
 
 #include "content/ComponentTemplate.h"
 #include "platform/System.h"
