@@ -43,6 +43,8 @@ public:
     static void untrack(Krell_Environment* env) noexcept;
     static void enterStep() noexcept { ++s_stepsRunning; }
     static void leaveStep() noexcept { --s_stepsRunning; }
+    /// Steps of all interpreters under way, one inside another.
+    static int stepsRunning() noexcept { return s_stepsRunning; }
 
 private:
     static inline Krell_Environment* s_head = nullptr;

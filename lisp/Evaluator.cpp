@@ -81,6 +81,10 @@ bool Krell::evaluateCurrentExpression()
 {
     if (_stepDepth == 0)
         KrellCollector::collectIfDue();
+    // Each step running inside another's holds C++ stack (a built-in that
+    // fires an event whose handler fires it again).
+    if (KrellCollector::stepsRunning() >= kNestingLimit)
+        throw Krell_LimitException::nesting(kNestingLimit);
     StepScope scope(_stepDepth);
     ensureEnvironment();
     _calledInStep = false;
@@ -114,19 +118,43 @@ bool Krell::evaluateCurrentExpression()
 
 Ref<Krell_Atom> Krell::runToCompletion()
 {
-    while (!evaluateCurrentExpression()) {
-    }
+    // Counted in steps, not time: the limit holds on a clock that stands
+    // still, and stops at the same point in every build.
+    uint64_t steps = 0;
+    do {
+        if (steps++ == kStepLimit)
+            throw Krell_LimitException::steps(kStepLimit);
+    } while (!evaluateCurrentExpression());
     return _result;
+}
+
+// On the stack as it stands. Stopped by a limit, the evaluation leaves it,
+// so that the interpreter can go on with the next one.
+Ref<Krell_Atom> Krell::evaluateOnStack(Ref<Krell_Atom> expr, Ref<Krell_Environment> env)
+{
+    const size_t frames = _frames.size();
+    const size_t values = _values.size();
+    Ref<Krell_Environment> before = _environment;
+    if (env)
+        _environment = std::move(env);
+    _expression = std::move(expr);
+    try {
+        return runToCompletion();
+    } catch (const Krell_LimitException&) {
+        if (_frames.size() > frames)
+            _frames.erase(_frames.begin() + static_cast<ptrdiff_t>(frames), _frames.end());
+        if (_values.size() > values)
+            _values.resize(values);
+        _expression = nullptr;
+        _environment = std::move(before);
+        throw;
+    }
 }
 
 Ref<Krell_Atom> Krell::evaluateExpression(Ref<Krell_Atom> expr, Ref<Krell_Environment> env)
 {
-    if (!evaluationUnderWay()) {
-        if (env)
-            _environment = std::move(env);
-        _expression = std::move(expr);
-        return runToCompletion();
-    }
+    if (!evaluationUnderWay())
+        return evaluateOnStack(std::move(expr), std::move(env));
     // An evaluation of this interpreter is under way (this call comes from one
     // of its steps, or the process is between slices): set it aside, run the
     // new one on an empty stack, and put the old one back as it was.
@@ -452,6 +480,8 @@ bool Krell::defmacroForm(Krell_Atom* args)
 
 void Krell::pushFrame(Krell_StackFrame::Kind kind, Ref<Krell_Atom> hold, Krell_Atom* tail)
 {
+    if (_frames.size() >= kDepthLimit)
+        throw Krell_LimitException::depth(kDepthLimit);
     Krell_StackFrame& f = _frames.emplace_back();
     f._environment = _environment;
     f._hold = std::move(hold);

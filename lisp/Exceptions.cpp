@@ -70,4 +70,23 @@ Krell_MissingArgumentException::Krell_MissingArgumentException(std::string sourc
 {
 }
 
+Krell_LimitException Krell_LimitException::steps(uint64_t limit)
+{
+    return Krell_LimitException("Evaluation stopped: " + intToText(static_cast<int64_t>(limit)) +
+                                " steps without a pause (the step limit)");
+}
+
+Krell_LimitException Krell_LimitException::depth(size_t limit)
+{
+    return Krell_LimitException("Evaluation stopped: the stack reached " +
+                                intToText(static_cast<int64_t>(limit)) +
+                                " frames (the depth limit)");
+}
+
+Krell_LimitException Krell_LimitException::nesting(int limit)
+{
+    return Krell_LimitException("Evaluation stopped: evaluations nested " + intToText(limit) +
+                                " deep (the nesting limit)");
+}
+
 } // namespace vt

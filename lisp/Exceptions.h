@@ -3,10 +3,13 @@
 // scripts and the console loop see it; toString() gives the same text.
 // A few failures are plain framework exceptions carrying only a text
 // ("SUSPEND only works in process mode", "Could not open stream: " + URL, and
-// the lexer's "Unterminated ..." guards).
+// the lexer's "Unterminated ..." guards). Krell_LimitException stops an
+// evaluation that ran into one of the interpreter's limits (Krell.h).
 
 #include "platform/Exception.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace vt {
@@ -107,6 +110,20 @@ private:
     std::string _source;
     std::string _arg;
     std::string _message; // kept for callers; never part of the text
+};
+
+/// An evaluation stopped at one of the interpreter's limits: too many steps
+/// without a pause, too deep a stack, or evaluations nested too deep. The
+/// text names the limit and its value.
+class Krell_LimitException : public Krell_Exception
+{
+public:
+    static Krell_LimitException steps(uint64_t limit);
+    static Krell_LimitException depth(size_t limit);
+    static Krell_LimitException nesting(int limit);
+
+private:
+    explicit Krell_LimitException(const std::string& message) : Krell_Exception(message) {}
 };
 
 } // namespace vt

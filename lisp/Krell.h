@@ -12,7 +12,8 @@
 // closure's own. Nothing is unwound when a step throws: the stack, the
 // expression and the environment stay as they were at the failing step, and
 // a later evaluation continues into leftover frames unless reset() clears
-// them.
+// them. Only an evaluation to completion stopped by one of the limits (step,
+// depth, nesting) is taken off the stack, so that the program can go on.
 //
 // Memory: the NIL atom and a table of small numbers live for the whole
 // program. A dropped interpreter's global environment and closures refer to
@@ -46,6 +47,23 @@ public:
     Krell(const Krell&) = delete;
     Krell& operator=(const Krell&) = delete;
 
+    // --- Limits ----------------------------------------------------------------
+    //
+    // No script may hang or exhaust the program. Each limit is far above what
+    // the game's scripts need; reaching one throws Krell_LimitException, and
+    // an evaluation to completion that it stops is taken off the stack.
+
+    /// Steps one evaluation to completion may take, and a process between two
+    /// pauses (pause, SUSPEND, sleep), whatever the clock says.
+    static constexpr uint64_t kStepLimit = 100000;
+    /// Frames the stack of one evaluation may hold (a plain recursion takes
+    /// one a level): a few megabytes.
+    static constexpr size_t kDepthLimit = 10000;
+    /// Evaluations running inside one another's steps (a script function
+    /// firing an event whose handler fires it again): each costs the C++
+    /// stack, which a sanitizer build exhausts at a few hundred.
+    static constexpr int kNestingLimit = 100;
+
     // --- Evaluation ------------------------------------------------------------
 
     /// Binds makeSymbol(name) to a BUILTIN atom around the callable in the
@@ -65,6 +83,9 @@ public:
     /// aside and restores its stack, expression, result and environment
     /// afterwards, also when it fails. Otherwise it runs on the stack as it
     /// stands, and the current environment is what the last step left.
+    /// Throws Krell_LimitException after kStepLimit steps; stopped by any
+    /// limit, the evaluation leaves the stack and the environment as they
+    /// were before the call (other failures leave the failing step's state).
     Ref<Krell_Atom> evaluateExpression(Ref<Krell_Atom> expr, Ref<Krell_Environment> env);
     /// evaluateExpression, then the current environment is put back to what
     /// it was before the call, also when the evaluation fails.
@@ -102,6 +123,11 @@ public:
     Ref<Krell_Atom> readList();
     /// The atom of a number, symbol or string token.
     Ref<Krell_Atom> parseSimple(const Krell_Token& token);
+    /// The lexer of the text being read; Null before the first.
+    [[nodiscard]] Krell_Lexer* getLexer() const noexcept { return _lexer.get(); }
+    /// Where in the lexer's buffer the latest top-level expression read (or
+    /// being read) began: its first token.
+    [[nodiscard]] int getFormStart() const noexcept { return _formStart; }
     /// The stream's lines, each ended by a line feed, then a NUL.
     static std::string readAll(Stream& stream);
     /// Reads the URL's text and evaluates its top-level expressions in `env`,
@@ -195,6 +221,7 @@ protected:
     std::vector<Ref<Krell_Atom>> _values;  // evaluated arguments of pending calls
     Ref<Krell_Atom> _result;
     Ref<Krell_Lexer> _lexer;
+    int _formStart = 0;
     Ref<Krell_AtomMap> symbolTable;
 
 private:
@@ -234,6 +261,7 @@ private:
     void popFrame();
     void ensureEnvironment();
     Ref<Krell_Atom> runToCompletion();
+    Ref<Krell_Atom> evaluateOnStack(Ref<Krell_Atom> expr, Ref<Krell_Environment> env);
     Krell_Atom* symbolNamed(Ref<Krell_Atom>& cache, const char* name);
 
     // Interned symbols of symbolTable, looked up once.

@@ -3,6 +3,8 @@
 #include "platform/Exception.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
+
 namespace vt {
 
 bool Krell_Lexer::isSymbolCharacter(unsigned char ch) noexcept
@@ -33,9 +35,24 @@ bool Krell_Lexer::isSymbolCharacter(unsigned char ch) noexcept
     }
 }
 
-Ref<Krell_Token> Krell_Lexer::eofToken() const
+Ref<Krell_Token> Krell_Lexer::eofToken()
 {
+    _tokenStart = _pos;
     return Krell_Token::Create(Krell_Token::TOKEN_EOF, "//EOF//", _pos);
+}
+
+std::pair<int, int> Krell_Lexer::lineAndColumnOf(int position) const
+{
+    const size_t end = std::min(static_cast<size_t>(std::max(position, 0)), _buffer.size());
+    int line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < end; ++i) {
+        if (_buffer[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return {line, static_cast<int>(end - lineStart) + 1};
 }
 
 Ref<Krell_Token> Krell_Lexer::readToken()
@@ -53,6 +70,7 @@ Ref<Krell_Token> Krell_Lexer::readToken()
             }
         }
         const int at = _pos;
+        _tokenStart = at;
         switch (c) {
         case '.':
             ++_pos;
@@ -91,6 +109,7 @@ Ref<Krell_Token> Krell_Lexer::readToken()
             return eofToken();
         c = peekChar(0);
     }
+    _tokenStart = _pos;
     return nullptr;
 }
 

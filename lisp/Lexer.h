@@ -8,6 +8,7 @@
 #include "platform/reflect/Class.h"
 
 #include <string>
+#include <utility>
 
 namespace vt {
 
@@ -73,15 +74,22 @@ public:
     static bool isSymbolCharacter(unsigned char ch) noexcept;
 
     [[nodiscard]] int getPosition() const noexcept { return _pos; }
+    [[nodiscard]] int getLength() const noexcept { return static_cast<int>(_buffer.size()); }
+    /// Where the latest token read began (after white space and comments);
+    /// at the end of the input, the end.
+    [[nodiscard]] int getTokenStart() const noexcept { return _tokenStart; }
+    /// Line and column (both from 1) of a position in the buffer.
+    [[nodiscard]] std::pair<int, int> lineAndColumnOf(int position) const;
 
 private:
-    Ref<Krell_Token> eofToken() const;
+    Ref<Krell_Token> eofToken();
     [[nodiscard]] bool atEnd() const noexcept
     {
         return static_cast<size_t>(_pos) >= _buffer.size();
     }
 
     int _pos = 0;
+    int _tokenStart = 0;
     std::string _buffer;
 };
 

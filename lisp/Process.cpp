@@ -1,5 +1,6 @@
 #include "lisp/Process.h"
 
+#include "lisp/Exceptions.h"
 #include "platform/Time.h"
 
 namespace vt {
@@ -35,6 +36,11 @@ int Krell_Process::execute(double budget)
     } scope{_endStepAfterCall, _endStepAfterCall};
     _endStepAfterCall = true;
     while (elapsed < budget && isRunning() && !isFinished() && !isSleeping()) {
+        // A clock that stands still never spends the budget, and a script
+        // that never pauses would take every slice it is given.
+        if (_stepsSinceYield >= kStepLimit)
+            throw Krell_LimitException::steps(kStepLimit);
+        ++_stepsSinceYield;
         _isFinished = evaluateCurrentExpression();
         // Time between the two readings is not counted.
         elapsed += static_cast<double>(millis()) - last;

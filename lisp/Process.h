@@ -31,6 +31,9 @@ public:
 
     /// Runs steps as long as the budget lasts and the process may run; returns
     /// 0. An exception of a step passes out; the process keeps its state.
+    /// Throws Krell_LimitException when the process takes more than
+    /// kStepLimit steps without pausing, stopping or sleeping, over any
+    /// number of slices.
     int execute(double budget);
     void startProcess();
     /// The process stops running (the SUSPEND form calls it).
@@ -52,13 +55,20 @@ protected:
     }
 
 private:
-    void updateHalt() noexcept { _haltSteps = !_isRunning || _isSleeping; }
+    void updateHalt() noexcept
+    {
+        _haltSteps = !_isRunning || _isSleeping;
+        if (_haltSteps)
+            _stepsSinceYield = 0; // a pause ends a run of steps
+    }
 
     int _pid = 0;
     bool _isRunning = false;
     bool _isFinished = false;
     bool _isSleeping = false;
     int64_t _sleepUntil = -1;
+    /// Steps since the process last stopped running or went to sleep.
+    uint64_t _stepsSinceYield = 0;
 };
 
 } // namespace vt

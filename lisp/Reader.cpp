@@ -115,8 +115,11 @@ Ref<Krell_Atom> Krell::readNested(const Ref<Krell_Token>& first, const char* ope
     for (;;) {
         // Read until a value (possibly Null) is complete.
         Ref<Krell_Atom> value;
-        if (!t && _lexer)
+        if (!t && _lexer) {
             t = _lexer->readToken();
+            if (stack.empty())
+                _formStart = _lexer->getTokenStart();
+        }
         Pending* top = stack.empty() ? nullptr : &stack.back();
         if (!t) {
             // The input ends: inside a list that is an error; a prefix keeps NIL.

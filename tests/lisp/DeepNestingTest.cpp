@@ -52,14 +52,19 @@ TEST_F(DeepNestingTest, PrinterAndReleaseTakeWhatAScriptBuilds)
     }());
 }
 
-TEST_F(DeepNestingTest, ApplyRecursionIsBoundedByMemoryOnly)
+TEST_F(DeepNestingTest, ApplyRecursionRunsOnTheStackUpToTheDepthLimit)
 {
     EXPECT_IN_CHILD([&] {
         eval("(define (down n) (if (= n 0) 0 (+ 1 (apply down (list (- n 1))))))");
         ::testing::internal::CaptureStdout(); // APPLY's four lines per call
-        std::string result = eval("(down 200000)");
+        // A frame a level, for +: APPLY's body runs in tail position.
+        const int deep = int(Krell::kDepthLimit) - 10;
+        std::string result = eval("(down " + std::to_string(deep) + ")");
+        std::string beyond = outcome("(down " + std::to_string(deep + 20) + ")");
         ::testing::internal::GetCapturedStdout();
-        return result == "200000";
+        return result == std::to_string(deep) &&
+               beyond == "!LimitException: Evaluation stopped: the stack reached " +
+                             std::to_string(Krell::kDepthLimit) + " frames (the depth limit)";
     }());
 }
 

@@ -33,6 +33,8 @@ inline std::string describeFailure(const std::exception& e)
         kind = "MissingArgumentException";
     else if (dynamic_cast<const Krell_NullStackException*>(&e))
         kind = "NullStackException";
+    else if (dynamic_cast<const Krell_LimitException*>(&e))
+        kind = "LimitException";
     else if (dynamic_cast<const Exception*>(&e))
         kind = "Text";
     return std::string(kind) + ": " + e.what();

@@ -63,18 +63,21 @@ TEST_F(MemoryTest, LongListIsReleasedWithoutRecursion)
 
 TEST_F(MemoryTest, DeepStackAndEnvironmentChainAreReleased)
 {
+    // Just below the depth limit: a frame a level.
+    const int deep = int(Krell::kDepthLimit) - 10;
     eval("(define (depth i) (if (= i 0) 0 (+ 1 (depth (- i 1)))))");
     const long before = settledCount();
-    EXPECT_EQ(eval("(depth 200000)"), "200000");
+    EXPECT_EQ(eval("(depth " + std::to_string(deep) + ")"), std::to_string(deep));
     EXPECT_EQ(settledCount(), before);
 
     // An evaluation that fails deep down leaves its frames; reset drops them.
     eval("(define (deep-fail i) (if (= i 0) (car 5) (+ 1 (deep-fail (- i 1)))))");
     const long beforeFailure = settledCount();
     lisp->setEnvironment(global);
-    EXPECT_THROW(lisp->evaluateExpression(lisp->parseExpression("(deep-fail 100000)"), global),
+    EXPECT_THROW(lisp->evaluateExpression(
+                     lisp->parseExpression("(deep-fail " + std::to_string(deep) + ")"), global),
                  Krell_UnexpectedTypeException);
-    EXPECT_GE(lisp->stackDepth(), 100000u);
+    EXPECT_GE(lisp->stackDepth(), size_t(deep));
     lisp->reset();
     lisp->setEnvironment(global);
     EXPECT_EQ(settledCount(), beforeFailure);

@@ -4,6 +4,7 @@
 #include "KrellTestSupport.h"
 #include "platform/Embedded.h"
 #include "platform/stream/Stream.h"
+#include "support/TempDir.h"
 
 #include <cstdio>
 #include <fstream>
@@ -206,15 +207,10 @@ TEST_F(ReaderTest, PeekTokenLeavesThePosition)
 class LoadFileTest : public KrellTest
 {
 protected:
-    std::string writeFile(const std::string& text)
-    {
-        // One file per test: CTest runs the tests of this fixture side by side.
-        const std::string path = ::testing::TempDir() + "krell_load_test_" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                 ".lisp";
-        std::ofstream(path) << text;
-        return path;
-    }
+    // A folder of the test's own: CTest runs the cases side by side, and
+    // each of them again in the suite's whole run.
+    std::string writeFile(const std::string& text) { return scratch.write("load.lisp", text); }
+    kxtest::TempDir scratch;
 };
 
 TEST_F(LoadFileTest, EvaluatesEveryExpressionInTheEnvironment)

@@ -3,6 +3,7 @@
 
 #include "KrellTestSupport.h"
 #include "lisp/ConsoleColor.h"
+#include "support/TempDir.h"
 
 #include <cstdio>
 #include <fstream>
@@ -161,8 +162,8 @@ TEST_F(ReplTest, AddFunctionBindsAnyAtom)
 
 TEST_F(ReplTest, RunReadsLinesUntilTheEndOfInput)
 {
-    const std::string path = ::testing::TempDir() + "krell_repl_input.txt";
-    std::ofstream(path) << "(* 6 7)\n(car 5)\n'done\n";
+    const kxtest::TempDir scratch;
+    const std::string path = scratch.write("input.txt", "(* 6 7)\n(car 5)\n'done\n");
     FILE* saved = std::freopen(path.c_str(), "r", stdin);
     ASSERT_NE(saved, nullptr);
     const std::string text = captured([&] { repl->run(); });
@@ -175,8 +176,8 @@ TEST_F(ReplTest, RunReadsLinesUntilTheEndOfInput)
 TEST(ReplExitTest, ExitEndsTheProgram)
 {
     registerLispTypes();
-    const std::string path = ::testing::TempDir() + "krell_repl_exit.txt";
-    std::ofstream(path) << "exit\n(+ 1 2)\n";
+    const kxtest::TempDir scratch;
+    const std::string path = scratch.write("exit.txt", "exit\n(+ 1 2)\n");
     EXPECT_EXIT(
         {
             Krell_REPL repl;
