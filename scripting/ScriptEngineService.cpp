@@ -2,6 +2,8 @@
 
 #include "framework/File_Util.h"
 #include "framework/GameKernel.h"
+#include "framework/Problems.h"
+#include "lisp/Exceptions.h"
 #include "platform/Exception.h"
 #include "platform/System.h"
 #include "platform/fs/FileSystem.h"
@@ -54,13 +56,44 @@ void ScriptEngineService::addFunction(const std::string& name, Ref<ScriptEngineF
 
 void ScriptEngineService::loadFile(const std::string& path)
 {
-    _lisp->loadFile(Ref<Krell_Environment>(_lisp->getEnvironment()), path);
+    // What Krell::loadFile does, read here form by form so that a failure
+    // can say where it stands.
+    Ref<Stream> stream = readStream(path);
+    if (!stream)
+        throw Exception("Could not open stream: " + path);
+    const std::string text = Krell::readAll(*stream);
+    stream->close();
+    loadSource(text, path);
 }
 
-void ScriptEngineService::loadSource(const std::string& text)
+namespace {
+
+/// "line L, column C" of a position in the lexer's buffer, or "at the end
+/// of the file".
+std::string placeOf(const Krell_Lexer* lexer, int position)
 {
-    // As Krell::loadFile does for a URL: each expression in the environment
-    // current when loading began, which is current again afterwards.
+    if (!lexer || position + 1 >= lexer->getLength()) // the NUL that ends every text read
+        return "at the end of the file";
+    const auto [line, column] = lexer->lineAndColumnOf(position);
+    return "line " + intToText(line) + ", column " + intToText(column);
+}
+
+/// The printed form, cut short.
+std::string briefForm(const Krell_Atom* form)
+{
+    constexpr size_t kLongest = 60;
+    std::string text = Krell::expressionToString(form);
+    if (text.size() > kLongest)
+        text = text.substr(0, kLongest) + " ...";
+    return text;
+}
+
+} // namespace
+
+void ScriptEngineService::loadSource(const std::string& text, const std::string& name)
+{
+    // Each expression in the environment current when loading began, which
+    // is current again afterwards.
     Ref<Krell_Environment> env(_lisp->getEnvironment());
     struct PutBack
     {
@@ -68,8 +101,33 @@ void ScriptEngineService::loadSource(const std::string& text)
         Ref<Krell_Environment> environment;
         ~PutBack() { k.setEnvironment(std::move(environment)); }
     } saved{*_lisp, env};
-    for (Ref<Krell_Atom> e = _lisp->parseExpression(text); e; e = _lisp->readExpression(nullptr))
-        _lisp->evaluateExpression(e, env);
+    for (Ref<Krell_Atom> e = readForm(text, name, true); e; e = readForm(text, name, false)) {
+        const std::string where = placeOf(_lisp->getLexer(), _lisp->getFormStart());
+        try {
+            _lisp->evaluateExpression(e, env);
+        } catch (...) {
+            reportProblem("In script " + name + ", " + where + ", evaluating the top-level form " +
+                          briefForm(e.get()) + ":");
+            throw;
+        }
+    }
+}
+
+Ref<Krell_Atom> ScriptEngineService::readForm(const std::string& text, const std::string& name,
+                                              bool first)
+{
+    try {
+        return first ? _lisp->parseExpression(text) : _lisp->readExpression(nullptr);
+    } catch (...) {
+        const Krell_Lexer* lexer = _lisp->getLexer();
+        const int at = lexer ? lexer->getTokenStart() : 0;
+        const int start = _lisp->getFormStart();
+        std::string line = "In script " + name + ", " + placeOf(lexer, at) + ", reading ";
+        line += at == start ? std::string("a top-level form:")
+                            : "the top-level form that begins at " + placeOf(lexer, start) + ":";
+        reportProblem(line);
+        throw;
+    }
 }
 
 void ScriptEngineService::setEnvironmentString(const std::string& name, const std::string& value,
@@ -94,7 +152,14 @@ Ref<Krell_Atom> ScriptEngineService::buildAndRunScript(const std::string& source
 Ref<Krell_Atom> ScriptEngineService::evaluateExpression(Ref<Krell_Atom> expression,
                                                         Ref<Krell_Environment> env)
 {
-    return _lisp->evaluateExpression(std::move(expression), std::move(env));
+    // A function called by the outermost form leaves its own environment
+    // current; the engine's callers step out of the environment they gave,
+    // so the evaluation ends in that one (or stepping out would land in the
+    // script's own environment, cut off from everything the scripts define).
+    Ref<Krell_Environment> in = env ? env : Ref<Krell_Environment>(getEnvironment());
+    Ref<Krell_Atom> result = _lisp->evaluateExpression(std::move(expression), in);
+    _lisp->setEnvironment(std::move(in));
+    return result;
 }
 
 void ScriptEngineService::resetKrell()
@@ -111,10 +176,13 @@ void ScriptEngineService::stepOutOfEnvironment()
 
 // --- Processes ---------------------------------------------------------------------
 
-int ScriptEngineService::runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env)
+int ScriptEngineService::runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env,
+                                   const std::string& origin)
 {
     Ref<Krell_Process> p = _lisp->createProcess(std::move(expression), std::move(env));
     _addProcess(p);
+    if (!origin.empty())
+        _origins[p->getPID()] = origin;
     p->getEnvironment()->set(p->makeSymbol("%pid%").get(), Krell::MakeInt(p->getPID()));
     p->startProcess();
     return 0;
@@ -166,10 +234,11 @@ void ScriptEngineService::_removeProcess(Krell_Process* process)
     auto entry = _processLookup.find(intToText(process->getPID()));
     if (entry != _processLookup.end() && entry->second.get() == process)
         _processLookup.erase(entry);
+    _origins.erase(process->getPID());
     --_processesCount;
 }
 
-void ScriptEngineService::update(float frameTimeMs)
+void ScriptEngineService::update(float /*frameTimeMs*/)
 {
     std::erase_if(_retired, [](const Ref<Krell>& k) { return !k->isEvaluating(); });
     if (_processesCount == 0)
@@ -177,11 +246,33 @@ void ScriptEngineService::update(float frameTimeMs)
     // A snapshot, so that processes removed (or started) by a script during
     // the walk do not disturb it.
     const std::vector<Ref<Krell_Process>> walk = _processes;
+    // A fixed share, not the frame time: a process that overran its budget
+    // would make the frame longer and so its next budget larger.
+    const auto running = std::count_if(walk.begin(), walk.end(),
+                                       [](const Ref<Krell_Process>& p) { return p->isRunning(); });
+    const double budget = kProcessShareMs / static_cast<double>(std::max<ptrdiff_t>(running, 1));
     for (const Ref<Krell_Process>& p : walk) {
         if (p->isRunning())
-            p->execute(frameTimeMs);
+            runSlice(*p, budget);
         if (p->isFinished())
             _removeProcess(p.get());
+    }
+}
+
+void ScriptEngineService::runSlice(Krell_Process& process, double budget)
+{
+    try {
+        process.execute(budget);
+    } catch (const Krell_LimitException& e) {
+        const std::string id = intToText(process.getPID());
+        auto origin = _origins.find(process.getPID());
+        reportProblem("Skipped " +
+                      (origin != _origins.end() ? origin->second + " (process " + id + ")"
+                                                : "script process " + id) +
+                      ":");
+        reportProblem(e.what());
+        process.stopProcess();
+        _removeProcess(&process);
     }
 }
 
@@ -290,7 +381,7 @@ void ScriptEngineService::loadFilesInArchive(const std::string& archivePath)
         if (s && canLoadScriptFile(*s)) {
             debugOutput("[script_db] - Loaded " + name);
             s->seek(0);
-            loadSource(Krell::readAll(*s));
+            loadSource(Krell::readAll(*s), "zip::" + archivePath + "://" + name);
         } else {
             debugOutput("[script_db] - Skipped " + name);
         }

@@ -6,9 +6,15 @@
 // fresh interpreter (built-ins and the core library), binds the game's
 // script functions and loads every script under "data/script_db" beside
 // the executable (a directory, or a ZIP archive of that name). Each frame
-// every running process gets the frame time as its own budget, one after
-// another in the order they were started; finished processes leave the
-// table. A second start builds everything again but keeps the table.
+// the running processes share kProcessShareMs evenly, one after another in
+// the order they were started, whatever the previous frame took; finished
+// processes leave the table. A second start builds everything again but
+// keeps the table.
+//
+// Scripts that run into one of the interpreter's limits (Krell.h) are
+// reported on standard error and in the debug log: a process is killed and
+// the game goes on; a script file loaded at start stops the start, as any
+// failure of its forms does, after a line naming the file and the form.
 //
 // Invariant: _processesCount is the number of processes in _processes.
 
@@ -40,6 +46,11 @@ public:
     };
     static const std::vector<FunctionEntry>& scriptFunctions();
 
+    /// What all script processes together may take of one frame, in
+    /// milliseconds: far below the 16.7 of a frame, so that a process that
+    /// never ends slows only itself.
+    static constexpr double kProcessShareMs = 4.0;
+
     ScriptEngineService();
 
     [[nodiscard]] Krell* getLisp() const { return _lisp.get(); }
@@ -57,6 +68,8 @@ public:
     /// the function in the interpreter's current environment.
     void addFunction(const std::string& name, Ref<ScriptEngineFunction> function);
     /// Reads the file or URL and evaluates each top-level expression in turn.
+    /// A form that cannot be read or fails first writes a line naming the
+    /// file, the line and column and the form; then its failure passes on.
     void loadFile(const std::string& path);
     /// Binds the name to a string in `env` (the current environment when Null).
     void setEnvironmentString(const std::string& name, const std::string& value,
@@ -64,8 +77,11 @@ public:
     /// The first expression of the text.
     Ref<Krell_Atom> parseScript(const std::string& source);
     /// Starts the expression as a new process with "%pid%" bound to its id;
-    /// it is stepped from the next process step on. Returns 0.
-    int runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env);
+    /// it is stepped from the next process step on. Returns 0. `origin`
+    /// says what the process runs (for example "the script handler of event
+    /// X") in the report of a process stopped at a limit.
+    int runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env,
+                  const std::string& origin = {});
     /// Parses and evaluates at once (no process).
     Ref<Krell_Atom> buildAndRunScript(const std::string& source, Ref<Krell_Environment> env);
     Ref<Krell_Atom> evaluateExpression(Ref<Krell_Atom> expression, Ref<Krell_Environment> env);
@@ -112,11 +128,19 @@ public:
     std::vector<Ref<Krell_Process>> _processes;
     std::map<std::string, Ref<Krell_Process>> _processLookup;
     int _processesCount = 0;
+    /// What each process runs, by id, where runScript was told.
+    std::map<int, std::string> _origins;
 
 private:
     void bindScriptFunctions();
-    /// Evaluates the text's top-level expressions in the current environment.
-    void loadSource(const std::string& text);
+    /// Evaluates the text's top-level expressions in the current environment;
+    /// `name` is the file or URL it came from.
+    void loadSource(const std::string& text, const std::string& name);
+    /// The top-level expression after the one last read (the first when
+    /// `first`); Null at the end. A failure to read names where it stands.
+    Ref<Krell_Atom> readForm(const std::string& text, const std::string& name, bool first);
+    /// One slice of a process; one stopped at a limit is reported and killed.
+    void runSlice(Krell_Process& process, double budget);
 };
 
 } // namespace vt

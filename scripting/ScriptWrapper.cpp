@@ -1,5 +1,7 @@
 #include "scripting/ScriptWrapper.h"
 
+#include "framework/Problems.h"
+#include "lisp/Exceptions.h"
 #include "lisp/Krell.h"
 
 #include <algorithm>
@@ -35,13 +37,24 @@ ScriptWrapper* ScriptWrapper::setCaller(Ref<Krell> caller)
     return this;
 }
 
-Ref<Object> ScriptWrapper::execute(Ref<GameEvent> /*event*/)
+Ref<Object> ScriptWrapper::execute(Ref<GameEvent> event)
 {
     // The interpreter sets an evaluation under way aside and restores it
     // afterwards, so a handler fired by a script function mid-step does not
-    // disturb the script that fired it.
-    if (_caller && _body)
-        _caller->evaluateExpression(_body, nullptr);
+    // disturb the script that fired it. A body that calls a function would
+    // leave that call's environment current: the handler runs in the current
+    // environment and puts it back, or every run would nest scripts deeper.
+    if (!_caller || !_body)
+        return nullptr;
+    try {
+        _caller->evaluateIn(_body, nullptr);
+    } catch (const Krell_LimitException& e) {
+        // The interpreter has dropped the evaluation; the event goes on to
+        // its other handlers.
+        const std::string name = event ? event->name : (_events.empty() ? "" : _events.front());
+        reportProblem("Skipped the script handler of event " + name + ":");
+        reportProblem(e.what());
+    }
     return nullptr;
 }
 

@@ -29,7 +29,9 @@ public:
     /// Evaluates the body in the caller's current environment; the event is
     /// not passed and the result is dropped. When the caller is in the middle
     /// of an evaluation, the body runs in an evaluation of its own and the
-    /// outer one continues as it was. Returns Null.
+    /// outer one continues as it was. A body stopped at one of the
+    /// interpreter's limits is reported, naming the event, and skipped.
+    /// Returns Null.
     Ref<Object> execute(Ref<GameEvent> event);
 
     [[nodiscard]] const std::vector<std::string>& getEvents() const { return _events; }

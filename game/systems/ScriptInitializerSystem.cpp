@@ -3,7 +3,9 @@
 #include "components/ScriptableComponent.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
+#include "framework/Problems.h"
 #include "lisp/Environment.h"
+#include "lisp/Exceptions.h"
 
 namespace kestrix {
 
@@ -25,7 +27,17 @@ void ScriptInitializerSystem::processEntity(Entity* entity)
     Ref<Krell_Environment> env =
         Krell_Environment::Create(Ref<Krell_Environment>(_scriptEngine->getEnvironment()));
     _scriptEngine->setEnvironmentString("%self%", entity->getTag(), env.get());
-    _scriptEngine->evaluateExpression(expression, env);
+    try {
+        _scriptEngine->evaluateExpression(expression, env);
+    } catch (const Krell_LimitException& e) {
+        // The interpreter has dropped the evaluation and put its environment
+        // back; the entity lives on without what its script did not finish.
+        reportProblem("Skipped the script of entity \"" + entity->getTag() + "\":");
+        reportProblem(e.what());
+        _scriptEngine->resetKrell();
+        env->detachParent();
+        return;
+    }
     _scriptEngine->resetKrell();
     _scriptEngine->stepOutOfEnvironment();
     env->detachParent();

@@ -54,8 +54,10 @@ void ScriptableEventSystem::processEntity(Entity* entity)
              _eventTarget ? makeLispString(*_eventTarget) : makeLispNil());
     const std::vector<Ref<ScriptWrapper>> queue = std::move(_eventQueue);
     _eventQueue.clear();
+    const std::string origin =
+        "the script handler of event " + _event->name + " of entity \"" + entity->getTag() + "\"";
     for (const Ref<ScriptWrapper>& wrapper : queue)
-        _scriptEngine->runScript(Ref<Krell_Atom>(wrapper->getBody()), env);
+        _scriptEngine->runScript(Ref<Krell_Atom>(wrapper->getBody()), env, origin);
 }
 
 } // namespace kestrix

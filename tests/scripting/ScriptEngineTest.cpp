@@ -10,6 +10,7 @@
 #include "scripting/Register.h"
 #include "scripting/ScriptEngineService.h"
 #include "scripting/ScriptWrapper.h"
+#include "support/GameServices.h"
 #include "support/Headless.h"
 #include "support/TempDir.h"
 #include "support/Zip.h"
@@ -86,9 +87,7 @@ protected:
     }
     void TearDown() override
     {
-        kernel->stop();
-        // The resume callback holds the engine; drop it with the handlers.
-        events->removeEventHandlers("EVENT_RESUME_PROCESS");
+        releaseServices(kernel.get());
         setDebugSink(nullptr);
         setClock(nullptr);
     }
@@ -356,6 +355,125 @@ TEST_F(ScriptEngine, LoadsEachArchiveEntryAsTheArchiveHoldsIt)
     EXPECT_EQ(notes, (std::vector<std::string>{"UPPER", "LOWER"}));
 }
 
+// A failing form of a script file first names where it stands; its own
+// failure then passes on unchanged, and the forms before it stay evaluated.
+TEST_F(ScriptEngine, AScriptThatFailsAtLoadNamesItsFileLineAndForm)
+{
+    kernel->start();
+    const std::string steps = "Evaluation stopped: " + std::to_string(Krell::kStepLimit) +
+                              " steps without a pause (the step limit)";
+    const std::string depth = "Evaluation stopped: the stack reached " +
+                              std::to_string(Krell::kDepthLimit) + " frames (the depth limit)";
+    const struct
+    {
+        const char* source;
+        std::string where; // after "In script FILE, "
+        std::string failure;
+    } cases[] = {
+        {"(define before 1)\n\n  (define b (+ before 1)))\n",
+         "line 3, column 26, reading a top-level form:", "Syntax Error"},
+        {"(define before 1)\n(define (f x)\n  (+ x 1)\n",
+         "at the end of the file, reading the top-level form that begins at line 2, column 1:",
+         "Syntax Error"},
+        {"(define before 1)\n(list 1\n  . 2 3)\n",
+         "line 3, column 7, reading the top-level form that begins at line 2, column 1:",
+         "Syntax Error"},
+        {"(define before 1) ; first\n   (kx-undefined 1 \"two\")\n",
+         "line 2, column 4, evaluating the top-level form (KX-UNDEFINED 1 \"two\"):",
+         "Attempted to evaluate symbol \"KX-UNDEFINED\", for which no binding exists"},
+        {"(define before 1)\n(define (kx-spin) (kx-spin))\n(kx-spin)\n",
+         "line 3, column 1, evaluating the top-level form (KX-SPIN):", steps},
+        {"(define before 1)\n(define (kx-deep n) (+ 1 (kx-deep (- n 1))))\n'x (kx-deep 10000000)",
+         "line 3, column 4, evaluating the top-level form (KX-DEEP 10000000):", depth},
+        {"(define before 1)\n(list \"a long text that the line naming the form cuts short\" "
+         "(oops))",
+         "line 2, column 1, evaluating the top-level form (LIST \"a long text that the line naming "
+         "the form cuts short\" ...:",
+         "Attempted to evaluate symbol \"OOPS\", for which no binding exists"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const std::string file = dir.write("broken.lisp", c.source);
+        debug.clear();
+        try {
+            engine->loadFile(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(e.what(), c.failure);
+        }
+        EXPECT_EQ(debug, std::vector<std::string>{"In script " + file + ", " + c.where});
+        engine->resetKrell(); // what a failing form left on the stack
+        EXPECT_EQ(number("before"), 1) << "the forms before stay evaluated";
+        eval("(define before 0)");
+    }
+
+    // An archive's entry is named by its URL.
+    const std::string archive = dir.file("script_db.zip");
+    kxtest::writeZip(archive, {{"bad.lisp", "(define ok 1)\n(oops)\n"}});
+    debug.clear();
+    EXPECT_THROW(engine->loadLibraryFunctions(archive), Krell_UnboundSymbolException);
+    EXPECT_TRUE(logged("In script zip::" + archive +
+                       "://bad.lisp, line 2, column 1, evaluating the top-level form (OOPS):"));
+}
+
+// Handlers on the event service run at once: one stopped at a limit is
+// reported, naming its event, and skipped; the event's other handlers and
+// the script that fired it go on.
+TEST_F(ScriptEngine, AHandlerStoppedAtALimitIsSkipped)
+{
+    kernel->start();
+    bindNote();
+    eval("(define (kx-spin) (kx-spin))");
+    eval("(add-event-listener \"global\" 'ping '(kx-spin))");
+    eval("(add-event-listener \"global\" 'ping '(note 'second))");
+    // A handler that fires its own event nests evaluations without end.
+    eval("(add-event-listener \"global\" 'echo '(emit-event 'echo))");
+    debug.clear();
+    EXPECT_EQ(eval("(list 1 (emit-event 'ping) (emit-event 'echo) 4)"), "(1 NIL NIL 4)");
+    EXPECT_EQ(notes, std::vector<std::string>{"SECOND"});
+    const auto reported = [&](const std::string& event, const std::string& limit) {
+        auto at = std::find(debug.begin(), debug.end(),
+                            "Skipped the script handler of event " + event + ":");
+        return at != debug.end() && at + 1 != debug.end() && at[1].find(limit) != std::string::npos;
+    };
+    EXPECT_TRUE(reported("PING", "(the step limit)"));
+    EXPECT_TRUE(reported("ECHO", "evaluations nested " + std::to_string(Krell::kNestingLimit) +
+                                     " deep (the nesting limit)"));
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "Skipped the script handler of event ECHO:"),
+              1)
+        << "only the innermost is skipped";
+    EXPECT_EQ(engine->getLisp()->stackDepth(), 0u);
+    EXPECT_EQ(number("(+ 1 2)"), 3);
+}
+
+TEST_F(ScriptEngine, AProcessStoppedAtALimitIsReportedAndKilled)
+{
+    kernel->start();
+    bindNote();
+    eval("(define (kx-spin) (kx-spin))");
+    // The fixture's clock stands still: only the step limit ends the slice.
+    engine->runScript(engine->parseScript("(kx-spin)"), nullptr,
+                      "the script handler of event BOOM of entity \"sign\"");
+    Ref<Krell_Process> handler = engine->getProcesses().back();
+    Ref<Krell_Process> plain(start("(kx-spin)"));
+    Ref<Krell_Process> fine(start("(note 'fine)"));
+    debug.clear();
+    engine->update(16);
+    EXPECT_EQ(engine->getProcessCount(), 0);
+    EXPECT_FALSE(handler->isRunning());
+    EXPECT_EQ(notes, std::vector<std::string>{"FINE"}) << "the other processes go on";
+    const std::string limit = "Evaluation stopped: " + std::to_string(Krell::kStepLimit) +
+                              " steps without a pause (the step limit)";
+    EXPECT_EQ(debug, (std::vector<std::string>{
+                         "Skipped the script handler of event BOOM of entity \"sign\" (process " +
+                             std::to_string(handler->getPID()) + "):",
+                         limit,
+                         "Skipped script process " + std::to_string(plain->getPID()) + ":",
+                         limit,
+                     }));
+}
+
 TEST_F(ScriptEngine, MissingScriptsOnlyWriteALine)
 {
     kernel->start();
@@ -371,10 +489,10 @@ TEST_F(ScriptEngine, MissingScriptsOnlyWriteALine)
 
 TEST_F(ScriptEngine, StartBuildsTheInterpreterAndLoadsBesideTheExecutable)
 {
+    // Made, not looked for: the suite's whole run may hold it at the same time.
     const std::string data = applicationDirectory() + "/data";
-    if (fileType(data) != FileType::None)
+    if (!createDirectory(data))
         GTEST_SKIP() << data << " exists already";
-    createDirectory(data);
     createDirectory(data + "/script_db");
     {
         std::ofstream(data + "/script_db/boot.lisp") << "(define booted (+ 40 2))\n";
@@ -412,7 +530,7 @@ TEST_F(ScriptEngine, ProcessesKnowTheirIdAndLeaveWhenFinished)
     engine->killProcess(9999999);
 }
 
-TEST_F(ScriptEngine, EachRunningProcessGetsTheFrameTimeAsItsBudget)
+TEST_F(ScriptEngine, RunningProcessesShareAFixedPartOfTheFrame)
 {
     kernel->start();
     eval("(define (spin i) (if (= i 0) 'done (spin (- i 1))))");
@@ -422,10 +540,16 @@ TEST_F(ScriptEngine, EachRunningProcessGetsTheFrameTimeAsItsBudget)
     Ref<Krell_Process> b(start("(spin 400)"));
     Ref<Krell_Process> paused(start("(spin 1)"));
     paused->pause();
-    engine->update(16);
-    EXPECT_FALSE(a->isFinished()) << "one frame's budget is not enough";
+    // What the frame took before does not matter: a long one gives no more.
+    for (float frameTime : {16.0f, 1000.0f}) {
+        const uint64_t before = millis();
+        engine->update(frameTime);
+        EXPECT_LE(millis() - before, uint64_t(3 * ScriptEngineService::kProcessShareMs))
+            << frameTime;
+    }
+    EXPECT_FALSE(a->isFinished()) << "two frames' shares are not enough";
     EXPECT_FALSE(b->isFinished());
-    int frames = 1;
+    int frames = 2;
     while (engine->getProcessCount() > 1 && frames < 10000) {
         engine->update(16);
         ++frames;
@@ -436,9 +560,38 @@ TEST_F(ScriptEngine, EachRunningProcessGetsTheFrameTimeAsItsBudget)
     EXPECT_FALSE(paused->isFinished()) << "a paused process is not stepped";
     EXPECT_EQ(engine->getProcess(paused->getPID()), paused.get()) << "but stays in the table";
     engine->resumeProcess(paused->getPID());
-    engine->update(16);
+    for (int i = 0; i < 10 && !paused->isFinished(); ++i)
+        engine->update(16);
     EXPECT_TRUE(paused->isFinished());
     EXPECT_EQ(engine->getProcessCount(), 0);
+    setClock(&clock);
+}
+
+// The main loop's frame time is the time since the previous frame. Were a
+// process given that as its budget, its overrun would lengthen the frame
+// and so its next budget, frame after frame.
+TEST_F(ScriptEngine, AProcessThatNeverEndsKeepsTheFramesFlat)
+{
+    kernel->start();
+    eval("(define (kx-spin) (kx-spin))");
+    kxtest::TickingClock ticking; // it moves with the work done
+    setClock(&ticking);
+    Ref<Krell_Process> runaway(start("(kx-spin)"));
+    uint64_t last = millis();
+    float frameTime = 16;
+    std::vector<uint64_t> times;
+    for (int i = 0; i < 600; ++i) {
+        engine->update(frameTime);
+        const uint64_t now = millis();
+        times.push_back(now - last);
+        frameTime = float(now - last);
+        last = now;
+    }
+    const auto [shortest, longest] = std::minmax_element(times.begin() + 1, times.end());
+    EXPECT_LE(*longest - *shortest, 1u);
+    EXPECT_LE(*longest, uint64_t(3 * ScriptEngineService::kProcessShareMs));
+    EXPECT_TRUE(runaway->isRunning()) << "slowed, not stopped: 600 frames are within its limit";
+    EXPECT_EQ(engine->getProcessCount(), 1);
     setClock(&clock);
 }
 
