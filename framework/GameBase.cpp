@@ -1,15 +1,18 @@
 #include "framework/GameBase.h"
 
-#include "platform/media/Display.h"
+#include "platform/EventPump.h"
 #include "platform/Exception.h"
 #include "platform/Hooks.h"
+#include "platform/System.h"
 #include "platform/Time.h"
+#include "platform/media/Display.h"
 
 namespace vt {
 
 GameBase::GameBase() : _kernel(new GameKernel())
 {
     addHook(emitEventHook(), &GameBase::handleEvents, 0, this);
+    catchCloseSignals();
 }
 
 GameBase::~GameBase()
@@ -26,8 +29,13 @@ void GameBase::setFrameRate(int framesPerSecond)
 
 Ref<Object> GameBase::handleEvents(int, const Ref<Object>& data, Object* context)
 {
+    auto* event = dynamic_cast<PlatformEvent*>(data.get());
     if (auto* game = dynamic_cast<GameBase*>(context))
-        game->handleEvent(dynamic_cast<PlatformEvent*>(data.get()));
+        game->handleEvent(event);
+    // Here, not in each screen: a close request holds on every screen, the
+    // loading screen's and the overlays' too.
+    if (event && event->id == EVENT_APP_CLOSE)
+        immediateExit(0);
     return data;
 }
 

@@ -7,6 +7,13 @@
 // waiting for vertical sync, and measure the frame; until finished, then
 // stop the kernel. The first frame time is 1000 / frame rate in whole
 // milliseconds. The loop itself neither clears the screen nor draws.
+//
+// A request to close (the window's close button, SIGTERM or SIGINT, which
+// the platform turns into its close event) is answered as the screens
+// answer Escape, on whatever screen shows: the platform's immediate exit
+// with status 0. The signals are caught from the game object's
+// construction on, so one that comes during start-up is answered by the
+// first frame's wait.
 
 #include "framework/GameKernel.h"
 #include "platform/Event.h"
@@ -29,7 +36,8 @@ public:
     [[nodiscard]] virtual int getFrameRate() const { return _frameRate; }
     [[nodiscard]] virtual bool isFinished() const { return _finished != 0; }
     /// The emit-event hook: hands the event to the game object's
-    /// handleEvent and passes the data on unchanged.
+    /// handleEvent and passes the data on unchanged; the close event then
+    /// ends the process with status 0.
     static Ref<Object> handleEvents(int hookId, const Ref<Object>& data, Object* context);
     virtual void handleEvent(PlatformEvent* event) = 0;
     virtual void runLoop();

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <utility>
+
 using namespace vt;
 
 namespace {
@@ -73,6 +77,20 @@ class Countdown : public GameService
 public:
     TestGame* game = nullptr;
     void update(float) override { --game->framesLeft; }
+};
+
+/// Asks the game to close in its second frame.
+class Closer : public GameService
+{
+    VT_CLASS(Closer, GameService)
+public:
+    std::function<void()> request;
+    int frames = 0;
+    void update(float) override
+    {
+        if (++frames == 2)
+            request();
+    }
 };
 
 } // namespace
@@ -150,4 +168,34 @@ TEST_F(MainLoop, ServiceLookupsThroughTheGame)
     EXPECT_EQ(game->_getKernelServiceByName("frameservice"), s.get());
     EXPECT_EQ(game->_getKernelServiceByName("NoSuchClass"), nullptr);
     EXPECT_THROW((void)game->getKernel()->getServiceByName("NoSuchClass"), Exception);
+}
+
+// The window's close button (the platform's close event) and SIGTERM and
+// SIGINT, answered at the loop's next wait, end the process at once with 0.
+TEST_F(MainLoop, ACloseRequestEndsTheProcessWithZero)
+{
+    registerClass<Countdown>("Countdown", "implements=update");
+    registerClass<Closer>("Closer", "implements=update");
+    const std::pair<const char*, std::function<void()>> requests[] = {
+        {"close event", [] { emitEvent(Ref<PlatformEvent>(new PlatformEvent(EVENT_APP_CLOSE))); }},
+        {"SIGTERM", [] { std::raise(SIGTERM); }},
+        {"SIGINT", [] { std::raise(SIGINT); }},
+    };
+    for (const auto& [name, request] : requests) {
+        SCOPED_TRACE(name);
+        EXPECT_EXIT(
+            {
+                Ref<TestGame> game(new TestGame());
+                game->framesLeft = 10;
+                Ref<Closer> closer(new Closer());
+                closer->request = request;
+                Ref<Countdown> countdown(new Countdown());
+                countdown->game = game.get();
+                game->_addKernelService(closer, nullptr);
+                game->_addKernelService(countdown, nullptr);
+                game->runLoop();
+                std::_Exit(7); // the loop ended on its own: the request went unanswered
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }

@@ -2,9 +2,11 @@
 // keys fed on the frame tick: the title's intro, the menu, start, the
 // loading screen's real thread, the level and its intro, a run to the
 // right, "G", the game over, back to a new title, the credits rising, and
-// Escape back to the title. Then Escape on the title ends the program.
+// Escape back to the title. Then Escape on the title, and a close request
+// on any screen, end the program.
 
 #include "components/RenderBodyComponent.h"
+#include "drive/Pilot.h"
 #include "drive/SteeredGame.h"
 #include "entities/Entity.h"
 #include "game/KestrixGame.h"
@@ -12,14 +14,18 @@
 #include "game/screens/CreditsScreen.h"
 #include "game/screens/GameOverOverlay.h"
 #include "game/screens/TitleScreen.h"
+#include "platform/Event.h"
 #include "platform/media/Input.h"
 #include "platform/reflect/Registry.h"
 #include "support/GameServices.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
+#include <csignal>
 #include <functional>
+#include <ostream>
 #include <thread>
 
 using namespace vt;
@@ -213,5 +219,98 @@ TEST_F(WholeGame, EscapeOnTheTitleEndsTheProgramWithZero)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// A close request (the window's close button, SIGTERM, SIGINT) ends the
+// program at once with status 0 on whatever screen shows, as Escape does.
+struct CloseCase
+{
+    const char* first;  // the screen the game opens on
+    const char* target; // the top screen when the request comes
+    const char* how;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << c.how << " on " << c.target;
+}
+
+/// The game opening on another screen than the title.
+class OpenedOn : public SteeredGame
+{
+public:
+    explicit OpenedOn(std::string first) : _first(std::move(first)) {}
+
+protected:
+    Ref<GameScreen> firstScreen() override
+    {
+        return cast<GameScreen>(Class::forName(_first)->create());
+    }
+    std::string _first;
+};
+
+void requestClose(const std::string& how)
+{
+    if (how == "close event")
+        emitEvent(Ref<PlatformEvent>(new PlatformEvent(EVENT_APP_CLOSE)));
+    else
+        std::raise(how == "SIGTERM" ? SIGTERM : SIGINT);
+}
+
+// Space on the prompt, then on start. The title switches to the loading
+// screen within an update, so the frame's hook sees it on top before it
+// first updates (its loader may be done by then).
+void startFromTheTitle(SteeredGame& game)
+{
+    auto* title = dynamic_cast<TitleScreen*>(game.top());
+    if (title && !title->_fadeOut &&
+        (title->_pushStart->isVisible() || title->_buttonStart->isVisible()))
+        kxdrive::tapKey(VK_SPACE);
+}
+
+class CloseRequest : public WholeGame, public ::testing::WithParamInterface<CloseCase>
+{
+};
+
+TEST_P(CloseRequest, EndsTheProgramWithZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const CloseCase& c = GetParam();
+    EXPECT_EXIT(
+        {
+            Ref<OpenedOn> game(new OpenedOn(c.first));
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+            int askedAt = -1;
+            game->onFrame = [&](int frame) {
+                if (askedAt >= 0)
+                    return frame < askedAt + 10; // unanswered: the loop ends, the test fails
+                if (game->topName() == c.target) {
+                    requestClose(c.how);
+                    askedAt = frame;
+                    return true;
+                }
+                startFromTheTitle(*game);
+                std::this_thread::sleep_for(std::chrono::microseconds(200)); // the loader's turn
+                return std::chrono::steady_clock::now() < deadline;
+            };
+            game->run();
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnEveryScreen, CloseRequest,
+    ::testing::Values(CloseCase{"TitleScreen", "TitleScreen", "close event"},
+                      CloseCase{"CreditsScreen", "CreditsScreen", "SIGINT"},
+                      CloseCase{"TitleScreen", "GameplayLoadingScreen", "SIGTERM"},
+                      CloseCase{"TitleScreen", "LevelIntroOverlay", "close event"},
+                      CloseCase{"TitleScreen", "GameplayScreen", "SIGINT"}),
+    [](const auto& info) {
+        std::string name = std::string(info.param.target) + "_" + info.param.how;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
 
 } // namespace

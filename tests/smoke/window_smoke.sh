@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Starts kestrix under a virtual X server, finds its 440 x 288 window titled
 # "Kestrix", sees the title drawn in it, sends Escape and expects exit
-# status 0.
+# status 0. Then twice more, each time ended another way a desktop or a
+# service manager ends a program: the window's close button (the window
+# manager's close message) and SIGTERM, each expecting status 0 as well.
 set -u
 exe=$1
+here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${KX_SMOKE_INNER:-}" ]; then
   export KX_SMOKE_INNER=1
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$exe"
 fi
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 export LIBGL_ALWAYS_SOFTWARE=1
-"$exe" &
-pid=$!
+pid=""
+win=""
 # A game that does not end when asked would hold the test's output open
 # until CTest's time-out: it is made to.
 stop() {
@@ -19,17 +22,36 @@ stop() {
   for _ in $(seq 1 20); do kill -0 "$pid" 2>/dev/null || return; sleep 0.1; done
   kill -9 "$pid" 2>/dev/null
 }
-win=""
-# A sanitized build on a busy machine takes seconds to open its window.
-for _ in $(seq 1 300); do
-  win=$(xdotool search --name '^Kestrix$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  if ! kill -0 "$pid" 2>/dev/null; then
-    echo "kestrix ended before its window appeared"; wait "$pid"; exit 1
-  fi
-  sleep 0.1
-done
-if [ -z "$win" ]; then echo "no window titled Kestrix"; stop; exit 1; fi
+# Starts the game and waits for its window (sets pid and win).
+start_game() {
+  "$exe" &
+  pid=$!
+  win=""
+  # A sanitized build on a busy machine takes seconds to open its window.
+  for _ in $(seq 1 300); do
+    win=$(xdotool search --name '^Kestrix$' 2>/dev/null | head -n 1)
+    [ -n "$win" ] && break
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "kestrix ended before its window appeared"; wait "$pid"; exit 1
+    fi
+    sleep 0.1
+  done
+  if [ -z "$win" ]; then echo "no window titled Kestrix"; stop; exit 1; fi
+}
+# Waits for the game to end after `$1` and expects status 0.
+expect_end() {
+  for _ in $(seq 1 150); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then echo "kestrix still running after $1"; stop; exit 1; fi
+  wait "$pid"
+  local status=$?
+  echo "exit status after $1: $status"
+  if [ "$status" -ne 0 ]; then exit 1; fi
+}
+
+start_game
 geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 echo "window $win geometry $geometry"
 if [ "$geometry" != "440x288" ]; then echo "expected 440x288"; stop; exit 1; fi
@@ -55,12 +77,16 @@ echo "title colours: ${colours:-none}"
 if [ "${colours:-0}" -lt 10 ]; then echo "the title does not show"; stop; exit 1; fi
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key --window "$win" Escape
-for _ in $(seq 1 150); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then echo "kestrix still running after Escape"; stop; exit 1; fi
-wait "$pid"
-status=$?
-echo "exit status $status"
-[ "$status" -eq 0 ]
+expect_end Escape
+
+# No window manager runs here, so the close button's message is sent as a
+# window manager sends it.
+start_game
+sleep 1
+/usr/bin/python3 "$here/close_window.py" "$win" || { stop; exit 1; }
+expect_end "the window's close"
+
+start_game
+sleep 1
+kill -TERM "$pid"
+expect_end SIGTERM
