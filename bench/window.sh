@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real window: kestrix under a virtual X server (the smoke test's set-up)
-# for 10 s of its title and 10 s of play, its processor time and peak
-# resident memory read from /proc. Prints plain lines: name, value, unit.
+# for 10 s of its title, 10 s of its credits once their text fills the
+# screen, and 10 s of play: frames per second (counted by a library
+# preloaded into the game, bench/window/), processor time and peak resident
+# memory read from /proc. Prints plain lines: name, value, unit.
 #
 #   bench/window.sh <path to kestrix>
 set -u
@@ -12,7 +14,17 @@ if [ -z "${KX_WINDOW_INNER:-}" ]; then
 fi
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 export LIBGL_ALWAYS_SOFTWARE=1
-"$exe" >/dev/null 2>&1 &
+counter=$(dirname "$exe")/bench/window/libframe_counter.so
+frames_file=$(mktemp)
+trap 'rm -f "$frames_file"' EXIT
+counting=""
+if [ -f "$counter" ]; then
+  counting=1
+  KX_FRAME_COUNT_FILE=$frames_file LD_PRELOAD=$counter "$exe" >/dev/null 2>&1 &
+else
+  echo "window: no $counter (build the frame_counter target); frame rates unknown"
+  "$exe" >/dev/null 2>&1 &
+fi
 pid=$!
 win=""
 for _ in $(seq 1 100); do
@@ -23,23 +35,46 @@ done
 if [ -z "$win" ]; then echo "window: no window titled Kestrix"; kill "$pid" 2>/dev/null; exit 1; fi
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-share() { # ticks before, ticks after, seconds
-  awk -v a="$1" -v b="$2" -v s="$3" -v t="$ticks" 'BEGIN { printf "%.1f", 100 * (b - a) / t / s }'
+frames() { # presents so far (0 before the first); "" without the counter
+  [ -n "$counting" ] || return 0
+  if [ -s "$frames_file" ]; then od -An -t u8 "$frames_file" | tr -d ' '; else echo 0; fi
 }
+# measure <name> <seconds> [command run for the span, else a sleep]
+measure() {
+  local name=$1 seconds=$2 c0 c1 f0 f1
+  shift 2
+  c0=$(cpu)
+  f0=$(frames)
+  if [ $# -gt 0 ]; then "$@"; else sleep "$seconds"; fi
+  c1=$(cpu)
+  f1=$(frames)
+  if [ -n "$f0" ] && [ -n "$f1" ]; then
+    awk -v a="$f0" -v b="$f1" -v s="$seconds" -v n="$name" \
+      'BEGIN { printf "window.%s.fps %.1f frames a second\n", n, (b - a) / s }'
+  fi
+  awk -v a="$c0" -v b="$c1" -v s="$seconds" -v t="$ticks" -v n="$name" \
+    'BEGIN { printf "window.%s.cpu %.1f %% of a core\n", n, 100 * (b - a) / t / s }'
+}
+key() { xdotool key --window "$win" "$1"; sleep "$2"; }
+run_right() { # running right with a jump every second
+  xdotool keydown --window "$win" Right
+  for _ in $(seq 1 10); do sleep 1; xdotool key --window "$win" s; done
+  xdotool keyup --window "$win" Right
+}
+
 xdotool windowfocus --sync "$win" 2>/dev/null || true
-c0=$(cpu)
-sleep 10
-c1=$(cpu)
-echo "window.title.cpu $(share "$c0" "$c1" 10) % of a core"
-# The menu, start, then running right with a jump now and then.
-xdotool key --window "$win" space; sleep 0.3
-xdotool key --window "$win" space; sleep 0.2
-c1=$(cpu)
-xdotool keydown --window "$win" Right
-for _ in $(seq 1 10); do sleep 1; xdotool key --window "$win" s; done
-xdotool keyup --window "$win" Right
-c2=$(cpu)
-echo "window.play.cpu $(share "$c1" "$c2" 10) % of a core"
+measure title 10
+# The menu, down to the credits (continue is skipped), their fade; the
+# text rises 6 pixels a second from below the screen and fills it in 20 s.
+key space 0.3
+key Down 0.2
+key space 20
+measure credits 10
+# Back to a new title, its intro, the menu, start, then play.
+key Escape 4
+key space 0.3
+key space 0.2
+measure play 10 run_right
 echo "window.peak_rss $(awk '/VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$pid/status") MB"
 xdotool key --window "$win" Escape
 for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

@@ -1,8 +1,13 @@
 #include "gfx/requests/TextRenderRequest.h"
 
+#include "gfx/Graphics.h"
 #include "gfx/VeltrumGfx.h"
 #include "platform/media/gfx/Draw.h"
+#include "platform/media/image/Image.h"
 #include "platform/text/Text.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace vt {
 
@@ -102,11 +107,91 @@ void TextRenderRequest::renderTextLine(const std::string& line, float x, float y
         VeltrumGfx::setColorInt(_shadowColor);
         float alpha = Draw::getAlpha();
         Draw::setAlpha(_shadowAlpha);
-        Draw::text(line, x + float(_shadowXDistance), y + float(_shadowYDistance));
+        drawLine(line, x + float(_shadowXDistance), y + float(_shadowYDistance));
         Draw::setAlpha(alpha);
     }
     VeltrumGfx::setColorInt(_fontColor);
-    Draw::text(line, x, y);
+    drawLine(line, x, y);
+}
+
+namespace {
+
+// Glyphs drawn one by one turn and mirror about their own corners, and the
+// solid and shade blends change the pixels around them; renderers round
+// each draw's corner on its own, which moves glyphs against one another
+// unless every corner moves by whole window pixels.
+bool stateDrawsTextImages()
+{
+    if (Draw::virtualWidth() <= 0 || Draw::virtualHeight() <= 0)
+        return false; // no display: nothing is drawn
+    float sx = 0, sy = 0, wx = 0, wy = 0;
+    Draw::getScale(sx, sy);
+    getScaleFactors(wx, wy);
+    const int blend = Draw::getBlend();
+    return Draw::getRotation() == 0.0f && sx == 1.0f && sy == 1.0f && wx == std::floor(wx) &&
+           wy == std::floor(wy) && blend != BLEND_SOLID && blend != BLEND_SHADE;
+}
+
+/// Rounding toward zero moves a corner left of or above the screen's
+/// origin the other way from one right of and below it.
+bool cornerOnScreenSide(const Image& image, float x, float y)
+{
+    float hx = 0, hy = 0, ox = 0, oy = 0;
+    Draw::getHandle(hx, hy);
+    Draw::getOrigin(ox, oy);
+    return x + ox - hx - image.handleX() >= 0.0f && y + oy - hy - image.handleY() >= 0.0f;
+}
+
+} // namespace
+
+void TextRenderRequest::drawLine(const std::string& line, float x, float y)
+{
+    const Image* image = lineImage(line);
+    if (image && cornerOnScreenSide(*image, x, y))
+        Draw::image(*image, x, y);
+    else
+        Draw::text(line, x, y);
+}
+
+const Image* TextRenderRequest::lineImage(const std::string& line)
+{
+    const Ref<ImageFont> font = Draw::getFont();
+    if (!font || !stateDrawsTextImages())
+        return nullptr;
+    if (font != _cachedFont) {
+        _cachedLines.clear();
+        _cachedFont = font;
+    }
+    auto kept = std::find_if(_cachedLines.begin(), _cachedLines.end(),
+                             [&](const CachedLine& c) { return c.text == line; });
+    if (kept == _cachedLines.end()) {
+        // A line drawn once may never be drawn again: a text that changes
+        // every frame makes no images.
+        if (_cachedLines.size() >= kMaxCachedLines)
+            _cachedLines.clear();
+        _cachedLines.push_back(CachedLine{line, _renders, false, nullptr});
+        return nullptr;
+    }
+    if (!kept->made && kept->firstRender != _renders) {
+        kept->image = font->textImage(line);
+        kept->made = true;
+    }
+    return kept->image.get();
+}
+
+size_t TextRenderRequest::keptLineImages() const
+{
+    return size_t(std::count_if(_cachedLines.begin(), _cachedLines.end(),
+                                [](const CachedLine& c) { return c.image != nullptr; }));
+}
+
+void TextRenderRequest::keepLinesOf(const std::string& text)
+{
+    ++_renders;
+    if (text != _cachedText) {
+        _cachedLines.clear();
+        _cachedText = text;
+    }
 }
 
 void TextRenderRequest::renderWrapped(const std::string& text, float x, float y)
@@ -127,6 +212,7 @@ void TextRenderRequest::render(double tween, AbstractRenderCamera* /*camera*/, i
     std::string text = getText();
     if (text.empty() || !isVisible())
         return;
+    keepLinesOf(text);
     _interpolate(tween);
     Ref<ImageFont> previousFont = Draw::getFont();
     setRenderState();

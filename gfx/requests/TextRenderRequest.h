@@ -8,11 +8,21 @@
 // (the loading screen's loader writes its label): it is kept under a lock.
 // Wrapping measures with the platform's current font, which belongs to the
 // main thread, so wrapped texts are set on the main thread.
+//
+// A line that is drawn again unchanged is drawn from one image of it (the
+// font's textImage) instead of character by character, where that lands
+// the same pixels: unturned and unscaled, in a blend that leaves
+// transparent pixels alone, on a window that scales the screen by a whole
+// number, with the line's corner not left of or above the screen. The
+// images belong to the render side (main thread); they are made again when
+// the text or the font changes.
 
 #include "gfx/requests/AbstractSpriteRequest.h"
 #include "gfx/requests/TextRenderStyle.h"
 
+#include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace vt {
 
@@ -65,11 +75,39 @@ public:
     uint16_t _shadowYDistance = 1;
     uint8_t _alignment = ALIGN_LEFT;
 
+    /// Lines whose image is kept for the next draws; a request drawn with
+    /// more distinct lines than this since its text changed starts afresh.
+    static constexpr size_t kMaxCachedLines = 64;
+    /// How many lines are drawn from a kept image.
+    [[nodiscard]] size_t keptLineImages() const;
+
 private:
+    struct CachedLine
+    {
+        std::string text;
+        uint64_t firstRender = 0; // the render that first drew it
+        bool made = false;
+        Ref<Image> image; // Null until made, or when the font cannot make one
+    };
+
     void renderWrapped(const std::string& text, float x, float y);
+    /// Draw::text of the line, or its kept image where that is the same.
+    void drawLine(const std::string& line, float x, float y);
+    /// The kept image of the line in the current font, made on its second
+    /// render; Null where it is drawn character by character.
+    const Image* lineImage(const std::string& line);
+    /// Starts the kept lines afresh when the text or the current font is
+    /// not the one they were made for.
+    void keepLinesOf(const std::string& text);
 
     mutable std::mutex _textLock;
     std::string _text;
+
+    // Main thread only, like drawing.
+    std::string _cachedText;
+    Ref<ImageFont> _cachedFont;
+    uint64_t _renders = 0;
+    std::vector<CachedLine> _cachedLines;
 };
 
 } // namespace vt

@@ -1,16 +1,17 @@
 // Text requests: alignment, shadows, wrapping and clipping, and the
 // drawing state they leave.
 
-#include "support/Headless.h"
 #include "RenderHelpers.h"
+#include "support/Headless.h"
 
 #include "gfx/ClippedRenderGroup.h"
+#include "gfx/VirtualScreenResolution.h"
 #include "gfx/requests/RectangleRenderRequest.h"
 #include "gfx/requests/TextRenderRequest.h"
-#include "gfx/VirtualScreenResolution.h"
 #include "platform/media/gfx/Draw.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace kxtest;
 
@@ -227,6 +228,108 @@ TEST_F(TextRenderRequestTest, StyleCopiesItsLookAndKeepsTheFontWhenItHasNone)
     text->setStyle(make<TextRenderStyle>()->setFont(other));
     EXPECT_EQ(text->_font, other);
     EXPECT_EQ(text->_shadowColor, -1); // a style without shadow turns it off
+}
+
+/// Every window pixel of the display, as 0xRRGGBB.
+std::vector<uint32_t> screenPixels(int w, int h)
+{
+    std::vector<uint32_t> all;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            all.push_back(Display::readPixel(x, y));
+    return all;
+}
+
+// A line drawn again unchanged comes from one image of it: one draw in
+// place of one per character (the credits draw eighteen lines a frame),
+// and not one pixel may change.
+TEST_F(TextRenderRequestTest, ALineDrawnAgainComesFromOneImageWithTheSamePixels)
+{
+    openDisplay(220, 48, 110, 24);
+    VirtualScreenResolution::getInstance()->_width = 110;
+    VirtualScreenResolution::getInstance()->_height = 24;
+    using Look = std::function<void(TextRenderRequest&)>;
+    const std::vector<std::pair<std::string, Look>> looks = {
+        {"left", [](TextRenderRequest&) {}},
+        {"centred at a fraction",
+         [](TextRenderRequest& t) {
+             t.setAlignment(TextRenderRequest::ALIGN_CENTER)->setDimensions(110, 10);
+             t.setPosition(0.0f, 3.7f);
+         }},
+        {"shadowed",
+         [](TextRenderRequest& t) {
+             t.setShadowColor(255, 0, 0)->setShadowDistance(2, 1);
+             t.setBlendMode(BLEND_ALPHA);
+         }},
+        {"light and faded",
+         [](TextRenderRequest& t) { t.setBlendMode(BLEND_LIGHT)->SetAlpha(0.6f); }},
+        {"wrapped",
+         [](TextRenderRequest& t) {
+             t.setWrap(1)->setDimensions(60, 24);
+             t.setText("Music by *Kestrix tools* and more");
+         }},
+        {"half off the screen", [](TextRenderRequest& t) { t.setPosition(-4.75f, -2.3f); }},
+    };
+    for (const auto& [name, look] : looks) {
+        SCOPED_TRACE(name);
+        Ref<TextRenderRequest> text = whiteText("Music by *Kestrix tools*", 2, 3);
+        look(*text);
+        Display::clear(20, 40, 60);
+        text->render(0, nullptr, 0);
+        EXPECT_EQ(text->keptLineImages(), 0u); // the first draw is by glyphs
+        const std::vector<uint32_t> glyphs = screenPixels(220, 48);
+        for (int again = 0; again < 2; ++again) {
+            Display::clear(20, 40, 60);
+            text->render(0, nullptr, 0);
+            EXPECT_EQ(screenPixels(220, 48), glyphs);
+        }
+        EXPECT_GT(text->keptLineImages(), 0u);
+    }
+}
+
+TEST_F(TextRenderRequestTest, TurnedScaledShadedOrChangingTextsKeepNoImages)
+{
+    openDisplay(220, 48, 110, 24);
+    using Look = std::function<void(TextRenderRequest&)>;
+    const std::vector<std::pair<std::string, Look>> looks = {
+        {"turned", [](TextRenderRequest& t) { t.SetRotation(20); }},
+        {"scaled", [](TextRenderRequest& t) { t.SetScale(2, 2); }},
+        {"mirrored", [](TextRenderRequest& t) { t.SetScale(-1, 1); }},
+        {"shaded", [](TextRenderRequest& t) { t.setBlendMode(BLEND_SHADE); }},
+        {"solid", [](TextRenderRequest& t) { t.setBlendMode(BLEND_SOLID); }},
+    };
+    for (const auto& [name, look] : looks) {
+        Ref<TextRenderRequest> text = whiteText("Items by *Kestrix tools*", 2, 3);
+        look(*text);
+        for (int i = 0; i < 3; ++i)
+            text->render(0, nullptr, 0);
+        EXPECT_EQ(text->keptLineImages(), 0u) << name;
+    }
+    // A text set anew before every draw (a clock, a score) makes none.
+    Ref<TextRenderRequest> clock = whiteText("", 2, 3);
+    for (int i = 0; i < 5; ++i) {
+        clock->setText("Time " + std::to_string(i));
+        clock->render(0, nullptr, 0);
+    }
+    EXPECT_EQ(clock->keptLineImages(), 0u);
+}
+
+TEST_F(TextRenderRequestTest, AnotherFontMakesTheImageAgain)
+{
+    openDisplay(220, 48, 110, 24);
+    Ref<TextRenderRequest> text = whiteText("Tiles", 2, 3);
+    text->render(0, nullptr, 0);
+    text->render(0, nullptr, 0);
+    ASSERT_EQ(text->keptLineImages(), 1u);
+    text->setFont(ImageFont::load("incbin::small-font.ttf", 18));
+    Display::clear(0, 0, 0);
+    text->render(0, nullptr, 0);
+    EXPECT_EQ(text->keptLineImages(), 0u);
+    const std::vector<uint32_t> big = screenPixels(220, 48);
+    Display::clear(0, 0, 0);
+    text->render(0, nullptr, 0);
+    EXPECT_EQ(text->keptLineImages(), 1u);
+    EXPECT_EQ(screenPixels(220, 48), big);
 }
 
 } // namespace

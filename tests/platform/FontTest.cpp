@@ -8,6 +8,7 @@
 #include "platform/media/image/Image.h"
 #include "platform/media/image/Pixmap.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -118,6 +119,69 @@ TEST_F(SmallFont, NoFontNoSizeOrNoFontDataGiveNull)
     Draw::setFont(nullptr);
     EXPECT_EQ(Draw::textWidth("abc"), 0);
     EXPECT_EQ(Draw::textHeight("abc"), 0);
+}
+
+/// Every window pixel of a w x h display, as 0xRRGGBB.
+std::vector<uint32_t> allPixels(int w, int h)
+{
+    std::vector<uint32_t> all;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            all.push_back(Display::readPixel(x, y));
+    return all;
+}
+
+// The one image of a text must land the pixels its glyphs land one by one,
+// or the text drawn from it changes on screen.
+TEST_F(SmallFont, TextImageDrawsTheSamePixelsAsTheText)
+{
+    struct Case
+    {
+        int size, style;
+        std::string text;
+        float x, y, virtualScale;
+        int blend;
+        float alpha;
+    };
+    for (const Case& c : {
+             Case{9, 0, "Hello, World! *Kestrix* `j", 2, 1, 0, BLEND_MASK, 1},
+             Case{9, 0, "Music by *Kestrix tools*", 3.5f, 2.3f, 2, BLEND_ALPHA, 1},
+             Case{9, 0, "Press SPACE to start", 4.75f, 0.9f, 2, BLEND_ALPHA, 0.5f},
+             Case{9, FONT_BOLD, "Bold: 0123456789", 1, 1, 0, BLEND_LIGHT, 0.7f},
+             Case{18, FONT_SMOOTH, "Smooth edges", 1.25f, 0.5f, 0, BLEND_ALPHA, 0.6f},
+             Case{18, FONT_SMOOTH, "cut smooth", 0, 0, 0, BLEND_MASK, 1},
+         }) {
+        SCOPED_TRACE(c.text);
+        openDisplay(220, 48, c.virtualScale * 110, c.virtualScale * 24);
+        Ref<ImageFont> font = ImageFont::load("incbin::small-font.ttf", c.size, c.style);
+        ASSERT_TRUE(font);
+        Ref<Image> image = font->textImage(c.text);
+        ASSERT_TRUE(image);
+        Draw::setFont(font);
+        Draw::setColor(200, 150, 100);
+        Draw::setBlend(c.blend);
+        Draw::setAlpha(c.alpha);
+        Draw::setHandle(1, -2);
+        Display::clear(30, 60, 90);
+        Draw::text(c.text, c.x, c.y);
+        const std::vector<uint32_t> glyphs = allPixels(220, 48);
+        Display::clear(30, 60, 90);
+        Draw::image(*image, c.x, c.y);
+        EXPECT_EQ(allPixels(220, 48), glyphs);
+        EXPECT_NE(std::count(glyphs.begin(), glyphs.end(), glyphs[0]), ptrdiff_t(glyphs.size()));
+    }
+}
+
+TEST_F(SmallFont, TextImageIsNullWhereItCannotDrawTheSame)
+{
+    Ref<ImageFont> font = ImageFont::load("incbin::small-font.ttf", 9);
+    ASSERT_TRUE(font);
+    EXPECT_FALSE(font->textImage(""));
+    EXPECT_FALSE(font->textImage("   ")); // blanks have no pixels
+    // Far wider than a renderer may make a texture.
+    const int fits = ImageFont::kMaxTextImageSide / font->glyph('W').advance;
+    EXPECT_TRUE(font->textImage(std::string(size_t(fits), 'W')));
+    EXPECT_FALSE(font->textImage(std::string(size_t(fits) * 2, 'W')));
 }
 
 } // namespace

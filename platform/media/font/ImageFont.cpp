@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -117,6 +118,53 @@ int ImageFont::textWidth(const std::string& text) const noexcept
     for (unsigned char c : text)
         width += _glyphs[c].advance;
     return width;
+}
+
+Ref<Image> ImageFont::textImage(const std::string& text) const
+{
+    // The box around every glyph's pixels, relative to the pen's start.
+    int left = 0, top = 0, right = 0, bottom = 0, pen = 0;
+    bool any = false;
+    for (unsigned char c : text) {
+        const Glyph& g = _glyphs[c];
+        if (g.image) {
+            const int x = pen + g.left;
+            left = any ? std::min(left, x) : x;
+            top = any ? std::min(top, g.top) : g.top;
+            right = any ? std::max(right, x + g.image->width()) : x + g.image->width();
+            bottom = any ? std::max(bottom, g.top + g.image->height()) : g.top + g.image->height();
+            any = true;
+        }
+        pen += g.advance;
+    }
+    if (!any || right - left > kMaxTextImageSide || bottom - top > kMaxTextImageSide)
+        return nullptr;
+    Pixmap line(right - left, bottom - top);
+    bool drawn = false;
+    pen = 0;
+    for (unsigned char c : text) {
+        const Glyph& g = _glyphs[c];
+        if (const Pixmap* pixels = g.image ? g.image->framePixels(0) : nullptr) {
+            for (int y = 0; y < pixels->height(); ++y)
+                for (int x = 0; x < pixels->width(); ++x) {
+                    const uint32_t p = pixels->readPixel(x, y);
+                    const int tx = pen + g.left + x - left, ty = g.top + y - top;
+                    if (p >> 24 == 0)
+                        continue;
+                    if (line.readPixel(tx, ty) >> 24 != 0)
+                        return nullptr;
+                    line.writePixel(tx, ty, p);
+                    drawn = true;
+                }
+        }
+        pen += g.advance;
+    }
+    if (!drawn)
+        return nullptr;
+    Ref<Image> image = Image::fromPixmap(line, 0);
+    if (image)
+        image->setHandle(float(-left), float(-top));
+    return image;
 }
 
 } // namespace vt

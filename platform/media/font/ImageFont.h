@@ -5,6 +5,9 @@
 // Characters are bytes; byte c shows the face's glyph for code point c.
 // All 256 glyphs are made when the font loads, so drawing never calls the
 // font rasteriser and fonts may be loaded on any thread.
+//
+// A text drawn often can be put together once into one image (textImage):
+// one draw instead of one per character.
 
 #include "platform/Object.h"
 #include "platform/reflect/Class.h"
@@ -57,6 +60,20 @@ public:
     [[nodiscard]] const Glyph& glyph(unsigned char c) const noexcept { return _glyphs[c]; }
 
     [[nodiscard]] int textWidth(const std::string& text) const noexcept;
+
+    /// The widest or tallest text image made, in pixels; larger ones are
+    /// refused, as renderers cannot make textures of any size.
+    static constexpr int kMaxTextImageSide = 1024;
+
+    /// One line of text as a one-frame image of white pixels with coverage
+    /// in alpha, each glyph where Draw::text puts it, its handle at the
+    /// pen's start: Draw::image of it at (x, y) covers the pixels that
+    /// Draw::text (text, x, y) covers, where the draw is not turned or
+    /// mirrored and renderers move its corner by whole window pixels. Null
+    /// when no glyph has pixels, when the image would pass
+    /// kMaxTextImageSide, or when two glyphs cover one pixel (drawn one by
+    /// one, that pixel is blended twice).
+    [[nodiscard]] Ref<Image> textImage(const std::string& text) const;
 
 private:
     int _size = 0;
