@@ -1,6 +1,7 @@
 #include "platform/stream/Stream.h"
 #include "platform/Embedded.h"
 #include "platform/fs/FileSystem.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,8 @@ TEST(Stream, UrlsOpenFilesAndBuiltInData)
     EXPECT_FALSE(readStream("incbin::missing"));
     EXPECT_FALSE(readStream("nosuchprotocol::x"));
 
-    std::string dir = ::testing::TempDir() + "kx_stream_test";
-    createDirectory(dir);
+    const kxtest::TempDir scratch;
+    const std::string& dir = scratch.path();
     std::string path = dir + "/f.bin";
     {
         Ref<Stream> w = writeStream(path);
@@ -94,8 +95,8 @@ TEST(Stream, UrlsOpenFilesAndBuiltInData)
 // loader given one (an include of "../../dev/zero") must fail, not hang.
 TEST(Streams, OnlyRegularFilesOpen)
 {
-    std::string fifo = ::testing::TempDir() + "kx_stream_fifo";
-    ::unlink(fifo.c_str());
+    const kxtest::TempDir scratch;
+    const std::string fifo = scratch / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/null"), fifo}) {
         EXPECT_FALSE(readStream(path)) << path;
@@ -107,8 +108,8 @@ TEST(Streams, OnlyRegularFilesOpen)
 
 TEST(FileSystem, ListingsAreSortedAndPathsSplit)
 {
-    std::string dir = ::testing::TempDir() + "kx_fs_test";
-    createDirectory(dir);
+    const kxtest::TempDir scratch;
+    const std::string& dir = scratch.path();
     for (const char* n : {"b.txt", "a.txt", "C.txt"})
         std::ofstream(dir + "/" + n) << "x";
     EXPECT_EQ(listDirectory(dir), (std::vector<std::string>{"C.txt", "a.txt", "b.txt"}));

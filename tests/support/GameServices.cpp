@@ -2,7 +2,9 @@
 
 #include "scripting/Register.h"
 
+#include "content/EntityFactory.h"
 #include "framework/GameServiceCollection.h"
+#include "lisp/Collector.h"
 
 #include <vector>
 
@@ -38,11 +40,43 @@ void GameServicesTest::SetUp()
 
 void GameServicesTest::TearDown()
 {
-    kernel->stop();
-    events->removeEventHandlers("EVENT_RESUME_PROCESS");
     releaseServices(kernel.get());
     HeadlessTest::TearDown();
 }
+
+namespace {
+
+// A running event service stays in the process-wide event hook chain, where
+// it would take the next test's events before that test's own service.
+void stopRunningServices(GameKernel* kernel)
+{
+    for (int i = 0; i < kernel->getServices()->getSize(); ++i)
+        if (GameService* service = kernel->getServices()->get(i); service->isRunning())
+            service->stop();
+}
+
+// Event handlers hold their callers, actions hold the processes they wait
+// for, and the interpreter holds script functions that hold the services:
+// rings that their counts never free.
+void dropScriptHolds(GameKernel* kernel)
+{
+    if (auto* events = kernel->getService<EventService>())
+        events->_handlers.clear();
+    if (auto* actions = kernel->getService<BackgroundActionsService>()) {
+        actions->_actionList.clear();
+        actions->_actionCount = 0;
+    }
+    if (auto* scripts = kernel->getService<ScriptEngineService>()) {
+        scripts->_processes.clear();
+        scripts->_processLookup.clear();
+        scripts->_processesCount = 0;
+        scripts->_listeners.clear();
+        scripts->_retired.clear();
+        scripts->_lisp = nullptr;
+    }
+}
+
+} // namespace
 
 void releaseServices(GameKernel* kernel)
 {
@@ -50,10 +84,16 @@ void releaseServices(GameKernel* kernel)
         return;
     // Screens and systems hold the services that hold them, and the kernel
     // and its information service hold each other: undone here, so that a
-    // test leaves nothing behind for the leak checker.
+    // test leaves nothing behind for the leak checker or the next test.
+    stopRunningServices(kernel);
+    dropScriptHolds(kernel);
     if (auto* screens = kernel->getService<ScreenManagerService>())
         screens->leaveAllScreens();
     if (auto* entities = kernel->getService<GameEntityService>()) {
+        // The factory's world is process-wide: the next test would spawn
+        // into this one.
+        if (EntityFactory::getWorld() == entities->getWorld())
+            EntityFactory::setWorld(nullptr);
         entities->clearEntities();
         entities->clearSystems();
     }
@@ -62,6 +102,8 @@ void releaseServices(GameKernel* kernel)
         all.emplace_back(kernel->getServices()->get(i));
     for (const Ref<GameService>& service : all)
         kernel->removeService(service->getClass());
+    // The dropped interpreters' environments and closures hold one another.
+    KrellCollector::collect();
 }
 
 void GameServicesTest::frame(float frameTime)

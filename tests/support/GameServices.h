@@ -20,9 +20,11 @@
 
 namespace kxtest {
 
-/// Takes every screen off the stack, the entities and systems out of the
-/// world and the services out of the kernel, so that their references to
-/// each other go and nothing outlives the test.
+/// Stops the running services, drops the event handlers, background
+/// actions, script processes and the interpreter, takes every screen off the
+/// stack, the entities and systems out of the world and the services out of
+/// the kernel, so that their references to each other go and nothing
+/// outlives the test or reaches into the next one.
 void releaseServices(vt::GameKernel* kernel);
 
 class GameServicesTest : public HeadlessTest
@@ -30,7 +32,7 @@ class GameServicesTest : public HeadlessTest
 protected:
     /// The headless platform, the scripting classes, then the services.
     void SetUp() override;
-    /// Stops the kernel and drops the script engine's resume handler.
+    /// Releases the services (releaseServices).
     void TearDown() override;
     /// One frame as the main loop runs it: update, then render.
     void frame(float frameTime = 16);
