@@ -1,10 +1,15 @@
 // The soak: the real game on the dummy drivers with a fake clock of 16 ms a
-// frame, played by random keys (Left, Right, Up, Down, S, D, Space, G and T,
-// never Escape), each held a random span, from a seeded generator. Each
-// session is a child process; when one ends the next begins, until the
-// minutes have passed. Every 10,000 frames a session reports its resident
-// memory and live objects; their growth after the warm-up must stay within
-// the bounds printed, and every session must end by itself.
+// frame, played by random keys (Left, Right, Up, Down, S, D, Space and T),
+// each held a random span, from a seeded generator. Nothing the keys do
+// ends the game: Escape and G (the game over on demand) are not among them,
+// and on the title Down never moves past the credits to the exit. A
+// session ends at the victory, at a game over, or after its frames. Every
+// third seed first follows the winning run's keys to the tower and plays
+// at random from there. Each session is a child process; when one ends the
+// next begins, until the minutes have passed. Every 10,000 frames a session
+// reports its resident memory and live objects; their growth after the
+// warm-up must stay within the bounds printed, and every session must end
+// by itself.
 //
 //   soak [--minutes M] [--seed S] [--frames N] [--require-screen NAME]
 //   soak --replay SEED:FRAME     the session of that seed, in this process
@@ -14,7 +19,11 @@
 // of play whatever the loader's timing.
 
 #include "drive/SteeredGame.h"
+#include "drive/WinningRun.h"
 #include "game/Register.h"
+#include "game/screens/GameOverOverlay.h"
+#include "game/screens/TitleScreen.h"
+#include "game/screens/VictoryOverlay.h"
 #include "gfx/Register.h"
 #include "platform/Object.h"
 #include "platform/fs/FileSystem.h"
@@ -32,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -47,7 +57,18 @@ constexpr int kWarmUp = 10000;                // frames before growth counts
 constexpr long kRssGrowthBoundKb = 16 * 1024; // after the warm-up, per session
 constexpr long kObjectGrowthBound = 4000;     // likewise
 constexpr int kHangSeconds = 60;              // a session whose frames stop this long hangs
-constexpr int kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, 'S', 'D', VK_SPACE, 'G', 'T'};
+constexpr int kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, 'S', 'D', VK_SPACE, 'T'};
+constexpr uint32_t kTowerEvery = 3; // seeds; the others play at random from the title
+const char* const kTower = "trevok.levels.tower_of_doom";
+
+// Endings that are faults of the session, not of play.
+const char* const kRunStopped = "the winning run ran out of frames at: ";
+const char* const kGameEnded = "the game ended its loop";
+
+bool towerSession(uint32_t seed)
+{
+    return seed % kTowerEvery == 0;
+}
 
 /// Two fingers on the keyboard: each holds one key (or none) for a
 /// random span, then picks again.
@@ -56,7 +77,9 @@ class RandomKeys
 public:
     explicit RandomKeys(uint32_t seed) : _rng(seed) {}
 
-    void step()
+    /// Lets go of keys whose span is over and picks again; a key that
+    /// `allowed` refuses leaves its finger idle for the span.
+    void step(const std::function<bool(int)>& allowed)
     {
         for (Finger& f : _fingers) {
             if (--f.left > 0)
@@ -64,8 +87,8 @@ public:
             if (f.key)
                 Input::feedKey(f.key, false);
             f.key = 0;
-            const uint32_t pick = _rng() % 13; // 4 in 13: idle
-            if (pick < std::size(kKeys)) {
+            const uint32_t pick = _rng() % 12; // 4 in 12: idle
+            if (pick < std::size(kKeys) && allowed(kKeys[pick])) {
                 const int key = kKeys[pick];
                 const bool taken = std::any_of(std::begin(_fingers), std::end(_fingers),
                                                [&](const Finger& o) { return o.key == key; });
@@ -111,8 +134,163 @@ struct Shared
     std::atomic<long> frame; // the child's played frames, read by the parent
 };
 
+/// What a session does every frame, whoever presses the keys: it notes
+/// each new top screen, counts the frames played, samples memory and tells
+/// when the session is over.
+class SoakSession
+{
+public:
+    using Say = std::function<void(const std::string&)>;
+
+    SoakSession(SteeredGame& game, uint32_t seed, long frames,
+                std::chrono::steady_clock::time_point deadline, Say say, Shared* shared)
+        : _game(game), _keys(seed), _frames(frames), _deadline(deadline), _say(std::move(say)),
+          _shared(shared)
+    {
+    }
+
+    /// Notes the top screen; false once the session is over. While a level
+    /// loads nothing is pressed or counted (loading() holds).
+    bool watch()
+    {
+        _top = _game.topName();
+        if (std::find(_seen.begin(), _seen.end(), _top) == _seen.end()) {
+            _seen.push_back(_top);
+            _say("screen " + _top);
+        }
+        if (loading()) {
+            _keys.releaseAll();
+            std::this_thread::sleep_for(std::chrono::microseconds(200)); // the loader's turn
+            return true;
+        }
+        if (_ending.empty())
+            _ending = endingNow();
+        return _ending.empty();
+    }
+    [[nodiscard]] bool loading() const { return _top == "GameplayLoadingScreen"; }
+
+    /// One counted frame: the frame number for the parent's watch, and a
+    /// memory sample every kSampleEvery frames.
+    void count()
+    {
+        ++_played;
+        if (_shared)
+            _shared->frame.store(_played, std::memory_order_relaxed);
+        if (_played % kSampleEvery == 0)
+            _say("sample " + std::to_string(_played) + " " + std::to_string(residentKb()) + " " +
+                 std::to_string(Object::liveCount()));
+    }
+
+    /// A frame of random keys; false once the session is over.
+    bool playRandom()
+    {
+        if (!watch())
+            return false;
+        if (!loading()) {
+            _keys.step([this](int key) { return allowed(key); });
+            count();
+        }
+        return true;
+    }
+
+    /// Reports why the session ended (what it saw, else `ending`), once.
+    void finish(const std::string& ending)
+    {
+        if (_finished)
+            return;
+        _finished = true;
+        _keys.releaseAll();
+        if (_ending.empty())
+            _ending = ending;
+        _say("ending " + _ending);
+        _say("end " + std::to_string(_played));
+    }
+
+    [[nodiscard]] long played() const { return _played; }
+    void say(const std::string& line) { _say(line); }
+
+private:
+    /// "" while the session goes on, else why it ends. An overlay ends it
+    /// at its prompt, or as it goes when a Space hit that waited for the
+    /// prompt took it away in the same frame.
+    std::string endingNow()
+    {
+        if (auto* over = dynamic_cast<kestrix::GameOverOverlay*>(_game.top())) {
+            _overlay = "game over";
+            if (over->_pushStart && over->_pushStart->isVisible())
+                return _overlay;
+        } else if (auto* won = dynamic_cast<kestrix::VictoryOverlay*>(_game.top())) {
+            _overlay = "victory";
+            if (won->_allDone)
+                return _overlay;
+        } else if (!_overlay.empty()) {
+            return _overlay;
+        }
+        if (_played >= _frames)
+            return "frames";
+        if (std::chrono::steady_clock::now() > _deadline)
+            return "time";
+        return "";
+    }
+
+    /// On the title, Down never moves the selection from the credits on to
+    /// the exit, which would end the game.
+    bool allowed(int key) const
+    {
+        auto* title = dynamic_cast<kestrix::TitleScreen*>(_game.top());
+        return !(title && key == VK_DOWN &&
+                 title->_currentButton >= kestrix::TitleScreen::BUTTON_CREDITS);
+    }
+
+    SteeredGame& _game;
+    RandomKeys _keys;
+    long _frames;
+    std::chrono::steady_clock::time_point _deadline;
+    Say _say;
+    Shared* _shared;
+    long _played = 0;
+    std::string _top;
+    std::string _ending;
+    std::string _overlay; // the overlay on top, once one was
+    bool _finished = false;
+    std::vector<std::string> _seen;
+};
+
+/// The winning run's keys until the player plays in the tower, then random
+/// keys there; what run returned.
+int playFromTheTower(SteeredGame& game, SoakSession& soak)
+{
+    WinningRun run(game);
+    bool going = true, handed = false;
+    run.everyFrame = [&] {
+        if (handed)
+            return;
+        going = soak.watch();
+        if (going && !soak.loading())
+            soak.count();
+    };
+    run.handOverWhen = [&] {
+        return !going || (run.pilot.playing() &&
+                          game._sessionDbService->getString("player.current_level") == kTower);
+    };
+    run.handOver = [&] {
+        if (handed)
+            return soak.playRandom();
+        handed = true;
+        run.pilot.release();
+        if (going)
+            soak.say("tower " + std::to_string(soak.played()));
+        return going;
+    };
+    const std::string stopped = run.play();
+    if (!stopped.empty())
+        soak.finish(std::string(kRunStopped) + stopped);
+    return run.runStatus;
+}
+
 /// One session in this process: `frames` played frames or until the
-/// deadline; reports go to `report` (a descriptor; -1 prints them).
+/// deadline, the victory or a game over; reports go to `report` (a
+/// descriptor; -1 prints them).
 int session(uint32_t seed, long frames, std::chrono::steady_clock::time_point deadline, int report,
             Shared* shared)
 {
@@ -129,35 +307,17 @@ int session(uint32_t seed, long frames, std::chrono::steady_clock::time_point de
     changeDirectory(applicationDirectory());
     kestrix::registerGameTypes();
     SteeredGame::registerTypes();
+    WinningRun::registerTypes();
     Ref<SteeredGame> game(new SteeredGame());
-    RandomKeys keys(seed);
-    long played = 0;
-    std::vector<std::string> seen;
-    game->onFrame = [&](int) {
-        const std::string top = game->topName();
-        if (std::find(seen.begin(), seen.end(), top) == seen.end()) {
-            seen.push_back(top);
-            say("screen " + top);
-        }
-        if (top == "GameplayLoadingScreen") {
-            keys.releaseAll();
-            std::this_thread::sleep_for(std::chrono::microseconds(200)); // the loader's turn
-            return true;
-        }
-        if (played >= frames || std::chrono::steady_clock::now() > deadline)
-            return false;
-        keys.step();
-        ++played;
-        if (shared)
-            shared->frame.store(played, std::memory_order_relaxed);
-        if (played % kSampleEvery == 0)
-            say("sample " + std::to_string(played) + " " + std::to_string(residentKb()) + " " +
-                std::to_string(Object::liveCount()));
-        return true;
-    };
-    const int status = game->run();
-    keys.releaseAll();
-    say("end " + std::to_string(played));
+    SoakSession soak(*game, seed, frames, deadline, say, shared);
+    int status = 0;
+    if (towerSession(seed)) {
+        status = playFromTheTower(*game, soak);
+    } else {
+        game->onFrame = [&](int) { return soak.playRandom(); };
+        status = game->run();
+    }
+    soak.finish(kGameEnded);
     return status;
 }
 
@@ -169,10 +329,33 @@ struct Sample
 struct Outcome
 {
     long frames = 0;
+    long towerAt = -1; // the frame random play began in the tower
+    std::string ending;
     std::vector<std::string> screens;
     std::vector<Sample> samples;
     std::string failure; // "" when the session ended by itself with status 0
 };
+
+/// The child's report lines into the outcome.
+void readReport(const std::string& text, Outcome& out)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end == std::string::npos ? end : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        Sample s{};
+        if (line.rfind("screen ", 0) == 0)
+            out.screens.push_back(line.substr(7));
+        else if (line.rfind("ending ", 0) == 0)
+            out.ending = line.substr(7);
+        else if (line.rfind("tower ", 0) == 0)
+            out.towerAt = std::atol(line.c_str() + 6);
+        else if (std::sscanf(line.c_str(), "sample %ld %ld %ld", &s.frame, &s.rssKb, &s.objects) ==
+                 3)
+            out.samples.push_back(s);
+    }
+}
 
 Outcome runChild(uint32_t seed, long frames, std::chrono::steady_clock::time_point deadline)
 {
@@ -228,18 +411,7 @@ Outcome runChild(uint32_t seed, long frames, std::chrono::steady_clock::time_poi
     out.frames = shared->frame.load();
     munmap(shared, sizeof(Shared));
 
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find('\n', at);
-        const std::string line = text.substr(at, end == std::string::npos ? end : end - at);
-        at = end == std::string::npos ? text.size() : end + 1;
-        Sample s{};
-        if (line.rfind("screen ", 0) == 0)
-            out.screens.push_back(line.substr(7));
-        else if (std::sscanf(line.c_str(), "sample %ld %ld %ld", &s.frame, &s.rssKb, &s.objects) ==
-                 3)
-            out.samples.push_back(s);
-    }
+    readReport(text, out);
     const std::string replay =
         " (replay: soak --replay " + std::to_string(seed) + ":" + std::to_string(out.frames) + ")";
     if (hung)
@@ -251,7 +423,80 @@ Outcome runChild(uint32_t seed, long frames, std::chrono::steady_clock::time_poi
     else if (WEXITSTATUS(status) != 0)
         out.failure = "ended with status " + std::to_string(WEXITSTATUS(status)) + " at frame " +
                       std::to_string(out.frames) + replay;
+    else if (out.ending.empty())
+        out.failure = "the game exited at frame " + std::to_string(out.frames) + replay;
+    else if (out.ending == kGameEnded || out.ending.rfind(kRunStopped, 0) == 0)
+        out.failure = out.ending + replay;
     return out;
+}
+
+struct Totals
+{
+    int sessions = 0, failures = 0;
+    long frames = 0;
+    int victories = 0, gameOvers = 0, atFrames = 0, atTime = 0;
+    int towerSessions = 0, reachedTower = 0;
+    int pastWarmUp = 0, growthChecked = 0, growthSamples = 0;
+    long worstRss = 0, worstObjects = 0;
+};
+
+/// The growth after the warm-up: from the first sample past it to the
+/// last, when there are two.
+void checkGrowth(const Outcome& o, Totals& totals)
+{
+    const auto base = std::find_if(o.samples.begin(), o.samples.end(),
+                                   [](const Sample& x) { return x.frame >= kWarmUp; });
+    if (base == o.samples.end() || base + 1 >= o.samples.end())
+        return;
+    const long rss = o.samples.back().rssKb - base->rssKb;
+    const long objects = o.samples.back().objects - base->objects;
+    const int used = int(o.samples.end() - base);
+    ++totals.growthChecked;
+    totals.growthSamples += used;
+    totals.worstRss = std::max(totals.worstRss, rss);
+    totals.worstObjects = std::max(totals.worstObjects, objects);
+    std::printf("  growth after the warm-up: %ld KB resident, %ld objects (%d samples)\n", rss,
+                objects, used);
+    if (rss > kRssGrowthBoundKb || objects > kObjectGrowthBound) {
+        std::printf("  FAILED: growth beyond its bounds\n");
+        ++totals.failures;
+    }
+}
+
+/// Prints one session's outcome and adds it to the totals.
+void report(uint32_t seed, const Outcome& o, const std::string& require, Totals& totals)
+{
+    ++totals.sessions;
+    totals.frames += o.frames;
+    std::string screens;
+    for (const std::string& name : o.screens)
+        screens += (screens.empty() ? "" : ",") + name;
+    const std::string tower = !towerSession(seed) ? ""
+                              : o.towerAt < 0
+                                  ? " (the tower not reached)"
+                                  : " (tower from frame " + std::to_string(o.towerAt) + ")";
+    std::printf("session %d seed %u frames %ld%s ended by %s; screens %s\n", totals.sessions, seed,
+                o.frames, tower.c_str(), o.ending.empty() ? "?" : o.ending.c_str(),
+                screens.c_str());
+    for (const Sample& x : o.samples)
+        std::printf("  frame %ld resident %ld KB objects %ld\n", x.frame, x.rssKb, x.objects);
+    if (!o.failure.empty()) {
+        std::printf("  FAILED: %s\n", o.failure.c_str());
+        ++totals.failures;
+    }
+    totals.victories += o.ending == "victory";
+    totals.gameOvers += o.ending == "game over";
+    totals.atFrames += o.ending == "frames";
+    totals.atTime += o.ending == "time";
+    totals.towerSessions += towerSession(seed);
+    totals.reachedTower += o.towerAt >= 0;
+    totals.pastWarmUp += o.frames > kWarmUp;
+    checkGrowth(o, totals);
+    if (!require.empty() &&
+        std::find(o.screens.begin(), o.screens.end(), require) == o.screens.end()) {
+        std::printf("  FAILED: never reached %s\n", require.c_str());
+        ++totals.failures;
+    }
 }
 
 } // namespace
@@ -304,50 +549,24 @@ int main(int argc, char** argv)
                 frames > 0 ? (std::to_string(frames) + " frames").c_str()
                            : (std::to_string(minutes) + " minutes").c_str(),
                 kWarmUp, kRssGrowthBoundKb, kObjectGrowthBound);
-    int failures = 0, sessions = 0;
-    long totalFrames = 0, worstRss = 0, worstObjects = 0;
+    Totals totals;
     for (uint32_t s = seed;; ++s) {
         const long length = frames > 0 ? frames : 20000 + long(lengths() % 80000);
         const Outcome o = runChild(s, length, deadline);
-        ++sessions;
-        totalFrames += o.frames;
-        std::string screens;
-        for (const std::string& name : o.screens)
-            screens += (screens.empty() ? "" : ",") + name;
-        std::printf("session %d seed %u frames %ld screens %s\n", sessions, s, o.frames,
-                    screens.c_str());
-        for (const Sample& x : o.samples)
-            std::printf("  frame %ld resident %ld KB objects %ld\n", x.frame, x.rssKb, x.objects);
-        if (!o.failure.empty()) {
-            std::printf("  FAILED: %s\n", o.failure.c_str());
-            ++failures;
-        }
-        const auto base = std::find_if(o.samples.begin(), o.samples.end(),
-                                       [](const Sample& x) { return x.frame >= kWarmUp; });
-        if (base != o.samples.end() && base + 1 < o.samples.end()) {
-            const long rss = o.samples.back().rssKb - base->rssKb;
-            const long objects = o.samples.back().objects - base->objects;
-            worstRss = std::max(worstRss, rss);
-            worstObjects = std::max(worstObjects, objects);
-            std::printf("  growth after the warm-up: %ld KB resident, %ld objects\n", rss, objects);
-            if (rss > kRssGrowthBoundKb || objects > kObjectGrowthBound) {
-                std::printf("  FAILED: growth beyond its bounds\n");
-                ++failures;
-            }
-        }
-        if (!require.empty() &&
-            std::find(o.screens.begin(), o.screens.end(), require) == o.screens.end()) {
-            std::printf("  FAILED: never reached %s\n", require.c_str());
-            ++failures;
-        }
+        report(s, o, require, totals);
         std::fflush(stdout);
         if (frames > 0 || std::chrono::steady_clock::now() >= deadline)
             break;
     }
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("soak: %d sessions, %ld frames in %.0f s, worst growth %ld KB resident, %ld "
-                "objects, %d failures\n",
-                sessions, totalFrames, took, worstRss, worstObjects, failures);
-    return failures == 0 ? 0 : 1;
+    std::printf("soak: %d sessions, %ld frames in %.0f s; endings: %d victories, %d game overs, "
+                "%d at their frames, %d at the time; %d of %d tower sessions reached the tower\n",
+                totals.sessions, totals.frames, took, totals.victories, totals.gameOvers,
+                totals.atFrames, totals.atTime, totals.reachedTower, totals.towerSessions);
+    std::printf("soak: %d sessions past the %d-frame warm-up, %d with a growth check over %d "
+                "memory samples; worst growth %ld KB resident, %ld objects; %d failures\n",
+                totals.pastWarmUp, kWarmUp, totals.growthChecked, totals.growthSamples,
+                totals.worstRss, totals.worstObjects, totals.failures);
+    return totals.failures == 0 ? 0 : 1;
 }
