@@ -4,12 +4,14 @@
 #include "components/RenderBodyComponent.h"
 #include "components/ZoneComponent.h"
 #include "components/ZoneTeleporterComponent.h"
+#include "content/ComponentTemplate.h"
 #include "content/ContentDbLoader.h"
 #include "content/EntityFactory.h"
 #include "content/EntityTemplate.h"
 #include "entities/Entity.h"
 #include "game/screens/GameplayScreen.h"
 #include "platform/media/Input.h"
+#include "platform/text/Text.h"
 
 #include "drive/Pilot.h"
 
@@ -87,7 +89,24 @@ void enterZone(SteeredGame& game, const std::string& zone)
     Ref<ZoneTeleporterComponent> to(new ZoneTeleporterComponent());
     to->target_zone = zone;
     to->player_x = zc->x_pos + 40;
-    to->player_y = 512;
+    to->player_y = zc->y_pos + 96;
+    // Where the level's own teleporters into the zone put the player.
+    for (const Ref<EntityTemplate>& t : screen->_zoneDefinitions) {
+        Entity* other = game._entityService->getEntityByTag(t->getName());
+        auto* oc = other ? other->getComponent<ZoneComponent>() : nullptr;
+        if (!oc)
+            continue;
+        for (const Ref<EntityTemplate>& e :
+             ContentDbLoader::loadEntityTemplates(game._contentService->getContentDb(),
+                                                  "data/resource_db/levels/" + oc->entities_file)) {
+            Ref<ComponentTemplate> c = e->getComponentTemplate("zone_teleporter");
+            if (c && c->getFieldValue("target_zone") == zone &&
+                c->getFieldValue("player_x") != "0" && c->getFieldValue("target_level").empty()) {
+                to->player_x = int(textToInt(c->getFieldValue("player_x")));
+                to->player_y = int(textToInt(c->getFieldValue("player_y")));
+            }
+        }
+    }
     screen->moveToZone(to.get());
 }
 

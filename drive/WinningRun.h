@@ -10,6 +10,7 @@
 #include "drive/SteeredGame.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,16 @@ public:
 
     Pilot pilot;
     std::function<void()> everyFrame; // called first in every frame
+    /// Asked every frame after everyFrame; once it holds, the run stops
+    /// following its steps and hands that frame and every later one to
+    /// handOver, whose false ends the loop: a caller plays on from a point
+    /// of the run.
+    std::function<bool()> handOverWhen;
+    std::function<bool()> handOver;
 
     // What the run saw.
     std::vector<std::string> reached;  // the steps that held, in order
+    std::vector<int> healthAt;         // the player's health as each of them held
     std::vector<std::string> overlays; // the level intros, victories and titles as they came up
     std::vector<std::string> events;   // artifacts, wins, deaths, destroyed entities
     bool doorOpen = false;             // on coming back with the four artifacts
@@ -51,11 +59,16 @@ public:
     std::vector<std::string> victoryLines;
     int64_t itemsAtVictory = -1;
     int64_t zonesAtVictory = -1;
-    int runStatus = -1; // what run returned
+    int runStatus = -1;                 // what run returned
+    std::vector<std::string> signsRead; // the signs and the hermit, as the route reads them
+
+    /// The route: the title, every zone of the three levels, the victory and
+    /// a new game.
+    std::vector<Step> winningSteps();
 
 private:
-    std::vector<Step> winningSteps();
     SteeredGame& _game;
+    std::shared_ptr<void> _route; // what the steps refer to
 };
 
 } // namespace kxdrive

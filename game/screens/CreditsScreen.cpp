@@ -11,24 +11,26 @@ using namespace vt;
 
 const std::vector<std::string>& CreditsScreen::lines()
 {
-    static const std::vector<std::string> text{"This game would not have been possible",
-                                               "without the generosity of people that",
-                                               "made all its art and sound in tools/",
+    // Who made what, plainly: the game's every picture, sound, tune and room
+    // is the project's own, made by its tools (data/CREDITS.md tells how).
+    static const std::vector<std::string> text{"Kestrix was made by the Kestrix project.",
+                                               "Every picture, sound and tune in it",
+                                               "was made for this game, from text,",
                                                "",
-                                               "The following assets have been used",
-                                               "in this game:",
+                                               "by the project's own tools:",
                                                "",
-                                               "Ninja sprites by *Kestrix tools*",
-                                               "Enemy sprites by *Kestrix tools*",
-                                               "Tiles by *Kestrix tools*",
-                                               "Items by *Kestrix tools*",
-                                               "Menu sounds by *Kestrix tools*",
-                                               "Jump sounds by *Kestrix tools*",
-                                               "Parallax landscape by *Kestrix tools*",
+                                               "Pictures: palette-letter drawings",
+                                               "(tools/assets/art)",
+                                               "Sound effects: synthesised tones",
+                                               "(tools/assets/audio/sfx.txt)",
+                                               "Music: chords, melodies and drums",
+                                               "(tools/assets/audio/music)",
+                                               "Levels: rooms drawn as text",
+                                               "(tools/maps/levels)",
                                                "",
-                                               "Music by *Kestrix tools*",
-                                               "",
-                                               "See README.md for full URL's"};
+                                               "Nothing was taken from any other",
+                                               "game or asset pack.",
+                                               "See data/CREDITS.md for how."};
     return text;
 }
 

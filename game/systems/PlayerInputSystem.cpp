@@ -387,10 +387,26 @@ void PlayerInputSystem::checkForCollisions(RenderBodyComponent* body, PlayerComp
             handleCollectableItem(e, playerEntity);
             continue;
         }
+        if (!obstacleAhead(e, body, player))
+            continue;
         player->stand();
         player->_x_speed = 0.0f;
         playDirectionalAnimation(body, player, "idle", "");
     }
+}
+
+// The probe in front reaches back over the player's own width, so a box
+// the player has walked into (during a punch, or pushed by a knock-back)
+// counts as in front whichever way the player faces; an obstacle only stops
+// the player from walking further into it, never out of it.
+bool PlayerInputSystem::obstacleAhead(Entity* e, const RenderBodyComponent* body,
+                                      const PlayerComponent* player)
+{
+    auto* box = e->getComponent<CollidableBodyComponent>();
+    if (!box)
+        return true;
+    const float middle = box->x_pos + box->width / 2.0f, own = body->x_pos + 8.0f;
+    return player->_direction == PlayerComponent::DIRECTION_LEFT ? middle <= own : middle >= own;
 }
 
 void PlayerInputSystem::stomp(Entity* enemy, RenderBodyComponent* body, PlayerComponent* player)

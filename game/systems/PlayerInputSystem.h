@@ -133,6 +133,9 @@ private:
                          PlayerComponent* player);
     void landOnTile(RenderBodyComponent* body, PlayerComponent* player);
     void wade(RenderBodyComponent* body, PlayerComponent* player);
+    /// The obstacle's middle lies ahead of the player's, in the facing direction.
+    static bool obstacleAhead(vt::Entity* e, const RenderBodyComponent* body,
+                              const PlayerComponent* player);
 };
 
 } // namespace kestrix

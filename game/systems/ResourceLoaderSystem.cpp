@@ -11,6 +11,14 @@ namespace kestrix {
 
 using namespace vt;
 
+RenderGroup* spriteGroupOf(const SpriteRenderingService* renderer, const RenderBodyComponent& body)
+{
+    if (!renderer)
+        return nullptr;
+    RenderGroup* named = body.layer_name.empty() ? nullptr : renderer->getGroup(body.layer_name);
+    return named ? named : renderer->getGroup("sprites");
+}
+
 void ResourceLoaderSystem::initialize()
 {
     InitializerEntityProcessingSystem::initialize();
@@ -32,8 +40,8 @@ void ResourceLoaderSystem::processEntity(Entity* entity)
         sprite->setBlendMode(3);
         sprite->SetAlpha(body->sprite_alpha);
     }
-    if (RenderGroup* sprites = _renderer ? _renderer->getGroup("sprites") : nullptr)
-        sprites->add(Ref<AbstractRenderRequest>(sprite), "");
+    if (RenderGroup* group = spriteGroupOf(_renderer.get(), *body))
+        group->add(Ref<AbstractRenderRequest>(sprite), "");
     if (body->frame != 0)
         sprite->setFrame(body->frame);
     if (!body->animation_name.empty()) {

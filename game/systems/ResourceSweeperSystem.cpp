@@ -3,6 +3,7 @@
 #include "components/RenderBodyComponent.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
+#include "game/systems/ResourceLoaderSystem.h"
 #include "gfx/SpriteRenderingService.h"
 #include "scripting/ResourceService.h"
 
@@ -24,8 +25,8 @@ void ResourceSweeperSystem::processEntity(Entity* entity)
     auto* body = entity->getComponent<RenderBodyComponent>();
     if (!body || !body->getSprite())
         return;
-    if (RenderGroup* sprites = _renderer ? _renderer->getGroup("sprites") : nullptr)
-        sprites->remove(body->getSprite());
+    if (RenderGroup* group = spriteGroupOf(_renderer.get(), *body))
+        group->remove(body->getSprite());
     body->_sprite = nullptr;
 }
 

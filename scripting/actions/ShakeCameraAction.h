@@ -26,6 +26,8 @@ public:
     int _counter = 0;
     float _intensity = 2.0f;
     int _duration = 120;
+    float _shownX = 0.0f; // the offset the camera holds now
+    float _shownY = 0.0f;
 };
 
 } // namespace vt

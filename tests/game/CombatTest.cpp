@@ -1,13 +1,14 @@
-// Combat in the real start zone, by keys through the gameplay screen: the
-// slime's side knocks the player back and costs a heart's half, the spiker
-// is punched to death, the rice ball and the shuriken are taken. And the
-// rules' tables: hearts, damage timers, stomps.
+// Combat in the real start zone with a cast of the real templates, by keys
+// through the gameplay screen: the slime's side knocks the player back and
+// costs a heart's half, the spiker is punched to death, the rice ball and the
+// shuriken are taken. And the rules' tables: hearts, damage timers, stomps.
 
 #include "components/AttackableComponent.h"
 #include "components/CollidableBodyComponent.h"
 #include "components/HealthComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/ProjectileLauncherComponent.h"
+#include "components/PropertiesComponent.h"
 #include "components/RecentlyDamagedComponent.h"
 #include "components/RenderBodyComponent.h"
 #include "components/ScriptableComponent.h"
@@ -47,6 +48,9 @@ using namespace kxtest;
 
 namespace {
 
+// An entity of the meadow's own file, there only while the meadow is the zone.
+const char* const kMeadowSpiker = "spiker_overworld_zone_02_1";
+
 /// Records the names of the events it is called for.
 class EventLog : public Object
 {
@@ -78,10 +82,51 @@ protected:
         kernel->start();
         session->set("player.current_level", box("trevok.levels.overworld"));
         screens->addScreen(Ref<GameScreen>(new GameplayScreen()), 1);
+        frame(); // the sprites and hearts are made
+        stage();
         for (const char* e : {"PLAYER_DAMAGED", "EVENT_ENTITY_DAMAGED", "EVENT_ENTITY_DESTROYED",
                               "EVENT_ENTITY_STOMPED"})
             events->addCallback(e, log, "seen");
-        frame(); // the sprites and hearts are made
+    }
+    /// The real start zone, its floor, door and edges, with a cast of the
+    /// real templates in fixed places instead of its own entities: a sign,
+    /// a slime that keeps still, a rice ball, a spiker and the shuriken.
+    void stage()
+    {
+        ObjectBag* own = entities->getWorld()->getGroupManager()->getEntities("zone_entities");
+        for (int i = 0; own && i < own->getSize(); ++i)
+            if (auto* e = dynamic_cast<Entity*>(own->get(i));
+                e && e->getTag() != "final_zone_door_instance" &&
+                !e->getComponent<ZoneTeleporterComponent>())
+                entities->getWorld()->deleteEntity(e);
+        frame();
+        const struct
+        {
+            const char *tag, *name;
+            float x;
+        } cast[] = {{"sign_1", "sign_base", 184},
+                    {"slime_1", "slime_base", 224},
+                    {"health_restore_1", "health_restore_item", 248},
+                    {"spiker_1", "spiker_base", 264},
+                    {"shuriken_1", "shuriken_item", 296}};
+        for (const auto& c : cast) {
+            Entity* e = spawnAt(c.name, c.x, 512, c.tag);
+            e->removeComponentByName("path_follower");
+            if (auto* text = e->getComponent<PropertiesComponent>();
+                text && c.tag == std::string("sign_1"))
+                text->set("text", "Find the four artifacts, then come back to the door.");
+        }
+        frame();
+    }
+    Entity* spawnAt(const char* name, float x, float y, const std::string& tag = "")
+    {
+        Entity* e = EntityFactory::spawnObject(content->getTemplate(name).get(), tag);
+        e->getComponent<RenderBodyComponent>()->x_pos = x;
+        e->getComponent<RenderBodyComponent>()->y_pos = y;
+        if (auto* box = e->getComponent<CollidableBodyComponent>())
+            box->x_pos = x, box->y_pos = y;
+        e->refresh();
+        return e;
     }
     void TearDown() override
     {
@@ -261,15 +306,7 @@ TEST_F(Combat, ALauncherShotPassesOverAnEnemyAndItsBarShowsWhileItIsHurt)
 {
     for (const char* tag : {"slime_1", "health_restore_1", "spiker_1", "shuriken_1"})
         remove(tag);
-    auto spawn = [&](const char* name, float x, float y) {
-        Entity* e = EntityFactory::spawnObject(content->getTemplate(name).get(), "");
-        e->getComponent<RenderBodyComponent>()->x_pos = x;
-        e->getComponent<RenderBodyComponent>()->y_pos = y;
-        if (auto* box = e->getComponent<CollidableBodyComponent>())
-            box->x_pos = x, box->y_pos = y;
-        e->refresh();
-        return e;
-    };
+    auto spawn = [&](const char* name, float x, float y) { return spawnAt(name, x, y); };
     Entity* enemy = spawn("spiker_base", 240, 512);
     auto* health = enemy->getComponent<HealthComponent>();
     health->max_health = health->current_health = 3;
@@ -413,14 +450,14 @@ TEST_F(Combat, EdgeTeleportersCrossBetweenTheZones)
         remove(tag);
     place(280, 512, PlayerComponent::DIRECTION_RIGHT);
     Input::feedKey(VK_RIGHT, true);
-    for (int i = 0; i < 120 && !entities->getEntityByTag("launcher_1"); ++i)
+    for (int i = 0; i < 120 && !entities->getEntityByTag(kMeadowSpiker); ++i)
         frames(1);
     Input::feedKey(VK_RIGHT, false);
-    ASSERT_NE(entities->getEntityByTag("launcher_1"), nullptr) << "zone 02's entities";
+    ASSERT_NE(entities->getEntityByTag(kMeadowSpiker), nullptr) << "zone 02's entities";
     EXPECT_EQ(entities->getEntityByTag("final_zone_door_instance"), nullptr);
-    EXPECT_NEAR(body()->x_pos, 360.0f, 4.0f);
+    EXPECT_NEAR(body()->x_pos, 560.0f, 4.0f) << "its arrival, three cells in";
     EXPECT_EQ(session->getInt("stats.zones.overworld.zone_02"), 1);
-    EXPECT_FLOAT_EQ(rendering->getCamera()->getBounds()->getX(), 336.0f);
+    EXPECT_FLOAT_EQ(rendering->getCamera()->getBounds()->getX(), 512.0f);
     frames(40); // the fade in ends
 
     Input::feedKey(VK_LEFT, true);
@@ -428,8 +465,8 @@ TEST_F(Combat, EdgeTeleportersCrossBetweenTheZones)
         frames(1);
     Input::feedKey(VK_LEFT, false);
     ASSERT_NE(entities->getEntityByTag("final_zone_door_instance"), nullptr) << "back";
-    EXPECT_NEAR(body()->x_pos, 150.0f, 4.0f);
-    EXPECT_EQ(entities->getEntityByTag("launcher_1"), nullptr);
+    EXPECT_NEAR(body()->x_pos, 336.0f, 4.0f) << "its arrival, by the tree";
+    EXPECT_EQ(entities->getEntityByTag(kMeadowSpiker), nullptr);
 }
 
 // "G" gives up: the game-over overlay fades its picture in, darkens the
@@ -611,6 +648,8 @@ TEST_F(Combat, APlayerGoneDuringAZoneFadeStillMovesTheZone)
 {
     for (const char* tag : {"slime_1", "health_restore_1", "spiker_1", "shuriken_1"})
         remove(tag);
+    for (int i = 0; i < 120 && actions->getActionCount() > 0; ++i)
+        frames(1); // the level's fade in
     place(280, 512, PlayerComponent::DIRECTION_RIGHT);
     Input::feedKey(VK_RIGHT, true);
     const int before = actions->getActionCount();
@@ -621,9 +660,9 @@ TEST_F(Combat, APlayerGoneDuringAZoneFadeStillMovesTheZone)
     entities->getWorld()->deleteEntity(player());
     frames(60);
     EXPECT_EQ(player(), nullptr);
-    EXPECT_NE(entities->getEntityByTag("launcher_1"), nullptr) << "zone 02's entities";
+    EXPECT_NE(entities->getEntityByTag(kMeadowSpiker), nullptr) << "zone 02's entities";
     EXPECT_EQ(session->getInt("stats.zones.overworld.zone_02"), 1);
-    EXPECT_FLOAT_EQ(rendering->getCamera()->getBounds()->_position->_xPos, 336.0f);
+    EXPECT_FLOAT_EQ(rendering->getCamera()->getBounds()->_position->_xPos, 512.0f);
     EXPECT_EQ(actions->getActionCount(), 0) << "both fades ended";
 }
 
@@ -635,9 +674,10 @@ TEST_F(Combat, TheSignTalksWhenPunchedAndSClosesItsBox)
 {
     walkToTheSign();
     const std::vector<uint32_t> closed = pixels(40, 60, 140, 24);
+    const int others = scripts->getProcessCount(); // the shuriken's watch
     Ref<ShowMessageBoxAction> box = punch();
     ASSERT_NE(box, nullptr) << "the punch reached the sign";
-    ASSERT_EQ(scripts->getProcessCount(), 1);
+    ASSERT_EQ(scripts->getProcessCount(), others + 1);
     Ref<Krell_Process> handler(scripts->getProcesses().back());
     EXPECT_FALSE(handler->isRunning()) << "waits for the box";
     EXPECT_FALSE(entities->getSystem("PlayerInputSystem")->isEnabled());
@@ -673,7 +713,8 @@ TEST_F(Combat, TheSignTalksWhenPunchedAndSClosesItsBox)
     }
     EXPECT_GE(gone, 0);
     frames(2);
-    EXPECT_TRUE(handler->isFinished() || scripts->getProcessCount() == 0) << "the handler ended";
+    EXPECT_TRUE(handler->isFinished() || scripts->getProcessCount() == others)
+        << "the handler ended";
     EXPECT_TRUE(entities->getSystem("PlayerInputSystem")->isEnabled());
     EXPECT_EQ(player()->getComponent<PlayerComponent>()->_is_jumping, jumpsBefore)
         << "the S that closed the box made no jump";
@@ -682,7 +723,25 @@ TEST_F(Combat, TheSignTalksWhenPunchedAndSClosesItsBox)
         EXPECT_EQ(cast<ShowMessageBoxAction>(Ref<Object>(a)), nullptr) << "no box again";
     EXPECT_LT(distance(pixels(40, 60, 140, 24), closed), distance(open, closed) / 4)
         << "the level shows again";
-    EXPECT_EQ(scripts->getProcessCount(), 0) << "one punch, one talk";
+    EXPECT_EQ(scripts->getProcessCount(), others) << "one punch, one talk";
+}
+
+// A second hit while the sign talks (a shot already on its way) opens no
+// second box over the first.
+TEST_F(Combat, ASignHitWhileItTalksOpensNoSecondBox)
+{
+    walkToTheSign();
+    ASSERT_NE(punch(), nullptr);
+    Entity* sign = entities->getEntityByTag("sign_1");
+    ASSERT_NE(sign, nullptr);
+    frames(40); // its first record runs out
+    sign->addComponent(RecentlyDamagedComponent::Create(500.0f, 1));
+    sign->refresh();
+    frames(30);
+    int boxes = 0;
+    for (const Ref<BackgroundAction>& a : actions->getActions())
+        boxes += cast<ShowMessageBoxAction>(Ref<Object>(a)) != nullptr;
+    EXPECT_EQ(boxes, 1);
 }
 
 // A sign whose handler leaves the player's input running: the input takes

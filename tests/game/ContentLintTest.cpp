@@ -277,20 +277,26 @@ TEST_F(ContentLint, EveryResourceLoads)
                                              : ResourceDefinition::Fields{})
             EXPECT_FALSE(anim->getFrameset(set).empty()) << name << " " << set;
     }
-    // The level's map: three layers, every cell inside its tile set.
-    auto level = cast<GameLevelResource>(manager._getResource("trevok.levels.overworld")->get());
-    ASSERT_TRUE(level);
-    auto map = cast<TileMap>(manager._getResource(level->getMapName())->get());
-    auto tiles = cast<TileSet>(manager._getResource(level->getTilesetName())->get());
-    ASSERT_TRUE(map && tiles);
-    EXPECT_EQ(map->countLayers(), 3);
-    EXPECT_EQ(map->getWidth(), 64);
-    EXPECT_EQ(map->getHeight(), 36);
-    for (int layer = 0; layer < 3; ++layer)
-        for (int y = 0; y < map->getHeight(); ++y)
-            for (int x = 0; x < map->getWidth(); ++x)
-                EXPECT_LE(map->getTile(layer, x, y), tiles->countTiles())
-                    << layer << " " << x << " " << y;
+    // Each level's map: three layers, every cell inside its tile set.
+    int levels = 0;
+    for (const auto& [name, resource] : manager._resources) {
+        auto level = cast<GameLevelResource>(Ref<Object>(resource->get()));
+        if (!level)
+            continue;
+        SCOPED_TRACE(name);
+        ++levels;
+        auto map = cast<TileMap>(manager._getResource(level->getMapName())->get());
+        auto tiles = cast<TileSet>(manager._getResource(level->getTilesetName())->get());
+        ASSERT_TRUE(map && tiles);
+        EXPECT_EQ(map->countLayers(), 3);
+        int outside = 0;
+        for (int layer = 0; layer < 3; ++layer)
+            for (int y = 0; y < map->getHeight(); ++y)
+                for (int x = 0; x < map->getWidth(); ++x)
+                    outside += map->getTile(layer, x, y) > tiles->countTiles();
+        EXPECT_EQ(outside, 0) << "cells naming no tile";
+    }
+    EXPECT_EQ(levels, 3);
 }
 
 // A box meant to be touched lies in the player's 16 px row: at most 16 high,

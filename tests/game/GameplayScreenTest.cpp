@@ -6,6 +6,7 @@
 #include "components/PlayerComponent.h"
 #include "components/PropertiesComponent.h"
 #include "components/RenderBodyComponent.h"
+#include "components/ZoneComponent.h"
 #include "components/ZoneTeleporterComponent.h"
 #include "content/ContentDb.h"
 #include "entities/Entity.h"
@@ -81,6 +82,12 @@ protected:
         return names;
     }
     Entity* player() const { return entities->getEntityByTag("player"); }
+    /// A zone of the level as its zones file gives it; Null when none.
+    const ZoneComponent* zone(const std::string& tag) const
+    {
+        Entity* e = entities->getEntityByTag(tag);
+        return e ? e->getComponent<ZoneComponent>() : nullptr;
+    }
     GameplayScreen* bottom() const
     {
         return dynamic_cast<GameplayScreen*>(screens->_screenManager->getScreens().front().get());
@@ -105,8 +112,10 @@ TEST_F(Gameplay, EnteredFromTheLoadingScreen)
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->getWidth(), 440.0f);
     EXPECT_EQ(camera->getHeight(), 144.0f);
-    EXPECT_EQ(camera->getBounds()->_position->_yPos, 432.0f);
-    EXPECT_EQ(camera->getBounds()->_width, 320.0f);
+    const ZoneComponent* start = zone("overworld.start_zone");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(camera->getBounds()->_position->_yPos, float(start->y_pos));
+    EXPECT_EQ(camera->getBounds()->_width, float(start->width));
     EXPECT_EQ(session->getInt("stats.zones.overworld.start_zone"), 1);
     EXPECT_EQ(actions->getActions().size(), 1u) << "the fade from black";
     ASSERT_NE(player(), nullptr);
@@ -131,16 +140,17 @@ TEST_F(Gameplay, EnteredAfterALevelChangeGoesStraightToTheZone)
     loadData();
     kernel->start();
     session->set("player.current_zone", box("overworld.zone_02"));
-    session->setInt("player.start_x", 400);
+    session->setInt("player.start_x", 560);
     session->setInt("player.start_y", 500);
     play();
     EXPECT_EQ(stack(), (std::vector<std::string>{"GameplayScreen"})) << "no intro";
     EXPECT_TRUE(actions->getActions().empty()) << "no fade";
     for (const char* key : {"player.current_zone", "player.start_x", "player.start_y"})
         EXPECT_FALSE(session->get(key)) << key;
-    EXPECT_EQ(player()->getComponent<RenderBodyComponent>()->x_pos, 400.0f);
+    EXPECT_EQ(player()->getComponent<RenderBodyComponent>()->x_pos, 560.0f);
     EXPECT_EQ(player()->getComponent<RenderBodyComponent>()->y_pos, 500.0f);
-    EXPECT_EQ(rendering->getCamera()->getBounds()->_position->_xPos, 336.0f);
+    EXPECT_EQ(rendering->getCamera()->getBounds()->_position->_xPos,
+              float(zone("overworld.zone_02")->x_pos));
     EXPECT_EQ(session->getInt("stats.zones.overworld.zone_02"), 1);
     EXPECT_EQ(session->getInt("stats.zones.overworld.start_zone"), 0);
 }
@@ -217,19 +227,20 @@ TEST_F(Gameplay, MovingToAZoneReplacesItsEntitiesAndBoundsTheCamera)
     play();
     ASSERT_NE(entities->getEntityByTag("final_zone_door_instance"), nullptr);
     Ref<ZoneTeleporterComponent> to(new ZoneTeleporterComponent());
+    const float meadow = float(zone("overworld.zone_02")->x_pos);
     to->target_zone = "overworld.zone_02";
-    to->player_x = 360;
+    to->player_x = int(meadow) + 48;
     to->player_y = 512;
     bottom()->moveToZone(to.get());
     EXPECT_EQ(entities->getEntityByTag("final_zone_door_instance"), nullptr) << "the old zone's";
-    EXPECT_NE(entities->getEntityByTag("zone_02_flag"), nullptr);
-    EXPECT_EQ(rendering->getCamera()->getBounds()->_position->_xPos, 336.0f);
-    EXPECT_EQ(player()->getComponent<RenderBodyComponent>()->x_pos, 360.0f);
+    EXPECT_NE(entities->getEntityByTag("spiker_overworld_zone_02_1"), nullptr) << "the meadow's";
+    EXPECT_EQ(rendering->getCamera()->getBounds()->_position->_xPos, meadow);
+    EXPECT_EQ(player()->getComponent<RenderBodyComponent>()->x_pos, meadow + 48);
     EXPECT_EQ(session->getInt("stats.zones.overworld.zone_02"), 1);
     to->target_zone = "overworld.nowhere";
     bottom()->moveToZone(to.get());
     EXPECT_EQ(session->getInt("stats.zones.overworld.nowhere"), 1) << "only the key";
-    EXPECT_EQ(rendering->getCamera()->getBounds()->_position->_xPos, 336.0f);
+    EXPECT_EQ(rendering->getCamera()->getBounds()->_position->_xPos, meadow);
 }
 
 // The final zone's door opens only on a move into the overworld's start

@@ -44,11 +44,11 @@ const char* const kLevels = R"([resources] {
 const char* const kOverworldZones = R"(
 [t:entity, n:overworld.start_zone] {
     specializes = base_zone;
-    [zone] { id = 1; name = overworld.start_zone; x_pos = 0; y_pos = 432; width = 320; height = 72; entities_file = overworld/start_zone.vask; }
+    [zone] { id = 1; name = overworld.start_zone; x_pos = 0; y_pos = 416; width = 416; height = 72; entities_file = overworld/start_zone.vask; }
 }
 [t:entity, n:overworld.zone_02] {
     specializes = base_zone;
-    [zone] { id = 2; name = overworld.zone_02; x_pos = 336; y_pos = 432; width = 320; height = 72; entities_file = overworld/zone_02.vask; }
+    [zone] { id = 2; name = overworld.zone_02; x_pos = 512; y_pos = 416; width = 544; height = 72; entities_file = overworld/zone_02.vask; }
 }
 [t:entity, n:player] {
     specializes = player_base;
@@ -63,14 +63,14 @@ const char* const kStartZone = R"(
 }
 [t:entity, n:east_edge] {
     specializes = base_zone_teleporter;
-    [zone_teleporter] { x_pos = 300; y_pos = 480; width = 20; height = 48; requires_input = 0; target_zone = overworld.zone_02; player_x = 360; player_y = 512; }
+    [zone_teleporter] { x_pos = 380; y_pos = 464; width = 24; height = 64; requires_input = 0; target_zone = overworld.zone_02; player_x = 560; player_y = 512; }
 }
 )";
 
 const char* const kZone02 = R"(
 [t:entity, n:west_edge] {
     specializes = base_zone_teleporter;
-    [zone_teleporter] { x_pos = 336; y_pos = 480; width = 4; height = 48; requires_input = 0; target_zone = overworld.start_zone; player_x = 150; player_y = 512; }
+    [zone_teleporter] { x_pos = 524; y_pos = 464; width = 24; height = 64; requires_input = 0; target_zone = overworld.start_zone; player_x = 150; player_y = 512; }
 }
 )";
 
@@ -79,7 +79,7 @@ const char* const kZone02 = R"(
 const char* const kTowerZones = R"(
 [t:entity, n:tower_of_doom.zone_01] {
     specializes = base_zone;
-    [zone] { id = 1; name = tower_of_doom.zone_01; x_pos = 0; y_pos = 432; width = 320; height = 72; entities_file = tower/zone_01.vask; }
+    [zone] { id = 1; name = tower_of_doom.zone_01; x_pos = 0; y_pos = 416; width = 416; height = 72; entities_file = tower/zone_01.vask; }
 }
 [t:entity, n:player] {
     specializes = player_base;
@@ -163,7 +163,7 @@ protected:
     /// The checks every step makes once the fades are over: one gameplay
     /// screen alone, its own group and its eight, its systems, the zone's key and the
     /// camera held to the zone.
-    void expectSettledIn(const std::string& zone, float boundsX)
+    void expectSettledIn(const std::string& zone, float boundsX, float width)
     {
         SCOPED_TRACE(zone);
         ASSERT_EQ(screens->getScreens().size(), 1u);
@@ -180,8 +180,8 @@ protected:
         EXPECT_EQ(session->getInt("stats.zones." + zone), 1);
         Rectangle2D* bounds = rendering->getCamera()->getBounds();
         EXPECT_FLOAT_EQ(bounds->_position->_xPos, boundsX);
-        EXPECT_FLOAT_EQ(bounds->_position->_yPos, 432.0f);
-        EXPECT_FLOAT_EQ(bounds->_width, 320.0f);
+        EXPECT_FLOAT_EQ(bounds->_position->_yPos, 416.0f);
+        EXPECT_FLOAT_EQ(bounds->_width, width);
     }
 
     TempDir tree;
@@ -192,12 +192,12 @@ TEST_F(LevelTravel, ThroughTheEdgesAndBackThenUpAtTheDoorIntoTheNextLevel)
 {
     for (int i = 0; i < 300 && screens->getScreens().size() > 1; ++i)
         frame(); // the level's intro
-    expectSettledIn("overworld.start_zone", 0.0f);
+    expectSettledIn("overworld.start_zone", 0.0f, 416.0f);
     Ref<GameScreen> first = screens->getScreens().front();
 
     ASSERT_TRUE(hold(VK_RIGHT, [&] { return session->getInt("stats.zones.overworld.zone_02"); }));
     frames(40); // the fade back in
-    expectSettledIn("overworld.zone_02", 336.0f);
+    expectSettledIn("overworld.zone_02", 512.0f, 544.0f);
     EXPECT_NE(entities->getEntityByTag("west_edge"), nullptr);
     EXPECT_EQ(entities->getEntityByTag("east_edge"), nullptr);
 
@@ -205,7 +205,7 @@ TEST_F(LevelTravel, ThroughTheEdgesAndBackThenUpAtTheDoorIntoTheNextLevel)
     session->setInt("player.can_enter_final_zone", 1);
     ASSERT_TRUE(hold(VK_LEFT, [&] { return entities->getEntityByTag("east_edge") != nullptr; }));
     frames(40);
-    expectSettledIn("overworld.start_zone", 0.0f);
+    expectSettledIn("overworld.start_zone", 0.0f, 416.0f);
     EXPECT_NEAR(playerX(), 150.0f, 8.0f);
 
     ASSERT_TRUE(hold(VK_LEFT, [&] { return playerX() < 120.0f; }));
@@ -217,7 +217,7 @@ TEST_F(LevelTravel, ThroughTheEdgesAndBackThenUpAtTheDoorIntoTheNextLevel)
     frames(60); // the new level's intro, then its time
     for (int i = 0; i < 300 && screens->getScreens().size() > 1; ++i)
         frame();
-    expectSettledIn("tower_of_doom.zone_01", 0.0f);
+    expectSettledIn("tower_of_doom.zone_01", 0.0f, 416.0f);
     EXPECT_EQ(session->getString("player.current_level"), "trevok.levels.tower_of_doom");
     EXPECT_EQ(session->getString("player.previous_level"), "trevok.levels.overworld");
     EXPECT_NE(entities->getEntityByTag("tower_flag"), nullptr);

@@ -20,6 +20,15 @@ using kxdrive::WinningRun;
 
 namespace {
 
+template <typename T>
+std::string lastOf(const std::vector<T>& all, size_t n)
+{
+    std::string out;
+    for (size_t i = all.size() > n ? all.size() - n : 0; i < all.size(); ++i)
+        out += (out.empty() ? "" : ", ") + ::testing::PrintToString(all[i]);
+    return out;
+}
+
 class PlayThrough : public HeadlessTest
 {
 protected:
@@ -47,8 +56,9 @@ TEST_F(PlayThrough, TheGameIsWonByKeysAlone)
     const std::string failed = run.play();
     EXPECT_EQ(run.runStatus, 0);
     ASSERT_EQ(failed, "")
-        << "reached: " << ::testing::PrintToString(run.reached) << "; the player at "
-        << run.pilot.x() << ", health "
+        << "the last steps reached: " << lastOf(run.reached, 6) << " (health "
+        << lastOf(run.healthAt, 6) << "); the last events " << lastOf(run.events, 6)
+        << "; the player at " << run.pilot.x() << ", " << run.pilot.y() << ", health "
         << (run.pilot.player() ? run.pilot.player()->getComponent<HealthComponent>()->current_health
                                : -1);
 
@@ -76,8 +86,19 @@ TEST_F(PlayThrough, TheGameIsWonByKeysAlone)
                                        shares._percentage(int(run.itemsAtVictory), 9) + ")");
     EXPECT_EQ(run.victoryLines[3], "Zones Explored: " + std::to_string(run.zonesAtVictory) + " (" +
                                        shares._percentage(int(run.zonesAtVictory), 22) + ")");
-    EXPECT_EQ(run.itemsAtVictory, 6) << "the shuriken, the double jump, the four artifacts";
-    EXPECT_EQ(run.zonesAtVictory, 3) << "two zones of the overworld, the tower's";
+    EXPECT_EQ(run.victoryLines[2], "Items Collected: 9 (100%)")
+        << "the shuriken, the double jump, three hearts, the four artifacts";
+    EXPECT_EQ(run.victoryLines[3], "Zones Explored: 22 (100%)")
+        << "the overworld's nine zones, the temple's six, the tower's seven";
+
+    // Every sound effect was asked for where it belongs (a sound resource
+    // loads on its first play, nothing else loads it).
+    std::vector<std::string> unheard;
+    for (const auto& [name, resource] : game->_resourceService->getManager()->_resources)
+        if ((name.rfind("trevok.sounds.", 0) == 0 || name.rfind("trevok.title.menu_", 0) == 0) &&
+            !resource->_isLoaded.load())
+            unheard.push_back(name);
+    EXPECT_TRUE(unheard.empty()) << ::testing::PrintToString(unheard);
 
     // The new game: the pedestals empty, the session fresh.
     TileMap* map = game->_mapHelperService->getCurrentTilemap();

@@ -13,11 +13,14 @@
 #include "game/systems/ScriptableDestroySystem.h"
 #include "game/systems/ScriptableEventSweeperSystem.h"
 #include "lisp/Krell.h"
+#include "platform/System.h"
 #include "platform/reflect/Registry.h"
 #include "scripting/ScriptWrapper.h"
 #include "support/GameServices.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace vt;
 using namespace kestrix;
@@ -144,6 +147,48 @@ TEST_F(ScriptedEntities, ADestroyedTargetIsNamedAsItWasWhenItFell)
     EXPECT_EQ(newcomer, victim) << "the pool gave the object out again";
     frames(3);
     EXPECT_EQ(log->lines, std::vector<std::string>{"watcher <- \"victim\""});
+}
+
+// The fixture's clock stands still, so only the interpreter's limits end
+// these scripts: each is reported, naming its entity (and event), and
+// skipped; the other entities' scripts and handlers go on.
+TEST_F(ScriptedEntities, ScriptsStoppedAtALimitAreSkippedAndTheOthersGoOn)
+{
+    std::vector<std::string> debug;
+    setDebugSink([&](const std::string& line) { debug.push_back(line); });
+    scripted("stuck", "(progn (define (kx-spin) (kx-spin)) (kx-spin))");
+    Entity* a = scripted("a", kReports);
+    Entity* spinner = scripted("spinner", "(add-event-listener %self% 'event-entity-damaged"
+                                          " '(progn (define (kx-spin) (kx-spin)) (kx-spin)))");
+    frame();
+    EXPECT_EQ(triggers(a), 1);
+    EXPECT_EQ(triggers(spinner), 1);
+    EXPECT_EQ(scripts->getLisp()->stackDepth(), 0u);
+
+    GameEvent::fireEvent("EVENT_ENTITY_DAMAGED", Ref<Object>(a));
+    frames(2);
+    setDebugSink(nullptr);
+    EXPECT_EQ(log->lines, std::vector<std::string>{"a <- \"a\""});
+    EXPECT_EQ(scripts->getProcessCount(), 0) << "the endless handler is gone";
+    const auto after = [&](const std::string& line) {
+        auto at = std::find(debug.begin(), debug.end(), line);
+        return at == debug.end() || at + 1 == debug.end() ? std::string("(missing)") : at[1];
+    };
+    const std::string limit = "Evaluation stopped: " + std::to_string(Krell::kStepLimit) +
+                              " steps without a pause (the step limit)";
+    EXPECT_EQ(after("Skipped the script of entity \"stuck\":"), limit);
+    const std::string handler =
+        "Skipped the script handler of event EVENT_ENTITY_DAMAGED of entity \"spinner\"";
+    auto line = std::find_if(debug.begin(), debug.end(),
+                             [&](const std::string& l) { return l.starts_with(handler); });
+    ASSERT_NE(line, debug.end());
+    EXPECT_EQ(after(*line), limit);
+
+    // Still in play: the next event reaches both again.
+    log->lines.clear();
+    GameEvent::fireEvent("EVENT_ENTITY_DAMAGED", Ref<Object>(a));
+    frames(2);
+    EXPECT_EQ(log->lines, std::vector<std::string>{"a <- \"a\""});
 }
 
 } // namespace

@@ -195,8 +195,8 @@ TEST_F(Title, CreditsRiseOnAClearedScreenUntilEscape)
     ASSERT_EQ(top(), "CreditsScreen");
     auto credits = cast<CreditsScreen>(Ref<Object>(screens->getScreens().back()));
     ASSERT_EQ(credits->_creditsText.size(), 18u);
-    EXPECT_EQ(credits->_creditsText[7]->getText(), "Ninja sprites by *Kestrix tools*");
-    EXPECT_EQ(credits->_creditsText[17]->getText(), "See README.md for full URL's");
+    EXPECT_EQ(credits->_creditsText[6]->getText(), "Pictures: palette-letter drawings");
+    EXPECT_EQ(credits->_creditsText[17]->getText(), "See data/CREDITS.md for how.");
     EXPECT_NEAR(credits->_creditsText[0]->getY(), 144.0f - 0.1f, 0.2f) << "one update so far";
     EXPECT_FLOAT_EQ(credits->_creditsText[1]->getY() - credits->_creditsText[0]->getY(), 12.0f);
     const float y = credits->_creditsText[0]->getY();

@@ -4,25 +4,26 @@
 #include "framework/EventService.h"
 #include "framework/GameKernel.h"
 #include "gfx/Graphics.h"
-#include "support/Headless.h"
-#include "gfx/cameras/RenderCamera.h"
 #include "gfx/SpriteRenderingService.h"
 #include "gfx/VirtualScreenResolution.h"
-#include "platform/media/Display.h"
-#include "platform/media/Input.h"
+#include "gfx/cameras/RenderCamera.h"
 #include "platform/Random.h"
 #include "platform/System.h"
+#include "platform/media/Display.h"
+#include "platform/media/Input.h"
 #include "platform/media/gfx/Draw.h"
 #include "platform/reflect/Registry.h"
 #include "platform/text/Text.h"
+#include "scripting/Register.h"
 #include "scripting/ResourceService.h"
 #include "scripting/ScriptEngineService.h"
-#include "scripting/Register.h"
 #include "scripting/actions/BackgroundActionsService.h"
 #include "scripting/actions/BorderedBoxRequest.h"
 #include "scripting/actions/FadeScreenAction.h"
 #include "scripting/actions/ShakeCameraAction.h"
 #include "scripting/actions/ShowMessageBoxAction.h"
+#include "support/GameServices.h"
+#include "support/Headless.h"
 
 #include <gtest/gtest.h>
 
@@ -113,8 +114,7 @@ protected:
     }
     void TearDown() override
     {
-        kernel->stop();
-        events->removeEventHandlers("EVENT_RESUME_PROCESS");
+        releaseServices(kernel.get());
         setDebugSink(nullptr);
         VirtualScreenResolution::getInstance()->_width = savedWidth;
         VirtualScreenResolution::getInstance()->_height = savedHeight;
@@ -295,27 +295,31 @@ TEST_F(Actions, AFadeWithoutEffectsGroupOnlyCountsTime)
 
 // --- Camera shake -------------------------------------------------------------------
 
-TEST_F(Actions, AShakeMovesTheCameraEachFrameForItsDuration)
+// The camera shakes about where it stood, within the intensity, and stands
+// there again when the shake ends, also under a behaviour that does not put
+// it back on its target every frame.
+TEST_F(Actions, AShakeMovesTheCameraEachFrameForItsDurationAndEndsWhereItBegan)
 {
-    Ref<RenderCamera> camera = RenderCamera::Create(440, 144, 0, 0);
+    Ref<RenderCamera> camera = RenderCamera::Create(440, 144, 100, 40);
     renderer->setCamera(camera);
     randomSeed(7);
     Ref<ShakeCameraAction> shake(new ShakeCameraAction());
     actions->pushAction(shake);
-    int frames = 0;
+    int frames = 0, moves = 0;
     float maxOffset = 0;
-    bool moved = false;
     while (actions->getActionCount() > 0 && frames < 1000) {
         float x = camera->getX(), y = camera->getY();
         actions->update(16);
         ++frames;
-        maxOffset =
-            std::max({maxOffset, std::fabs(camera->getX() - x), std::fabs(camera->getY() - y)});
-        moved = moved || camera->getX() != x || camera->getY() != y;
+        maxOffset = std::max(
+            {maxOffset, std::fabs(camera->getX() - 100.0f), std::fabs(camera->getY() - 40.0f)});
+        moves += camera->getX() != x || camera->getY() != y;
     }
     EXPECT_EQ(frames, 120);
-    EXPECT_TRUE(moved);
+    EXPECT_GT(moves, 100) << "a fresh offset every frame";
     EXPECT_LE(maxOffset, 2.0f);
+    EXPECT_NEAR(camera->getX(), 100.0f, 0.001f);
+    EXPECT_NEAR(camera->getY(), 40.0f, 0.001f);
 
     Ref<ShakeCameraAction> short_(new ShakeCameraAction());
     short_->setDuration(0.5f)->setIntensity(5.0f);
@@ -539,7 +543,7 @@ TEST_F(Actions, TheBoxBackgroundShrinksAboutItsCentreInsideANinePartFrame)
     box->setBackgroundColor(255, 0, 0)->setBackgroundAlpha(1.0f)->setBackgroundSize(0.5f);
     box->hideFrame();
     box->render(1.0, nullptr, 0);
-    auto at = [this](int x, int y) { return pixel(2 * x, 2 * y); };
+    auto at = [](int x, int y) { return pixel(2 * x, 2 * y); };
     // The 40 x 20 inside at (11, 11) shrinks to 20 x 10 at (21, 16).
     EXPECT_EQ(at(21, 16), 0xFF0000u);
     EXPECT_EQ(at(40, 25), 0xFF0000u);

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Builds the levels' binary maps, the XML tile sets, every resource file and
-the level previews from the text sources in tools/maps/ and the asset tables.
+"""Builds the levels' binary maps, their zones and entity files, the XML tile
+sets, every resource file and the level previews from the text sources in
+tools/maps/ and the asset tables.
 
 usage: build.py [OUTDIR [PREVIEWDIR]]
 OUTDIR defaults to data/resource_db of the repository, PREVIEWDIR to
@@ -19,8 +20,7 @@ import maplib  # noqa: E402
 import checks  # noqa: E402
 import preview  # noqa: E402
 import resources  # noqa: E402
-
-TABLES = {"overworld": "overworld.txt", "tower": "tower.txt"}
+import world  # noqa: E402
 
 
 def write(path, data):
@@ -29,37 +29,68 @@ def write(path, data):
         f.write(data if isinstance(data, bytes) else data.encode("latin-1"))
 
 
+def tile_tables():
+    tables = {}
+    for name in sorted(os.listdir(os.path.join(HERE, "tilesets"))):
+        if name.endswith(".txt"):
+            path = os.path.join(HERE, "tilesets", name)
+            strip = name[:-4]
+            tables[strip] = maplib.TileSetTable(path, maplib.strip_frames(strip))
+    return tables
+
+
+def load_world(tables):
+    """Every level source, laid out, with its zones numbered; (level, cells, table)."""
+    out = []
+    for name in sorted(os.listdir(os.path.join(HERE, "levels"))):
+        if not name.endswith(".txt"):
+            continue
+        level = world.Level(os.path.join(HERE, "levels", name))
+        table = tables[level.header["strip"]]
+        cells = level.build(table.frames)
+        for number, zone in enumerate(level.zones, 1):
+            zone.id = number
+        level.header["zones"] = "%s/zones.vask" % level.dir
+        level.preview_name = name[:-4]
+        out.append((level, cells, table))
+    return out
+
+
 def main(argv):
     default_out = os.path.join(ROOT, "data", "resource_db")
     outdir = os.path.abspath(argv[1]) if len(argv) > 1 else default_out
     previews = os.path.abspath(argv[2]) if len(argv) > 2 else (
         os.path.join(HERE, "previews") if outdir == default_out else os.path.join(outdir, "_previews"))
 
-    tables = {}
-    for strip, name in sorted(TABLES.items()):
-        table = maplib.TileSetTable(os.path.join(HERE, "tilesets", name), maplib.strip_frames(strip))
-        tables[strip] = table
+    tables = tile_tables()
+    for strip, table in sorted(tables.items()):
         write(os.path.join(outdir, "tilesets", table.name + "_tileset.xml"), table.xml())
 
-    levels = []
-    for name in sorted(os.listdir(os.path.join(HERE, "levels"))):
-        if not name.endswith(".txt"):
-            continue
-        level = maplib.Level(os.path.join(HERE, "levels", name))
-        table = tables[level.header["strip"]]
-        cells = level.cells(table.frames)
-        zones_path = os.path.join(ROOT, "data", "resource_db", "levels", level.header["zones"])
-        checks.check_level(level, cells, table, zones_path)
+    built = load_world(tables)
+    levels = [level for level, _, _ in built]
+    templates = world.read_templates(os.path.join(ROOT, "data", "content_db"))
+    entities = {}
+    for level, cells, table in built:
+        checks.check_level(level, cells, table)
+        base = os.path.join(outdir, "levels")
+        write(os.path.join(base, level.header["zones"]), world.zones_file(level))
+        for zone in level.zones:
+            entities[zone.tag] = world.zone_entities(levels, level, zone, templates, table.frames)
+            write(os.path.join(base, zone.entities_file), world.entities_file(level, zone, entities[zone.tag]))
         map_file = level.header["map"].split(".")[-1] + ".vm"
-        write(os.path.join(outdir, "tilesets", map_file), maplib.vm_bytes(level.width, level.height, cells))
+        w, h = level.size()
+        write(os.path.join(outdir, "tilesets", map_file), maplib.vm_bytes(w, h, cells))
+        level.map_file = map_file
+    for level, cells, table in built:
         strip_png = os.path.join(ROOT, "data", "resource_db", table.strip)
-        write(os.path.join(previews, name[:-4] + ".png"),
-              preview.render(level, cells, strip_png, zones_path, table))
-        levels.append((level, map_file))
+        write(os.path.join(previews, level.preview_name + ".png"),
+              preview.render(level, cells, strip_png, table, entities, templates))
+    write(os.path.join(previews, "world.png"), preview.world_map(built, entities))
 
-    for category, text in sorted(resources.resource_files(tables, levels).items()):
+    for category, text in sorted(resources.resource_files(tables, [(l, l.map_file) for l in levels]).items()):
         write(os.path.join(outdir, category, "resources.vask"), text)
-    print("built %d tile sets, %d levels and their resource files into %s" % (len(tables), len(levels), outdir))
+    print("built %d tile sets, %d levels, %d zones and their files into %s"
+          % (len(tables), len(levels), sum(len(l.zones) for l in levels), outdir))
 
 
 if __name__ == "__main__":

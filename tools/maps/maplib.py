@@ -1,10 +1,9 @@
-"""Level sources, tile-set tables and the formats the game reads.
+"""Tile-set tables and the formats the game reads (the level sources are
+world.py's).
 
-A level source (levels/<level>.txt) holds a header of `key value` lines, a
-legend from characters to tile names of its strip, and three equal layer
-grids; a cell holds the tile's frame + 1, 0 for empty. A tile-set table
-(tilesets/<strip>.txt) gives each tile's collision flags, alpha and meta,
-and the animated tiles.
+A tile-set table (tilesets/<strip>.txt) gives each tile's collision flags,
+alpha and meta, and the animated tiles. A map cell holds its tile's frame +
+1, 0 for empty.
 """
 import os
 import re
@@ -102,86 +101,7 @@ class TileSetTable:
         return "\n".join(out) + "\n"
 
 
-# --- Level sources -------------------------------------------------------------------
-
-class Level:
-    HEADER_KEYS = ("level", "title", "music", "map", "tileset", "image", "background", "zones",
-                   "start_zone", "strip", "size")
-
-    def __init__(self, path):
-        self.path = path
-        self.header = {}
-        self.legend = {}
-        self.layers = []
-        self._read()
-
-    def _read(self):
-        section, rows = "header", None
-        for number, raw in enumerate(open(self.path), 1):
-            line = raw.rstrip("\n")
-            if line.startswith("#"):
-                continue
-            if section == "header":
-                if not line.strip():
-                    continue
-                if line == "legend":
-                    section = "legend"
-                    continue
-                key, _, value = line.partition(" ")
-                if key not in self.HEADER_KEYS:
-                    raise SourceError(self.path, number, 1, "unknown header key " + key)
-                self.header[key] = value.strip()
-            elif line.startswith("layer "):
-                section = "layer"
-                rows = []
-                self.layers.append((number, rows))
-            elif section == "legend":
-                if not line.strip():
-                    continue
-                if len(line) < 3 or line[1] != " ":
-                    raise SourceError(self.path, number, 1, "a legend line is a character, a space and a tile name")
-                self.legend[line[0]] = (line[2:].strip(), number)
-            else:
-                rows.append((number, line))
-        width, height = (int(v) for v in self.header.get("size", "0 0").split())
-        self.width, self.height = width, height
-        if len(self.layers) != 3:
-            raise SourceError(self.path, self.layers[-1][0] if self.layers else 1, 1,
-                              "a level has three layers, not %d" % len(self.layers))
-        for start, rows in self.layers:
-            if len(rows) != height:
-                raise SourceError(self.path, start, 1, "a layer has %d rows, not %d" % (len(rows), height))
-            for number, row in rows:
-                if len(row) != width:
-                    raise SourceError(self.path, number, min(len(row), width) + 1,
-                                      "a row has %d cells, not %d" % (len(row), width))
-
-    def cells(self, frames):
-        """[layer][row][column] -> map value (frame + 1, 0 for empty)."""
-        values = {}
-        for ch, (name, number) in self.legend.items():
-            if name == "empty":
-                values[ch] = 0
-            elif name in frames:
-                values[ch] = frames.index(name) + 1
-            else:
-                raise SourceError(self.path, number, 3, "unknown tile " + name)
-        out = []
-        for _, rows in self.layers:
-            grid = []
-            for number, row in rows:
-                line = []
-                for column, ch in enumerate(row, 1):
-                    if ch not in values:
-                        raise SourceError(self.path, number, column, "unknown character %r" % ch)
-                    line.append(values[ch])
-                grid.append(line)
-            out.append(grid)
-        return out
-
-    def row_line(self, layer, row):
-        return self.layers[layer][1][row][0]
-
+# --- Maps --------------------------------------------------------------------------------
 
 def vm_bytes(width, height, layers):
     """A tile map as the binary reader takes it: "VM", width, height, layer
@@ -211,6 +131,11 @@ def vask_groups(text):
         k += 1
         while k < len(text):
             c = text[k]
+            if text.startswith("[[", k):  # a script's source, up to its "]]"
+                end = text.index("]]", k + 2)
+                cur += text[k + 2:end]
+                k = end + 2
+                continue
             if c == "[":
                 child, k = group(k)
                 children.append(child)
@@ -243,10 +168,3 @@ def meta(ident):
         key, _, value = part.strip().partition(":")
         out[key.strip()] = value.strip()
     return out
-
-
-def component(entity, name):
-    for ident, fields, _ in entity[2]:
-        if ident == name:
-            return fields
-    return None

@@ -69,7 +69,9 @@ def _frame_tables(images):
             "", "The overworld's artifact tiles are frames 63 to 66 (earth, fire, water, wind), that is the",
             "map values 64 to 67 that the gameplay screen writes on layer 1, row 30, columns 4 to 7;",
             "frame 67 is the empty pedestal to put there in the map. Animated tiles: water surface",
-            "(4 frames), waterfall (2), lava surface in the tower (4) and the tower torch (3)."]
+            "(4 frames), waterfall (2), lava surface in the tower (4), the torches of the tower and the",
+            "temple (3 each). The doorways (temple_arch_*, arch_*, door_*) are 2 x 2 tiles: top left,",
+            "top right, bottom left, bottom right."]
     return out
 
 

@@ -4,6 +4,7 @@ is never drawn by the map layers, so it stays empty.
 Ground and stone pieces come from one drawn texture each; their outlines are
 added here so that the nine pieces of a block always agree with each other.
 """
+from . import arches
 from .grid import Grid, ImageSpec, load_defs
 
 
@@ -116,6 +117,11 @@ def overworld():
         t.blit(core["setting"].copy().blit(core[a + "_core"], 0, 0).shift(0, -3), 0, 0)
         f.append((a + "_artifact", t))
     f.append(("pedestal_empty", ped))
+    # The way into the earth temple: its own sandstone arch, grown over outside.
+    door = arches.doorway("Y", "T", "t", "E", key=("D", "L"), growth=d["temple_arch_growth"])
+    f += list(zip(["temple_arch_tl", "temple_arch_tr", "temple_arch_bl", "temple_arch_br"], arches.quarters(door)))
+    f.append(("stone_back", d["stone"].recolor({"z": "g", "A": "a", "G": "x", "a": "K"})))
+    f += _switch_tiles()
     return _spec("tilesets/overworld_tiles.png", "trevok.tilesets.overworld_image",
                  "tile image of the overworld (tileset_image of the level)", f)
 
@@ -137,7 +143,10 @@ def tower():
         r.put(15, y, "k")
         s.put(0, y, "k")
         s.put(15, y, "k")
-    f += [("ledge_l", l), ("ledge_m", ledge), ("ledge_r", r), ("ledge_single", s)]
+    # Every tower ledge juts from the hall's back wall: drawn on it, it leaves
+    # no hole in the wall around its thin plank.
+    f += [(n, _over(d["wall_back"], g)) for n, g in
+          (("ledge_l", l), ("ledge_m", ledge), ("ledge_r", r), ("ledge_single", s))]
     back = d["wall_back"]
     f += [("wall_back", back), ("wall_back_moss", back.copy().blit(d["moss_back"], 0, 0)),
           ("window_top", d["window_top"]), ("window_bottom", d["window_bottom"]),
@@ -152,9 +161,74 @@ def tower():
     f += [("chain", d["chain"]), ("torch0", d["torch0"]), ("torch1", d["torch1"]), ("torch2", d["torch2"]),
           ("banner_top", d["banner_top"]), ("banner_bottom", d["banner_bottom"]), ("skulls", d["skulls"]),
           ("iron_crate", d["iron_crate"]), ("grate", d["grate"]), ("bones", d["bones"])]
+    door = arches.stairs(arches.doorway("z", "A", "a", "x"))
+    f += list(zip(["door_tl", "door_tr", "door_bl", "door_br"], arches.quarters(door)))
     return _spec("tilesets/tower_tiles.png", "trevok.tilesets.tower_of_doom_image",
                  "tile image of the tower of doom (tileset_image of the level)", f)
 
 
+def _over(back, top):
+    """A tile drawn over a back wall."""
+    return back.copy().blit(top, 0, 0)
+
+
+def _switch_tiles():
+    """switch_off and switch_on: the switch picture's two frames as tiles, for
+    a switch the map draws and a script lights (its entity has only a box)."""
+    from .grid import ART_DIR, parse_art
+    import os
+    image = parse_art(os.path.join(ART_DIR, "switch.txt"))[0][0]
+    frames = dict(image.frames)
+    return [("switch_off", frames["dim"].copy()), ("switch_on", frames["lit"].copy())]
+
+
+def _ledges(ledge):
+    """ledge_l, ledge_m, ledge_r and ledge_single: the ends get an outline."""
+    l, r, s = ledge.copy(), ledge.copy(), ledge.copy()
+    for y in range(0, 6):
+        for g, xs in ((l, (0,)), (r, (15,)), (s, (0, 15))):
+            for x in xs:
+                g.put(x, y, "k")
+    return [l, ledge, r, s]
+
+
+def temple():
+    d = load_defs("tiles_temple.txt")
+    ow = load_defs("tiles_overworld.txt")
+    tw = load_defs("tiles_tower.txt")
+    f = [("empty", Grid.blank(16, 16))]
+    names = ["tblock_tl", "tblock_t", "tblock_tr", "tblock_l", "tblock", "tblock_r", "tblock_bl", "tblock_b",
+             "tblock_br"]
+    f += list(zip(names, nine(d["tblock"], line="k", shade="t")))
+    f += [("tblock_single", edged(d["tblock"], top=True, left=True, right=True, bottom=True, shade="t")),
+          ("tblock_carved", d["tblock_carved"]), ("tblock_cracked", d["tblock_cracked"])]
+    f += [("earth_t", edged(d["earth"], top=True, cap=d["earth_cap"])), ("earth", d["earth"])]
+    # Ledges, planks and the bridge stand before the temple's back wall.
+    f += [(n, _over(d["back"], g)) for n, g in zip(["ledge_l", "ledge_m", "ledge_r", "ledge_single"],
+                                                   _ledges(d["ledge"]))]
+    f += [(n, _over(d["back"], g)) for n, g in zip(["plank_l", "plank_m", "plank_r"], _ledges(d["plank"])[:3])]
+    f += [("bridge", _over(d["back"], d["bridge"]))]
+    back = d["back"]
+    f += [("back", back), ("back_moss", back.copy().blit(d["moss_back"], 0, 0)),
+          ("back_glyph", back.copy().blit(d["glyph_back"], 0, 2)),
+          ("back_crack", back.copy().blit(d["crack_back"], 0, 0))]
+    f += [("roots_top", d["roots_top"]), ("roots", d["roots"]), ("vine", ow["vine"])]
+    f += [("torch%d" % i, d["torch%d" % i]) for i in range(3)]
+    f += [("pillar_top", d["pillar_top"]), ("pillar", d["pillar"]), ("pillar_base", d["pillar_top"].flipv()),
+          ("idol", d["idol"]), ("urn", d["urn"]), ("bones", tw["bones"])]
+    f += [("spikes", d["spikes"])]
+    # Still water under the earth: the overworld's surface, a shade deeper.
+    deeper = {"C": "c", "c": "B", "B": "b", "b": "N"}
+    w = ow["water_top0"].recolor(deeper)
+    f += [("water_top%d" % i, roll(w, 4 * i, 0)) for i in range(4)]
+    f += [("water_deep", ow["water_deep"].recolor(deeper))]
+    arch = arches.doorway("Y", "T", "t", "E", key=("D", "L"))
+    f += list(zip(["arch_tl", "arch_tr", "arch_bl", "arch_br"], arches.quarters(arch)))
+    f += [("shrine", d["shrine"])]
+    f += [(n, _over(back, g)) for n, g in _switch_tiles()]
+    return _spec("tilesets/earth_temple_tiles.png", "trevok.tilesets.earth_temple_image",
+                 "tile image of the earth temple (tileset_image of the level)", f)
+
+
 def images():
-    return [overworld(), tower()]
+    return [overworld(), tower(), temple()]
