@@ -21,9 +21,26 @@ Ref<EntityTemplate> EntityTemplate::clone() const
     Ref<EntityTemplate> copy = Create(_name, _description, _inherits);
     copy->_category = _category;
     copy->_tags = _tags;
+    copy->_sourceFile = _sourceFile;
+    copy->_sourceLine = _sourceLine;
     for (const Ref<ComponentTemplate>& component : _componentTemplatesList)
         copy->addComponentTemplate(component->clone());
     return copy;
+}
+
+EntityTemplate* EntityTemplate::setSource(const std::string& file, int line)
+{
+    _sourceFile = file;
+    _sourceLine = line;
+    return this;
+}
+
+std::string EntityTemplate::describeSource() const
+{
+    if (_sourceFile.empty())
+        return "";
+    return _sourceLine > 0 ? "file " + _sourceFile + ", line " + intToText(_sourceLine)
+                           : "file " + _sourceFile;
 }
 
 std::string EntityTemplate::getIdentifier() const

@@ -47,6 +47,16 @@ public:
     /// The template as text; written to `fileName` (replaced) unless "".
     std::string _dump(const std::string& fileName) const;
 
+    /// Where the template was read: the file (or URL) and the line its group
+    /// begins on; "" and 0 where it was not read from a file or the reader
+    /// does not know.
+    [[nodiscard]] const std::string& getSourceFile() const noexcept { return _sourceFile; }
+    [[nodiscard]] int getSourceLine() const noexcept { return _sourceLine; }
+    EntityTemplate* setSource(const std::string& file, int line);
+    /// "file F, line L", "file F" without a line, or "" without a file: for
+    /// messages that say where bad data stands.
+    [[nodiscard]] std::string describeSource() const;
+
     std::string _name;
     std::string _description;
     std::string _inherits;
@@ -54,6 +64,8 @@ public:
     std::vector<std::string> _tags;
     std::map<std::string, Ref<ComponentTemplate>> _componentTemplates;
     std::vector<Ref<ComponentTemplate>> _componentTemplatesList;
+    std::string _sourceFile;
+    int _sourceLine = 0;
 };
 
 } // namespace vt

@@ -40,11 +40,13 @@ void VaskContentDbSerializer::applyComponentGroup(ComponentTemplate& component,
 }
 
 // One template from its group; children naming no known schema are skipped.
-static Ref<EntityTemplate> buildTemplate(ContentDb& db, const VaskGroup& group)
+static Ref<EntityTemplate> buildTemplate(ContentDb& db, const VaskGroup& group,
+                                         const std::string& sourceName)
 {
     Ref<EntityTemplate> t = EntityTemplate::Create(
         group.getIdentifier(), group.getFieldString("doc"), group.getFieldString("specializes"));
     t->setCategory(group.getFieldString("category_name"));
+    t->setSource(sourceName, 0);
     for (const Ref<VaskGroup>& child : group.children()) {
         Ref<ComponentSchema> schema = db.getComponentSchema(child->getIdentifier());
         if (!schema)
@@ -54,6 +56,18 @@ static Ref<EntityTemplate> buildTemplate(ContentDb& db, const VaskGroup& group)
         t->addComponentTemplate(component);
     }
     return t;
+}
+
+// The file or URL a document was read from, its password hidden; "" for a
+// stream or a document given as text.
+static std::string sourceNameOf(const Ref<Object>& source)
+{
+    if (!dynamic_cast<const StringObject*>(source.get()))
+        return "";
+    const std::string text = textOf(source);
+    if (text.find('[') != std::string::npos || text.find('\n') != std::string::npos)
+        return ""; // the document itself
+    return ZipHelper::hidePassword(text);
 }
 
 static Ref<VaskFile> loadDocument(const Ref<Object>& source)
@@ -69,14 +83,15 @@ int VaskContentDbSerializer::Load(ContentDb* db, const Ref<Object>& source)
     requireDatabase(db);
     Ref<VaskFile> file = loadDocument(source);
     for (const Ref<VaskGroup>& group : file->getNodes("[t:template]"))
-        db->registerGameObjectTemplate(buildTemplate(*db, *group));
+        db->registerGameObjectTemplate(buildTemplate(*db, *group, sourceNameOf(source)));
     return 0;
 }
 
 // An instance: a clone of its template under the group's name, with the
 // group's component values laid over it. A component the template lacks
 // is added holding only the values given.
-static Ref<EntityTemplate> buildInstance(ContentDb& db, const VaskGroup& group)
+static Ref<EntityTemplate> buildInstance(ContentDb& db, const VaskGroup& group,
+                                         const std::string& sourceName)
 {
     std::string parentName = group.getFieldString("specializes");
     if (parentName.empty())
@@ -87,6 +102,7 @@ static Ref<EntityTemplate> buildInstance(ContentDb& db, const VaskGroup& group)
     Ref<EntityTemplate> instance = parent->clone();
     instance->_name = group.getIdentifier();
     instance->_inherits = parentName;
+    instance->setSource(sourceName, 0);
     for (const Ref<VaskGroup>& child : group.children()) {
         Ref<ComponentSchema> schema = db.getComponentSchema(child->getIdentifier());
         if (!schema)
@@ -110,7 +126,7 @@ std::vector<Ref<EntityTemplate>> VaskContentDbSerializer::loadEntities(ContentDb
     if (!file)
         return instances;
     for (const Ref<VaskGroup>& group : file->getNodes("[t:entity]"))
-        instances.push_back(buildInstance(*db, *group));
+        instances.push_back(buildInstance(*db, *group, sourceNameOf(source)));
     return instances;
 }
 
