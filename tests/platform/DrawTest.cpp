@@ -220,6 +220,53 @@ TEST_F(Draw2D, VirtualResolutionScalesOntoTheWindow)
     EXPECT_EQ(picture(0, 0, 8, 1), (Rows{"....##.."}));
 }
 
+// A scaled copy that crosses the window's edge takes another way through
+// the software renderer than one inside it: both land the same pixels,
+// whatever the blend, the alpha and an odd window offset.
+TEST_F(Draw2D, AScaledImageAcrossTheEdgeLandsThePixelsItLandsInside)
+{
+    openDisplay(40, 20, 20, 10);
+    Ref<Image> image = Image::fromPixmap(
+        *pixmapFrom({"rgbwk", "g.hbr", "kwrgb"},
+                    "r=FF0000 g=00FF00 b=0000FF w=FFFFFF k=101010 .=00000000 h=80FF8040"),
+        0);
+    auto window = [] { return Display::readPixels(0, 0, 40, 20); };
+    for (int mode : {BLEND_MASK, BLEND_ALPHA, BLEND_LIGHT}) {
+        for (auto [x, y] :
+             {std::pair{-1.5f, 1.0f}, std::pair{17.5f, 8.5f}, std::pair{-2.0f, -1.5f}}) {
+            Draw::setBlend(mode);
+            Draw::setAlpha(0.75f);
+            Draw::setColor(255, 200, 100);
+            fill(90, 90, 90);
+            Draw::image(*image, x, y);
+            const std::vector<uint32_t> across = window();
+            // The same draw ten and four virtual pixels on, inside the window
+            // where it crosses nothing it crossed before.
+            const float dx = x < 5 ? 10.0f : -10.0f, dy = y < 5 ? 4.0f : -4.0f;
+            fill(90, 90, 90);
+            Draw::image(*image, x + dx, y + dy);
+            const std::vector<uint32_t> inside = window();
+            for (int wy = 0; wy < 20; ++wy)
+                for (int wx = 0; wx < 40; ++wx) {
+                    const int ix = wx + int(dx * 2), iy = wy + int(dy * 2);
+                    if (ix < 0 || ix >= 40 || iy < 0 || iy >= 20)
+                        continue;
+                    ASSERT_EQ(across[size_t(wy * 40 + wx)], inside[size_t(iy * 40 + ix)])
+                        << "blend " << mode << " at " << x << ", " << y << ": window pixel " << wx
+                        << ", " << wy;
+                }
+        }
+    }
+    // New pixels show across the edge too.
+    Draw::resetState();
+    Ref<Pixmap> pixels = image->lock(0);
+    pixels->writePixel(4, 0, 0xFF00FFFF);
+    image->unlock(0);
+    fill(0, 0, 0);
+    Draw::image(*image, -1.0f, 0.0f);
+    EXPECT_EQ(pixel(6, 0), 0x00FFFFu);
+}
+
 TEST_F(Draw2D, ImageChangedThroughItsPixmapIsDrawnAnew)
 {
     openDisplay(2, 1);

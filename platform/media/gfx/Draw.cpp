@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace vt {
 
@@ -20,6 +21,22 @@ float g_virtualHeight = 0;
 // cost nothing per draw.
 bool g_clipValid = false;
 SDL_Rect g_clip{};
+
+// The software renderer scales a copy that crosses the target's edge
+// through a scratch surface made and freed on every such draw (most of a
+// headless frame's time, and under the address sanitizer a fresh mapping
+// each time); such copies take a texture blown up by whole factors once
+// and draw it unscaled, which lands the same pixels.
+bool g_softwareRenderer = false;
+constexpr int kMaxBlowUp = 4;
+
+/// The image frame a draw takes its texture from, for its blown-up form.
+struct DrawSource
+{
+    const Image* image = nullptr;
+    int frame = 0;
+    bool alphaTest = false;
+};
 
 float windowWidth()
 {
@@ -110,8 +127,36 @@ struct Transform
 /// with the state's scale and rotation. An opaque texture drawn at full
 /// alpha is copied without blending: the same pixels, and the software
 /// renderer copies far faster than it blends.
+// The blown-up texture and where to draw it for a copy of `dst` that the
+// software renderer would scale through a scratch surface; Null otherwise.
+SDL_Texture* blownUp(const DrawSource& source, int w, int h, const SDL_FRect& dst, SDL_FRect& at)
+{
+    SDL_Renderer* r = sdl::renderer();
+    if (!g_softwareRenderer || !source.image || SDL_GetRenderTarget(r))
+        return nullptr;
+    float rx = 1, ry = 1;
+    SDL_RenderGetScale(r, &rx, &ry);
+    // The window rectangle as the renderer works it out.
+    const int x = int(dst.x * rx), y = int(dst.y * ry), width = int(dst.w * rx),
+              height = int(dst.h * ry);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(r, &outW, &outH);
+    const bool inside = x >= 0 && y >= 0 && x + width <= outW && y + height <= outH;
+    if (inside || (width == w && height == h) || w <= 0 || h <= 0 || width % w || height % h)
+        return nullptr;
+    const int kx = width / w, ky = height / h;
+    if (kx < 1 || ky < 1 || kx > kMaxBlowUp || ky > kMaxBlowUp)
+        return nullptr;
+    at = SDL_FRect{float(x) / rx, float(y) / ry, float(width) / rx, float(height) / ry};
+    if (int(at.x * rx) != x || int(at.y * ry) != y || int(at.w * rx) != width ||
+        int(at.h * ry) != height)
+        return nullptr;
+    return source.image->textures().getScaled(*source.image, source.frame, source.alphaTest, kx,
+                                              ky);
+}
+
 void drawTexture(SDL_Texture* tex, int w, int h, float ax, float ay, float hx, float hy,
-                 bool opaque)
+                 bool opaque, const DrawSource& source = {})
 {
     float sx = g_state.scaleX, sy = g_state.scaleY;
     float left = sx >= 0 ? -hx * sx : sx * (float(w) - hx);
@@ -119,16 +164,20 @@ void drawTexture(SDL_Texture* tex, int w, int h, float ax, float ay, float hx, f
     SDL_FRect dst{ax + left, ay + top, std::fabs(sx) * float(w), std::fabs(sy) * float(h)};
     SDL_FPoint centre{-left, -top};
     int flip = (sx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sy < 0 ? SDL_FLIP_VERTICAL : 0);
+    // The plain copy where it does the same: the software renderer's
+    // rotating path copies each texture through a scratch surface first.
+    const bool plain = flip == 0 && g_state.rotation == 0.0f;
+    SDL_FRect at = dst;
+    if (SDL_Texture* big = plain ? blownUp(source, w, h, dst, at) : nullptr)
+        tex = big;
     const bool copies = opaque && (g_state.blend == BLEND_ALPHA || g_state.blend == BLEND_MASK) &&
                         alphaByte() == 255;
     SDL_SetTextureBlendMode(tex, copies ? SDL_BLENDMODE_NONE : sdlBlend(g_state.blend));
     SDL_SetTextureColorMod(tex, Uint8(g_state.colorR), Uint8(g_state.colorG),
                            Uint8(g_state.colorB));
     SDL_SetTextureAlphaMod(tex, alphaByte());
-    // The plain copy where it does the same: the software renderer's
-    // rotating path copies each texture through a scratch surface first.
-    if (flip == 0 && g_state.rotation == 0.0f)
-        SDL_RenderCopyF(sdl::renderer(), tex, nullptr, &dst);
+    if (plain)
+        SDL_RenderCopyF(sdl::renderer(), tex, nullptr, &at);
     else
         SDL_RenderCopyExF(sdl::renderer(), tex, nullptr, &dst, double(g_state.rotation), &centre,
                           SDL_RendererFlip(flip));
@@ -155,6 +204,9 @@ namespace sdl {
 void onRendererCreated()
 {
     markMainThread();
+    SDL_RendererInfo info{};
+    g_softwareRenderer = SDL_GetRendererInfo(sdl::renderer(), &info) == 0 && info.name &&
+                         std::string(info.name) == "software";
     applyScale();
     g_state.viewportX = 0;
     g_state.viewportY = 0;
@@ -340,11 +392,13 @@ void Draw::image(const Image& image, float x, float y, int frame)
     if (!beginDraw())
         return;
     bool opaque = false;
-    SDL_Texture* tex = image.textures().get(image, frame, g_state.blend == BLEND_MASK, &opaque);
+    const bool alphaTest = g_state.blend == BLEND_MASK;
+    SDL_Texture* tex = image.textures().get(image, frame, alphaTest, &opaque);
     if (!tex)
         return;
     drawTexture(tex, image.width(), image.height(), x + g_state.originX, y + g_state.originY,
-                image.handleX() + g_state.handleX, image.handleY() + g_state.handleY, opaque);
+                image.handleX() + g_state.handleX, image.handleY() + g_state.handleY, opaque,
+                DrawSource{&image, frame, alphaTest});
 }
 
 void Draw::rect(float x, float y, float width, float height)

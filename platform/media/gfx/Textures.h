@@ -25,6 +25,11 @@ struct ImageTextures
         SDL_Texture* cut = nullptr;
         bool opaque = false; // every pixel's alpha 255
         bool dirty = true;
+        /// The frame blown up by whole factors (see getScaled), and its cut
+        /// form; made on demand, dropped with the frame's other textures.
+        SDL_Texture* scaled = nullptr;
+        SDL_Texture* scaledCut = nullptr;
+        int scaledX = 0, scaledY = 0;
     };
 
     ImageTextures() = default;
@@ -35,6 +40,10 @@ struct ImageTextures
     /// The texture of a frame for drawing; Null when it cannot be made.
     /// `opaque`, when given, tells whether every pixel of it is opaque.
     SDL_Texture* get(const Image& image, int frame, bool alphaTest, bool* opaque = nullptr);
+    /// The frame's texture with each pixel repeated kx times across and ky
+    /// times down, as a nearest-neighbour scale by those whole factors
+    /// draws it; Null when it cannot be made.
+    SDL_Texture* getScaled(const Image& image, int frame, bool alphaTest, int kx, int ky);
     void invalidate(int frame);
 
     std::vector<Frame> frames;
@@ -42,6 +51,7 @@ struct ImageTextures
 
 private:
     void releaseAll();
+    void releaseScaled(Frame& f);
 };
 
 /// Makes the calling thread the one that owns the renderer.
