@@ -1,5 +1,6 @@
 #include "gfx/ClippedRenderGroup.h"
 
+#include "gfx/ClampToInt.h"
 #include "platform/media/gfx/Draw.h"
 
 namespace vt {
@@ -29,8 +30,8 @@ void ClippedRenderGroup::render(double tween, AbstractRenderCamera* camera, int 
     int vx, vy, vw, vh;
     Draw::getViewport(vx, vy, vw, vh);
     const Rectangle2D& box = *_boundingBox;
-    Draw::setViewport(int(getX() + box.getX()), int(getY() + box.getY()), int(box.getWidth()),
-                      int(box.getHeight()));
+    Draw::setViewport(clampToInt(getX() + box.getX()), clampToInt(getY() + box.getY()),
+                      clampToInt(box.getWidth()), clampToInt(box.getHeight()));
     renderItems(tween, camera, noCamera);
     Draw::setViewport(vx, vy, vw, vh);
 }

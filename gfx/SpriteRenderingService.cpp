@@ -1,5 +1,7 @@
 #include "gfx/SpriteRenderingService.h"
 
+#include "gfx/ClampToInt.h"
+
 namespace vt {
 
 SpriteRenderingService::SpriteRenderingService() : _renderer(make<RenderQueue>()) {}
@@ -7,7 +9,7 @@ SpriteRenderingService::SpriteRenderingService() : _renderer(make<RenderQueue>()
 void SpriteRenderingService::setCameraPosition(float x, float y)
 {
     if (RenderCamera* camera = _renderer->getCamera())
-        camera->setPosition(int(x), int(y));
+        camera->setPosition(clampToInt(x), clampToInt(y));
 }
 
 void SpriteRenderingService::setCamera(const Ref<RenderCamera>& camera)

@@ -1,6 +1,7 @@
 #include "game/screens/GameplayLoadingScreen.h"
 
 #include "content/ContentDb.h"
+#include "game/DataLimits.h"
 #include "game/screens/GameplayScreen.h"
 #include "platform/System.h"
 #include "platform/Time.h"
@@ -75,7 +76,8 @@ Ref<Object> GameplayLoadingScreen::backgroundLoader(const Ref<Object>& data)
 void GameplayLoadingScreen::enterLevel()
 {
     setText("content_db");
-    if (_contentService->getContentDb()->countObjectTemplates() == 0) {
+    const bool fresh = _contentService->getContentDb()->countObjectTemplates() == 0;
+    if (fresh) {
         _contentService->addComponentsFile("data/content_db/components.vask");
         _contentService->addTemplateDirectory("data/content_db/");
         _contentService->loadContent();
@@ -84,6 +86,9 @@ void GameplayLoadingScreen::enterLevel()
     setText("resource_db");
     for (const std::string& category : categories())
         loadResourceFile(category, 0.04f, "");
+    // Checked once the resources are known: templates name sprites.
+    if (fresh)
+        datalimits::checkContent(*_contentService->getContentDb(), _resourceService->getManager());
     setText("Audio");
     setText("Loading complete");
     setProgress(1.0f);

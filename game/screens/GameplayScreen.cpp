@@ -10,6 +10,7 @@
 #include "entities/InitializerEntityProcessingSystem.h"
 #include "entities/World.h"
 #include "framework/GameEvent.h"
+#include "game/DataLimits.h"
 #include "game/screens/GameOverOverlay.h"
 #include "game/screens/LevelIntroOverlay.h"
 #include "game/screens/VictoryOverlay.h"
@@ -153,6 +154,8 @@ void GameplayScreen::enter()
         _audioService->playMusic(_currentLevel->getMusicName());
     addSystems();
     _entityManager->initializeSystems();
+    _zoneDefinitions = datalimits::usableZones(*_currentLevel, _levelMap.get(), _levelTiles.get(),
+                                               _resourcesDbService->getManager(), _zoneDefinitions);
     putIntoGroup(EntityFactory::spawnEntities(_zoneDefinitions, true), "level_zones");
 
     Entity* startZone = _entityManager->getEntityByTag(_currentLevel->startZone);
@@ -225,6 +228,9 @@ void GameplayScreen::spawnZoneEntities(const std::string& entitiesFile)
 {
     _zoneEntityTemplates = ContentDbLoader::loadEntityTemplates(_contentDbService->getContentDb(),
                                                                 kLevelsDir + entitiesFile);
+    _zoneEntityTemplates =
+        datalimits::usableEntities(_levelMap.get(), _levelTiles.get(),
+                                   _resourcesDbService->getManager(), _zoneEntityTemplates);
     putIntoGroup(EntityFactory::spawnEntities(_zoneEntityTemplates, true), "zone_entities");
 }
 

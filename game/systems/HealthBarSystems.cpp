@@ -7,6 +7,7 @@
 #include "entities/ComponentTypeManager.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
+#include "gfx/ClampToInt.h"
 #include "gfx/requests/ImageSprite.h"
 #include "platform/media/image/Image.h"
 
@@ -35,8 +36,8 @@ void HealthBarInitializerSystem::processEntity(Entity* entity)
     if (sprite && sprite->_image) {
         const int w = int(sprite->_image->width());
         // Centred over the sprite; the halving is an integer one.
-        const int x = int(sprite->getX() - float((kWidth - w) / 2));
-        const int y = int(sprite->getY() - 8.0f);
+        const int x = clampToInt(sprite->getX() - float((kWidth - w) / 2));
+        const int y = clampToInt(sprite->getY() - 8.0f);
         Ref<ProgressBarRenderRequest> bar = ProgressBarRenderRequest::Create(x, y, kWidth, kHeight);
         bar->setBarColor(70, 169, 70);
         bar->setBorderColor(0, 0, 0);

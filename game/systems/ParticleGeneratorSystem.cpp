@@ -3,6 +3,7 @@
 #include "components/ParticleGeneratorComponent.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
+#include "gfx/ClampToInt.h"
 #include "gfx/behaviours/PhysicsMoveSpriteBehaviour.h"
 #include "gfx/resources/AnimationResource.h"
 #include "platform/Random.h"
@@ -33,7 +34,8 @@ void ParticleGeneratorSystem::processEntity(Entity* entity)
         cast<AnimationResource>(_resourceDb->get(gen->animation_name, false));
     RenderGroup* sprites = _renderer ? _renderer->getGroup("sprites") : nullptr;
     for (int i = 0; i < gen->_to_generate; ++i) {
-        Ref<ImageSprite> p = ImageSprite::Create(image, int(gen->x_pos), int(gen->y_pos));
+        Ref<ImageSprite> p =
+            ImageSprite::Create(image, clampToInt(gen->x_pos), clampToInt(gen->y_pos));
         if (anim && !gen->frameset_name.empty()) {
             p->setAnimation(anim);
             p->play(gen->frameset_name, 1.0f);

@@ -17,6 +17,7 @@
 #include "game/systems/PlayerAnimation.h"
 #include "game/systems/Probes.h"
 #include "game/systems/Spawn.h"
+#include "gfx/ClampToInt.h"
 #include "gfx/SpriteRenderingService.h"
 #include "platform/media/Input.h"
 #include "platform/text/Text.h"
@@ -38,11 +39,6 @@ namespace {
 
 constexpr int VK_D = 'D';
 constexpr int VK_S = 'S';
-
-int trunc16(float v)
-{
-    return static_cast<int>(v);
-}
 
 } // namespace
 
@@ -242,7 +238,7 @@ void PlayerInputSystem::wade(RenderBodyComponent* body, PlayerComponent* player)
     if (!_map)
         return;
     int index =
-        int(_map->getTile(2, trunc16(body->x_pos / 16.0f), trunc16(body->y_pos / 16.0f))) - 1;
+        int(_map->getTile(2, clampToInt(body->x_pos / 16.0f), clampToInt(body->y_pos / 16.0f))) - 1;
     if (index <= 0)
         return; // unlike layer 0, the first tile counts as no water
     Ref<Tile> water = _tileset ? _tileset->getTileInfo(index) : nullptr;
@@ -526,23 +522,24 @@ Ref<Tile> PlayerInputSystem::tileAt(int column, int row) const
 
 Ref<Tile> PlayerInputSystem::getTileUnderPlayer(RenderBodyComponent* body)
 {
-    return tileAt(trunc16((body->x_pos + 8.0f) / 16.0f), trunc16(body->y_pos / 16.0f + 1.0f));
+    return tileAt(clampToInt((body->x_pos + 8.0f) / 16.0f), clampToInt(body->y_pos / 16.0f + 1.0f));
 }
 
 Ref<Tile> PlayerInputSystem::getTileAbovePlayer(RenderBodyComponent* body)
 {
-    return tileAt(trunc16((body->x_pos + 8.0f) / 16.0f), trunc16((body->y_pos + 1.0f) / 16.0f));
+    return tileAt(clampToInt((body->x_pos + 8.0f) / 16.0f),
+                  clampToInt((body->y_pos + 1.0f) / 16.0f));
 }
 
 Ref<Tile> PlayerInputSystem::getTileInFrontOfPlayer(RenderBodyComponent* body,
                                                     PlayerComponent* player)
 {
-    int row = trunc16(body->y_pos / 16.0f);
+    int row = clampToInt(body->y_pos / 16.0f);
     switch (player->_direction) {
     case PlayerComponent::DIRECTION_RIGHT:
-        return tileAt(trunc16(body->x_pos / 16.0f + 1.0f), row);
+        return tileAt(clampToInt(body->x_pos / 16.0f + 1.0f), row);
     case PlayerComponent::DIRECTION_LEFT:
-        return tileAt(trunc16((body->x_pos - 1.0f) / 16.0f), row);
+        return tileAt(clampToInt((body->x_pos - 1.0f) / 16.0f), row);
     default:
         return _map && _tileset ? _tileset->getTileInfo(0) : nullptr; // the value 0
     }

@@ -12,6 +12,7 @@
 #include "framework/GameKernel.h"
 #include "game/systems/PlayerAnimation.h"
 #include "game/systems/Probes.h"
+#include "gfx/ClampToInt.h"
 #include "platform/media/image/Image.h"
 
 #include <cmath>
@@ -103,9 +104,10 @@ void ProjectileSystem::processEntity(Entity* entity)
 Ref<Tile> ProjectileSystem::getTileInFrontOfProjectile(RenderBodyComponent* body,
                                                        ProjectileComponent* projectile)
 {
-    int column = projectile->x_velocity > 0.0f ? int((body->x_pos + 11.0f) / 16.0f)
-                                               : int((body->x_pos - 1.0f) / 16.0f);
-    return probes::floorTile(_map.get(), _tileset.get(), column, int((body->y_pos + 5.0f) / 16.0f));
+    int column = projectile->x_velocity > 0.0f ? clampToInt((body->x_pos + 11.0f) / 16.0f)
+                                               : clampToInt((body->x_pos - 1.0f) / 16.0f);
+    return probes::floorTile(_map.get(), _tileset.get(), column,
+                             clampToInt((body->y_pos + 5.0f) / 16.0f));
 }
 
 Ref<ObjectBag>

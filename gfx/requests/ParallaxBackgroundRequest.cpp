@@ -1,5 +1,6 @@
 #include "gfx/requests/ParallaxBackgroundRequest.h"
 
+#include "gfx/ClampToInt.h"
 #include "gfx/cameras/AbstractRenderCamera.h"
 
 namespace vt {
@@ -15,8 +16,8 @@ Ref<ParallaxBackgroundRequest> ParallaxBackgroundRequest::Create(float x, float 
 int ParallaxBackgroundRequest::addLayer(const Ref<Image>& image, int width, int height,
                                         float xOffset, float yOffset)
 {
-    Ref<TileImageRequest> tiles =
-        TileImageRequest::Create(image, int(_xPos + xOffset), int(_yPos + yOffset), 0, 0);
+    Ref<TileImageRequest> tiles = TileImageRequest::Create(image, clampToInt(_xPos + xOffset),
+                                                           clampToInt(_yPos + yOffset), 0, 0);
     tiles->ignoreCamera(1);
     tiles->setDimensions(width, height);
     _layers.push_back(ParallaxBackgroundLayer::Create(tiles));

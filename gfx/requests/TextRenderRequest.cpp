@@ -1,5 +1,6 @@
 #include "gfx/requests/TextRenderRequest.h"
 
+#include "gfx/ClampToInt.h"
 #include "gfx/Graphics.h"
 #include "gfx/VeltrumGfx.h"
 #include "platform/media/gfx/Draw.h"
@@ -197,7 +198,7 @@ void TextRenderRequest::keepLinesOf(const std::string& text)
 void TextRenderRequest::renderWrapped(const std::string& text, float x, float y)
 {
     float lineHeight = float(Draw::textHeight("`j"));
-    Draw::setViewport(int(x), int(y), int(_width), int(_height));
+    Draw::setViewport(clampToInt(x), clampToInt(y), clampToInt(_width), clampToInt(_height));
     float lineY = y;
     for (const std::string& line : split(text, "\n")) {
         renderTextLine(line, x, lineY);

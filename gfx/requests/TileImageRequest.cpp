@@ -1,5 +1,6 @@
 #include "gfx/requests/TileImageRequest.h"
 
+#include "gfx/ClampToInt.h"
 #include "gfx/Graphics.h"
 #include "platform/media/gfx/Draw.h"
 #include "platform/media/image/Image.h"
@@ -45,7 +46,7 @@ void TileImageRequest::render(double tween, AbstractRenderCamera* /*camera*/, in
     int vx = 0, vy = 0, vw = 0, vh = 0;
     if (clip) {
         Draw::getViewport(vx, vy, vw, vh);
-        Draw::setViewport(int(x), int(y), _width, _height);
+        Draw::setViewport(clampToInt(x), clampToInt(y), _width, _height);
     }
     drawTiledImageScaled(*_image, x + _xOff, y + _yOff, _frame);
     if (clip)

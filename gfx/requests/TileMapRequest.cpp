@@ -1,5 +1,6 @@
 #include "gfx/requests/TileMapRequest.h"
 
+#include "gfx/ClampToInt.h"
 #include "gfx/cameras/AbstractRenderCamera.h"
 #include "gfx/tilemap/TileMap.h"
 #include "gfx/tilemap/TileSet.h"
@@ -7,6 +8,7 @@
 #include "platform/media/image/Image.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vt {
@@ -117,8 +119,12 @@ void TileMapRequest::render(double /*tween*/, AbstractRenderCamera* camera, int 
         return;
     float tw = float(_tileset->getTileWidth()), th = float(_tileset->getTileHeight());
     float cx = camera->getX(), cy = camera->getY();
-    int offX = int(std::fmod(cx, tw)), offY = int(std::fmod(cy, th));
-    int c0 = int(cx / tw), r0 = int(cy / th);
+    int offX = clampToInt(std::fmod(cx, tw)), offY = clampToInt(std::fmod(cy, th));
+    int c0 = clampToInt(cx / tw), r0 = clampToInt(cy / th);
+    // A window wholly off the map draws nothing wherever it is; kept near
+    // the map, its last cell cannot overflow an int.
+    c0 = std::clamp(c0, -_widthInTiles - 1, _map->getWidth());
+    r0 = std::clamp(r0, -_heightInTiles - 1, _map->getHeight());
     float currentAlpha = Draw::getAlpha();
     int py = 0;
     for (int row = r0; row <= r0 + _heightInTiles; ++row) {

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace vt;
 using namespace kestrix;
 using namespace kxtest;
@@ -268,6 +270,30 @@ TEST_F(PlayerPhysics, ProbesReadLayerZeroAsTheFormatSays)
     EXPECT_TRUE(input->isEntityBodyInArea(box.get(), 15, 15, 1, 1)) << "edges included";
     EXPECT_FALSE(input->isEntityBodyInArea(box.get(), 15.5f, 0, 1, 1));
     EXPECT_EQ(input->getCollidableObjects(), nullptr);
+}
+
+// A script or a bad file can put the player anywhere; the probes' cells
+// are clamped ints, so far outside the map is simply no tile (and no
+// undefined conversion under the sanitizers).
+TEST_F(PlayerPhysics, APlayerFarOutsideTheMapFindsNoTileAndFalls)
+{
+    place(48, FLOOR_Y);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (auto [x, y] : {std::pair<float, float>{1e30f, FLOOR_Y},
+                        {-1e30f, FLOOR_Y},
+                        {48.0f, 1e30f},
+                        {inf, -inf},
+                        {2147483520.0f, 2147483520.0f}}) {
+        body->x_pos = x;
+        body->y_pos = y;
+        EXPECT_FALSE(input->getTileUnderPlayer(body)) << x << ", " << y;
+        EXPECT_FALSE(input->getTileAbovePlayer(body)) << x << ", " << y;
+        EXPECT_FALSE(input->getTileInFrontOfPlayer(body, player)) << x << ", " << y;
+        hold(VK_RIGHT);
+        frames(2); // water, walls and support probed too
+        release(VK_RIGHT);
+        EXPECT_TRUE(player->_is_falling) << x << ", " << y;
+    }
 }
 
 TEST_F(PlayerPhysics, WadingSplashesAndCapsOnlyWhileADirectionIsHeld)

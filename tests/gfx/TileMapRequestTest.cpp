@@ -1,8 +1,8 @@
 // Tile-map layer drawing: the camera window, empty cells, animated tiles
 // and tile alphas, on the headless renderer.
 
-#include "support/Headless.h"
 #include "RenderHelpers.h"
+#include "support/Headless.h"
 
 #include "gfx/requests/TileMapRequest.h"
 #include "platform/media/gfx/Draw.h"
@@ -152,6 +152,25 @@ TEST_F(TileMapRequestTest, EachRequestDrawsItsOwnLayer)
     TileMapRequest::Create(map, tileset(4, false), tileImage(4), 2)
         ->render(0, stillCamera(0, 0, 8, 8).get(), 0);
     EXPECT_EQ(pixel(0, 0), 0x00FF00u);
+}
+
+// A camera sent far off by bad data: no cell of the map is in its window,
+// and its first cell clamped to an int does not overflow the last one.
+TEST_F(TileMapRequestTest, ACameraFarOffTheMapDrawsNothing)
+{
+    openDisplay(8, 8);
+    Ref<TileMap> map = emptyMap(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            map->setTile(0, x, y, 2);
+    Ref<TileMapRequest> layer = TileMapRequest::Create(map, tileset(4, false), tileImage(4), 0);
+    for (auto [x, y] :
+         {std::pair<float, float>{1e30f, 0}, {0, -1e30f}, {2147483520.0f, 2147483520.0f}}) {
+        layer->render(0, stillCamera(x, y, 8, 8).get(), 0);
+        EXPECT_EQ(picture(0, 0, 8, 8, 0xFF0000), Rows(8, "........")) << x << ", " << y;
+    }
+    layer->render(0, stillCamera(0, 0, 8, 8).get(), 0);
+    EXPECT_EQ(picture(0, 0, 8, 8, 0xFF0000)[0], "########") << "and near, the map again";
 }
 
 TEST_F(TileMapRequestTest, TileSetWithoutSizeOrLayerWithoutCameraDrawsNothing)
