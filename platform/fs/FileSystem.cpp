@@ -55,8 +55,17 @@ bool changeDirectory(const std::string& path)
     return ::chdir(path.c_str()) == 0;
 }
 
+static std::string g_applicationDirectory;
+
+void setApplicationDirectory(const std::string& path)
+{
+    g_applicationDirectory = path;
+}
+
 std::string applicationDirectory()
 {
+    if (!g_applicationDirectory.empty())
+        return g_applicationDirectory;
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0)

@@ -22,8 +22,13 @@ enum class FileType
 [[nodiscard]] std::vector<std::string> listDirectory(const std::string& path);
 [[nodiscard]] std::string currentDirectory();
 bool changeDirectory(const std::string& path);
-/// The directory holding the running executable.
+/// The directory holding the running executable, or the one given to
+/// setApplicationDirectory.
 [[nodiscard]] std::string applicationDirectory();
+/// Makes applicationDirectory answer `path` ("" puts the executable's back):
+/// a test plays the game on a data tree of its own, which the program
+/// finds beside itself. Main thread, before the program reads its data.
+void setApplicationDirectory(const std::string& path);
 bool createDirectory(const std::string& path);
 bool deleteFile(const std::string& path);
 

@@ -1,8 +1,7 @@
-// Bad numbers, positions, sizes and texts in a copy of the real data tree,
-// loaded as the loading and gameplay screens load them: what stops the
-// game, what is skipped with a warning, and that the game's own data
-// passes untouched. The checks' placement rules on their own, on a map the
-// test gives.
+// The game's own data tree, loaded as the loading and gameplay screens load
+// it, passes the checks of numbers, positions, sizes and texts untouched;
+// the checks' placement rules on their own, on a map the test gives. (Bad
+// values planted in a copy of the tree: PlantedFaultTest.)
 
 #include "game/DataLimits.h"
 #include "components/FieldLimits.h"
@@ -56,19 +55,6 @@ protected:
         GameServicesTest::TearDown();
     }
 
-    /// Replaces the one occurrence of `from` in the copy's file.
-    void plant(const std::string& file, const std::string& from, const std::string& to)
-    {
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string s = text.str();
-        size_t at = s.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        ASSERT_EQ(s.find(from, at + 1), std::string::npos) << "not unique: " << from;
-        s.replace(at, from.size(), to);
-        std::ofstream(file, std::ios::trunc) << s;
-    }
     /// The loading screen's work, then the overworld as the gameplay screen
     /// builds it; "" when it goes on, else the failure's text.
     std::string loadAndPlay()
@@ -166,102 +152,5 @@ TEST_F(DataLimits, PlacesAreCheckedAgainstTheMap)
         EXPECT_EQ(problemsOf(c.component, c.fields), expected) << c.component;
     }
 }
-
-struct PlantedFault
-{
-    std::string name;
-    std::string file;
-    std::string from;
-    std::string to;
-    std::string stop; // the start of the failure's text; "" when the game goes on
-    std::string line; // part of a line written on the way
-};
-
-void PrintTo(const PlantedFault& f, std::ostream* os)
-{
-    *os << f.name;
-}
-
-class PlantedFaults : public DataLimits, public ::testing::WithParamInterface<PlantedFault>
-{
-};
-
-TEST_P(PlantedFaults, StopTheGameOrAreSkippedNamingFileAndField)
-{
-    const PlantedFault& f = GetParam();
-    plant(f.file, f.from, f.to);
-    std::string failure = loadAndPlay();
-    if (f.stop.empty()) {
-        EXPECT_EQ(failure, "");
-        EXPECT_NE(entities->getEntityByTag("player"), nullptr) << "the level is played";
-    } else {
-        EXPECT_EQ(failure.substr(0, f.stop.size()), f.stop) << failure;
-    }
-    EXPECT_NE(lines.find(f.line), std::string::npos) << lines;
-}
-
-const std::string kTooLong(limits::kMaxTextLength, '!');
-
-INSTANTIATE_TEST_SUITE_P(
-    DataTree, PlantedFaults,
-    ::testing::Values(
-        PlantedFault{"HugeMaxHealth", "data/content_db/base.vask",
-                     "max_health = 6; current_health = 6;",
-                     "max_health = 2000000000; current_health = 6;",
-                     "Refused the content data: 1 bad value(s)",
-                     "data/content_db/base.vask: template \"player_base\": health.max_health = "
-                     "2000000000 is out of range (1 to 36)"},
-        PlantedFault{"TextHealth", "data/content_db/base.vask", "current_health = 6;",
-                     "current_health = lots;", "Refused the content data: 1 bad value(s)",
-                     "health.current_health = lots is not a number (1 to 36)"},
-        PlantedFault{"ParticleCount", "data/content_db/combat.vask",
-                     "min_particles = 3; max_particles = 5;",
-                     "min_particles = 3; max_particles = 5000000;",
-                     "Refused the content data: 1 bad value(s)",
-                     "template \"enemy_exploded_base\": particle_generator.max_particles = "
-                     "5000000 is out of range (0 to 2000)"},
-        PlantedFault{"PathWithoutPoints", "data/content_db/combat.vask",
-                     "[path_follower] { [points] { [left] { frameset_name = walk_left; x_speed = "
-                     "-0.25; x_distance = 32; } [right] { frameset_name = walk_right; x_speed = "
-                     "0.25; x_distance = 32; } } }",
-                     "[path_follower] { [points] { } }", "Refused the content data: 1 bad value(s)",
-                     "template \"slime_base\": path_follower.points has 0 points (1 to 1024)"},
-        PlantedFault{"LauncherIntervalZero", "data/content_db/combat.vask", "interval = 2500;",
-                     "interval = 0;", "Refused the content data: 1 bad value(s)",
-                     "template \"launcher_base\": projectile_launcher.interval = 0 is out of "
-                     "range (1 to 3600000)"},
-        PlantedFault{"PlayerFarAway", kZones, "[render_body] { x_pos = 32; y_pos = 512; }",
-                     "[render_body] { x_pos = 1e30; y_pos = 512; }",
-                     std::string("Refused the player of ") + kZones,
-                     "template \"player\": render_body.x_pos = 1e30 is out of range (-16776960 "
-                     "to 16776960)"},
-        PlantedFault{"StartZoneOutOfRange", kZones, "x_pos = 0; y_pos = 416; width = 416;",
-                     "x_pos = 99999999999; y_pos = 416; width = 416;",
-                     std::string("Refused the start zone `overworld.start_zone` of ") + kZones,
-                     "zone.x_pos = 99999999999 is out of range (0 to 16776960)"},
-        PlantedFault{"StartZoneOffTheMap", kZones, "x_pos = 0; y_pos = 416; width = 416;",
-                     "x_pos = 4000; y_pos = 416; width = 416;",
-                     std::string("Refused the start zone `overworld.start_zone` of ") + kZones,
-                     "zone (4000, 416, 416 x 72) does not lie within the map (4288 x 576 "
-                     "pixels)"},
-        PlantedFault{"ZoneOfNegativeSize", kZones, "x_pos = 512; y_pos = 416; width = 544;",
-                     "x_pos = 512; y_pos = 416; width = -544;", "",
-                     std::string("Skipped zone \"overworld.zone_02\" of ") + kZones},
-        PlantedFault{"TileWidthZero", "data/resource_db/tilesets/overworld_tileset.xml",
-                     "<width>16</width>", "<width>0</width>",
-                     "Refused the tile set \"trevok.tilesets.overworld_tileset\"",
-                     "overworld_tileset.xml: tile set \"trevok.tilesets.overworld_tileset\": "
-                     "tile width 0 is out of range (1 to 256)"},
-        PlantedFault{"SpriteNamingNoResource", "data/content_db/base.vask",
-                     "sprite_name = trevok.entities.player;",
-                     "sprite_name = trevok.entities.nobody;", "",
-                     "template \"player_base\": render_body.sprite_name "
-                     "\"trevok.entities.nobody\" names no image resource"},
-        PlantedFault{"OverlongSignText", "data/resource_db/levels/overworld/start_zone.vask",
-                     "text = Four artifacts", "text = " + kTooLong + "Four artifacts", "",
-                     "template \"sign_1\": properties.text is 4202 characters long (at most "
-                     "4096)\nSkipped entity \"sign_1\" of "
-                     "data/resource_db/levels/overworld/start_zone.vask"}),
-    [](const ::testing::TestParamInfo<PlantedFault>& info) { return info.param.name; });
 
 } // namespace
