@@ -210,6 +210,14 @@ const PlantedFault kScripts[] = {
        "'(kx-spin))\n(emit-event :kx-stuck)\n"}},
      false,
      {"Skipped the script handler of event KX_STUCK:", "Evaluation stopped:"}},
+    // The sign's own handler never ends once the player punches the sign:
+    // the process is stopped and the game goes on.
+    {"EndlessSignHandler",
+     {{Change::Replace, kBase, "'(when (eq? %self% %target%) (kx-talk %self%)))",
+       "'(when (progn (define (kx-spin) (kx-spin)) (kx-spin)) (kx-talk %self%)))"}},
+     false,
+     {"Skipped the script handler of event EVENT_ENTITY_DAMAGED of entity \"sign_1\"",
+      "Evaluation stopped: 100000 steps without a pause (the step limit)"}},
 };
 
 // Numbers, positions and sizes past what the game can draw and run.
