@@ -4,13 +4,36 @@
 #include "platform/Exception.h"
 #include "platform/text/Text.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string.h>
 
 namespace vt {
 
 // --- Byte input ------------------------------------------------------------------
 
 namespace {
+
+// The newlines in n bytes, eight at a time: the count runs over every byte
+// of a document, and a byte-by-byte loop shows in the reader's timings.
+size_t countNewlines(const unsigned char* at, size_t n)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    size_t count = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, at + i, 8);
+        const uint64_t x = word ^ (kOnes * '\n'); // a newline byte becomes 0
+        // The high bit of each byte that was not 0, then of each that was.
+        const uint64_t nonZero = ((x & kLow7) + kLow7) | x;
+        count += size_t(__builtin_popcountll(~nonZero & ~kLow7));
+    }
+    for (; i < n; ++i)
+        count += at[i] == '\n';
+    return count;
+}
 
 // Reads a stream a block at a time while offering the reader what it
 // needs of the stream: one byte at a time, a peek at the next one and a
@@ -88,12 +111,10 @@ private:
         if (end <= _counted)
             return;
         const unsigned char* at = _buf + (_counted - _start);
-        const unsigned char* stop = _buf + (end - _start);
-        while (const void* nl = std::memchr(at, '\n', size_t(stop - at))) {
-            at = static_cast<const unsigned char*>(nl) + 1;
-            ++_line;
-            _lineStart = _start + uint64_t(at - _buf);
-        }
+        const size_t n = size_t(end - _counted);
+        _line += int(countNewlines(at, n));
+        if (const void* nl = ::memrchr(at, '\n', n))
+            _lineStart = _start + uint64_t(static_cast<const unsigned char*>(nl) + 1 - _buf);
         _counted = end;
     }
 
