@@ -352,7 +352,10 @@ void ContentDb::_loadTemplateFromArchive(const std::string& path)
         archivePath = ZipHelper::_getZipName(path.substr(5));
         prefix = ZipHelper::_getFileName(path.substr(5));
     }
-    Ref<ZipArchive> archive = ZipArchive::open(archivePath);
+    // Only a regular file is opened as an archive: a FIFO would wait for a
+    // writer for ever, and a device never ends.
+    Ref<ZipArchive> archive =
+        fileType(archivePath) == FileType::File ? ZipArchive::open(archivePath) : nullptr;
     if (!archive)
         reportProblem("Reading templates from " + ZipHelper::hidePassword(path) +
                       ": it is neither a directory nor a template file, and no ZIP archive with "

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace vt;
 
 namespace {
@@ -270,6 +272,29 @@ TEST_F(ContentDbTest, FailuresFirstSayWhereTheyStand)
     EXPECT_EQ(_debug.back(), "In file " + (_dir / "loop.vask") +
                                  ", line 2, the template 'q' specializes 'p', and that chain of "
                                  "parents leads back to itself:");
+
+    // A FIFO is refused as a template path and inside a template directory,
+    // never opened: it would wait for a writer for ever.
+    _debug.clear();
+    _dir.write("fifos/ok.vask", "[t:template, n:piped] { }");
+    ASSERT_EQ(::mkfifo((_dir / "fifos/pipe.vask").c_str(), 0600), 0);
+    Ref<ContentDb> piped = ContentDb::Create();
+    piped->addTemplateDirectory(_dir / "fifos/pipe.vask");
+    piped->addTemplateDirectory(_dir / "fifos");
+    piped->loadTemplates();
+    EXPECT_EQ(piped->getObjectTemplateList(), std::vector<std::string>{"piped"});
+    EXPECT_EQ(
+        _debug,
+        (std::vector<std::string>{
+            "Loading template: " + (_dir / "fifos/pipe.vask"),
+            "Reading templates from " + (_dir / "fifos/pipe.vask") +
+                ": it is neither a directory nor a template file, and no ZIP archive with entries "
+                "opens at " +
+                (_dir / "fifos/pipe.vask") + ", so no template is read from it",
+            "No files in archive", "Loading template: " + (_dir / "fifos"),
+            "Reading templates from " + (_dir / "fifos") +
+                ": pipe.vask is not a regular file (a device, a pipe or a broken link), so it is "
+                "not read"}));
 
     // A components file that is not there, or holds no schema.
     EXPECT_EQ(failureOf([&] { _db->addComponentsFile(_dir / "none.vask"); }),
