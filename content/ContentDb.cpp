@@ -3,6 +3,7 @@
 #include "content/ContentDbLoader.h"
 #include "content/ZipHelper.h"
 #include "framework/File_Util.h"
+#include "framework/Problems.h"
 #include "framework/VeltrumFramework.h"
 #include "platform/Exception.h"
 #include "platform/System.h"
@@ -112,6 +113,24 @@ void ContentDb::buildTemplates()
     buildChildTemplates("");
 }
 
+namespace {
+
+/// "file F, line L" of a template, or what stands in for it.
+std::string whereIs(const EntityTemplate& t)
+{
+    const std::string source = t.describeSource();
+    return source.empty() ? "a template not read from a file" : source;
+}
+
+/// The line written before a loop in the parent chain fails the build.
+void reportLoop(const EntityTemplate& t)
+{
+    reportProblem("In " + whereIs(t) + ", the template '" + t.getName() + "' specializes '" +
+                  t.getParentTemplate() + "', and that chain of parents leads back to itself:");
+}
+
+} // namespace
+
 // A chain a -> b -> a is never reached from a root, so the walk would
 // leave it unbuilt without a word; it is data that cannot be right.
 void ContentDb::checkInheritanceLoops() const
@@ -121,8 +140,10 @@ void ContentDb::checkInheritanceLoops() const
         const EntityTemplate* at = t.get();
         while (!at->getParentTemplate().empty()) {
             std::string parent = toLower(at->getParentTemplate());
-            if (!seen.insert(parent).second)
+            if (!seen.insert(parent).second) {
+                reportLoop(*at);
                 throw Exception("Template '" + at->getParentTemplate() + "' inherits from itself");
+            }
             at = getObjectTemplate(parent).get();
             if (!at)
                 break;
@@ -150,16 +171,19 @@ void ContentDb::buildChildren(const std::string& rootName, std::vector<std::stri
         size_t next; // the list position to look at next
     };
     std::vector<Level> levels;
-    auto enter = [&](const std::string& name) {
+    auto enter = [&](const std::string& name, const EntityTemplate* t) {
         std::string key = toLower(name);
         if (!key.empty()) {
-            if (std::find(chain.begin(), chain.end(), key) != chain.end())
+            if (std::find(chain.begin(), chain.end(), key) != chain.end()) {
+                if (t)
+                    reportLoop(*t);
                 throw Exception("Template '" + name + "' inherits from itself");
+            }
             chain.push_back(key);
         }
         levels.push_back({name, !key.empty(), getObjectTemplate(name), 0});
     };
-    enter(rootName);
+    enter(rootName, nullptr);
     while (!levels.empty()) {
         Level& level = levels.back();
         // Indexed: the list does not change during the walk.
@@ -179,7 +203,10 @@ void ContentDb::buildChildren(const std::string& rootName, std::vector<std::stri
             buildTemplateFromParent(child.get(), level.parent.get());
         else
             buildTemplateFromSchema(child.get());
-        enter(child->getName());
+        // A template named "" has no children: those inheriting "" are the
+        // roots, and going down into them again would never end.
+        if (!child->getIdentifier().empty())
+            enter(child->getName(), child.get());
     }
 }
 
@@ -229,8 +256,12 @@ void ContentDb::buildTemplateFromParent(EntityTemplate* t, const EntityTemplate*
 
 void ContentDb::addComponentsFile(const std::string& path)
 {
-    if (path.find("::") == std::string::npos && fileType(path) != FileType::File)
+    if (path.find("::") == std::string::npos && fileType(path) != FileType::File) {
+        reportProblem("Reading the content database: the components file " + path +
+                      " is missing or is not a regular file (looked for from " +
+                      currentDirectory() + "):");
         throw Exception("Attempted to add invalid file '" + path + "'");
+    }
     _componentFiles.push_back(path);
 }
 
@@ -242,9 +273,13 @@ void ContentDb::loadComponentsFiles()
             ScopedDebugTimer timer("loadComponentSchema");
             schemas = ContentDbLoader::loadComponentSchema(path);
         }
-        if (!schemas)
+        if (!schemas) {
+            reportProblem("Reading the components file " + ZipHelper::hidePassword(path) +
+                          ": no components reader takes it (missing, not a regular file, or an "
+                          "extension other than vask):");
             throw Exception("Could not find ComponentSerializer from '" +
                             ZipHelper::hidePassword(path) + "'");
+        }
         ScopedDebugTimer timer("_addComponentSchema");
         for (const Ref<ComponentSchema>& schema : *schemas)
             _addComponentSchema(schema);
@@ -282,6 +317,10 @@ void ContentDb::_loadTemplatesFromDirectory(const std::string& directory)
             _loadTemplatesFromDirectory(path);
         else if (type == FileType::File)
             ContentDbLoader::LoadTemplateFromFile(this, path);
+        else if (endsWith(name, ".vask"))
+            reportProblem("Reading templates from " + directory + ": " + name +
+                          " is not a regular file (a device, a pipe or a broken link), so it is "
+                          "not read");
     }
 }
 
@@ -313,7 +352,15 @@ void ContentDb::_loadTemplateFromArchive(const std::string& path)
         archivePath = ZipHelper::_getZipName(path.substr(5));
         prefix = ZipHelper::_getFileName(path.substr(5));
     }
-    Ref<ZipArchive> archive = ZipArchive::open(archivePath);
+    // Only a regular file is opened as an archive: a FIFO would wait for a
+    // writer for ever, and a device never ends.
+    Ref<ZipArchive> archive =
+        fileType(archivePath) == FileType::File ? ZipArchive::open(archivePath) : nullptr;
+    if (!archive)
+        reportProblem("Reading templates from " + ZipHelper::hidePassword(path) +
+                      ": it is neither a directory nor a template file, and no ZIP archive with "
+                      "entries opens at " +
+                      archivePath + ", so no template is read from it");
     if (!archive || archive->entries().empty()) {
         debugOutput("No files in archive");
         return;
@@ -332,6 +379,11 @@ void ContentDb::_loadTemplateFromArchive(const std::string& path)
         ContentDbLoader::LoadTemplateFromArchive(this, archive.get(), name);
     }
     archive->close();
+}
+
+void ContentDb::noteGivenUpGroup(const std::string& file, int line)
+{
+    _givenUpGroups.emplace_back(file, line);
 }
 
 void ContentDb::_dumpAll(int) const

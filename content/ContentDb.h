@@ -82,6 +82,14 @@ public:
     [[nodiscard]] int _countComponents() const noexcept { return int(_componentSchemaList.size()); }
     /// Writes "<name>_dump.txt" for every template.
     void _dumpAll(int flag) const;
+    /// Records that a template file ("" for one given as text) ended inside
+    /// the group begun at that line, so that the templates it held are
+    /// missing: a later failure over a missing template can say so.
+    void noteGivenUpGroup(const std::string& file, int line);
+    [[nodiscard]] const std::vector<std::pair<std::string, int>>& getGivenUpGroups() const noexcept
+    {
+        return _givenUpGroups;
+    }
 
     std::map<std::string, Ref<EntityTemplate>> _objectTemplates;
     std::map<std::string, Ref<ComponentSchema>> _componentSchemas;
@@ -91,6 +99,8 @@ public:
     std::vector<std::string> _templateDirectories;
 
 private:
+    std::vector<std::pair<std::string, int>> _givenUpGroups;
+
     void buildChildren(const std::string& parentName, std::vector<std::string>& chain);
     void checkInheritanceLoops() const;
 };

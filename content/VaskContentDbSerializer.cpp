@@ -3,9 +3,11 @@
 #include "content/ContentDb.h"
 #include "content/VaskFile.h"
 #include "content/ZipHelper.h"
+#include "framework/Problems.h"
 #include "framework/VeltrumFramework.h"
 #include "platform/Exception.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/text/Text.h"
 
 namespace vt {
 
@@ -39,6 +41,26 @@ void VaskContentDbSerializer::applyComponentGroup(ComponentTemplate& component,
     }
 }
 
+// "file F, line L" of a group, or "line L" in a document given as text or
+// a stream.
+static std::string placeOf(const std::string& sourceName, int line)
+{
+    std::string at = "line " + intToText(line);
+    return sourceName.empty() ? at : "file " + sourceName + ", " + at;
+}
+
+// A document that ends inside a group loses that group whole, and with it
+// every template or entity it holds: said once, where it is read.
+static bool reportGivenUpGroup(const VaskFile& file, const std::string& sourceName)
+{
+    if (file.getGivenUpLine() == 0)
+        return false;
+    reportProblem("In " + placeOf(sourceName, file.getGivenUpLine()) +
+                  ": the file ends inside this group (a \"}\" is missing), so nothing from "
+                  "there on is read");
+    return true;
+}
+
 // One template from its group; children naming no known schema are skipped.
 static Ref<EntityTemplate> buildTemplate(ContentDb& db, const VaskGroup& group,
                                          const std::string& sourceName)
@@ -46,7 +68,7 @@ static Ref<EntityTemplate> buildTemplate(ContentDb& db, const VaskGroup& group,
     Ref<EntityTemplate> t = EntityTemplate::Create(
         group.getIdentifier(), group.getFieldString("doc"), group.getFieldString("specializes"));
     t->setCategory(group.getFieldString("category_name"));
-    t->setSource(sourceName, 0);
+    t->setSource(sourceName, group.getLine());
     for (const Ref<VaskGroup>& child : group.children()) {
         Ref<ComponentSchema> schema = db.getComponentSchema(child->getIdentifier());
         if (!schema)
@@ -73,8 +95,12 @@ static std::string sourceNameOf(const Ref<Object>& source)
 static Ref<VaskFile> loadDocument(const Ref<Object>& source)
 {
     Ref<VaskFile> file = VaskFile::Load(source);
-    if (!file)
-        throw Exception("Couldn't load " + ZipHelper::hidePassword(textOf(source)));
+    if (!file) {
+        const std::string name = ZipHelper::hidePassword(textOf(source));
+        reportProblem("Reading the template file " + name +
+                      ": it cannot be opened (missing, or not a regular file)");
+        throw Exception("Couldn't load " + name);
+    }
     return file;
 }
 
@@ -82,9 +108,32 @@ int VaskContentDbSerializer::Load(ContentDb* db, const Ref<Object>& source)
 {
     requireDatabase(db);
     Ref<VaskFile> file = loadDocument(source);
-    for (const Ref<VaskGroup>& group : file->getNodes("[t:template]"))
-        db->registerGameObjectTemplate(buildTemplate(*db, *group, sourceNameOf(source)));
+    const std::string sourceName = sourceNameOf(source);
+    if (reportGivenUpGroup(*file, sourceName))
+        db->noteGivenUpGroup(sourceName, file->getGivenUpLine());
+    for (const Ref<VaskGroup>& group : file->getNodes("[t:template]")) {
+        // A nameless template would be taken for a root's own name by the
+        // inheritance walk, and no one could name it anyway.
+        if (group->getIdentifier().empty()) {
+            reportProblem("In " + placeOf(sourceName, group->getLine()) +
+                          ": a template without a name (no \"n:\" in its identifier) is skipped");
+            continue;
+        }
+        db->registerGameObjectTemplate(buildTemplate(*db, *group, sourceName));
+    }
     return 0;
+}
+
+// Why a template an entity names is not there: either no file held it, or
+// the reader gave up the group that held it.
+static std::string missingTemplateReason(const ContentDb& db)
+{
+    std::string reason = "no template file read defines it";
+    for (const auto& [file, line] : db.getGivenUpGroups())
+        reason += "; " + (file.empty() ? std::string("a template file") : file) +
+                  " ends inside the group begun at line " + intToText(line) +
+                  ", which was not read";
+    return reason;
 }
 
 // An instance: a clone of its template under the group's name, with the
@@ -94,15 +143,22 @@ static Ref<EntityTemplate> buildInstance(ContentDb& db, const VaskGroup& group,
                                          const std::string& sourceName)
 {
     std::string parentName = group.getFieldString("specializes");
-    if (parentName.empty())
+    const std::string where = "In " + placeOf(sourceName, group.getLine()) + ", the entity '" +
+                              group.getIdentifier() + "'";
+    if (parentName.empty()) {
+        reportProblem(where + " names no template (\"specializes\" is missing or empty):");
         throw Exception("Cannot create an entity without a valid parent type");
+    }
     Ref<EntityTemplate> parent = db.getObjectTemplate(parentName);
-    if (!parent)
+    if (!parent) {
+        reportProblem(where + " specializes the template '" + parentName + "', but " +
+                      missingTemplateReason(db) + ":");
         throw Exception("Could not spawn entity from undefined template: " + parentName);
+    }
     Ref<EntityTemplate> instance = parent->clone();
     instance->_name = group.getIdentifier();
     instance->_inherits = parentName;
-    instance->setSource(sourceName, 0);
+    instance->setSource(sourceName, group.getLine());
     for (const Ref<VaskGroup>& child : group.children()) {
         Ref<ComponentSchema> schema = db.getComponentSchema(child->getIdentifier());
         if (!schema)
@@ -125,8 +181,10 @@ std::vector<Ref<EntityTemplate>> VaskContentDbSerializer::loadEntities(ContentDb
     Ref<VaskFile> file = VaskFile::Load(source);
     if (!file)
         return instances;
+    const std::string sourceName = sourceNameOf(source);
+    reportGivenUpGroup(*file, sourceName);
     for (const Ref<VaskGroup>& group : file->getNodes("[t:entity]"))
-        instances.push_back(buildInstance(*db, *group, sourceNameOf(source)));
+        instances.push_back(buildInstance(*db, *group, sourceName));
     return instances;
 }
 
@@ -187,9 +245,14 @@ VaskComponentSchemaSerializer::loadComponentSchema(const std::string& fileName)
     }
     std::vector<Ref<ComponentSchema>> schemas;
     if (file) {
+        reportGivenUpGroup(*file, ZipHelper::hidePassword(fileName));
         for (const Ref<VaskGroup>& group : file->getNodes("[t:component]"))
             schemas.push_back(buildSchema(*group));
     }
+    if (schemas.empty())
+        reportProblem("Reading the components file " + ZipHelper::hidePassword(fileName) +
+                      ": it holds no component schema (no \"[t:component, n:NAME]\" group), "
+                      "so no template gets any component");
     return schemas;
 }
 

@@ -4,11 +4,36 @@
 #include "platform/Exception.h"
 #include "platform/text/Text.h"
 
+#include <cstdint>
+#include <cstring>
+#include <string.h>
+
 namespace vt {
 
 // --- Byte input ------------------------------------------------------------------
 
 namespace {
+
+// The newlines in n bytes, eight at a time: the count runs over every byte
+// of a document, and a byte-by-byte loop shows in the reader's timings.
+size_t countNewlines(const unsigned char* at, size_t n)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    size_t count = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, at + i, 8);
+        const uint64_t x = word ^ (kOnes * '\n'); // a newline byte becomes 0
+        // The high bit of each byte that was not 0, then of each that was.
+        const uint64_t nonZero = ((x & kLow7) + kLow7) | x;
+        count += size_t(__builtin_popcountll(~nonZero & ~kLow7));
+    }
+    for (; i < n; ++i)
+        count += at[i] == '\n';
+    return count;
+}
 
 // Reads a stream a block at a time while offering the reader what it
 // needs of the stream: one byte at a time, a peek at the next one and a
@@ -53,24 +78,54 @@ public:
         if (_pos > 0)
             --_pos;
     }
+    /// Line and column (from 1, a column counting bytes) of the byte read
+    /// next. Newlines are counted once each, only as far as asked, so the
+    /// groups' positions cost one quick pass over the bytes in all. Asked
+    /// only at a group's "[", which comes later in the input each time.
+    std::pair<int, int> position()
+    {
+        countTo(_start + _pos);
+        return {_line, int(_start + _pos - _lineStart) + 1};
+    }
 
 private:
     bool refill()
     {
-        // Keep the last byte so that a step back works across blocks.
+        // Keep the last byte so that a step back works across blocks; the
+        // others are counted before they go.
         size_t keep = _len > 0 ? 1 : 0;
-        if (keep)
+        if (keep) {
+            countTo(_start + _len - 1);
+            _start += _len - 1;
             _buf[0] = _buf[_len - 1];
+        }
         size_t n = _stream.read(_buf + keep, sizeof _buf - keep);
         _len = keep + n;
         _pos = keep;
         return n > 0;
+    }
+    /// Counts the newlines up to (not including) the byte at `end`, an
+    /// offset from the start of the input.
+    void countTo(uint64_t end)
+    {
+        if (end <= _counted)
+            return;
+        const unsigned char* at = _buf + (_counted - _start);
+        const size_t n = size_t(end - _counted);
+        _line += int(countNewlines(at, n));
+        if (const void* nl = ::memrchr(at, '\n', n))
+            _lineStart = _start + uint64_t(static_cast<const unsigned char*>(nl) + 1 - _buf);
+        _counted = end;
     }
 
     Stream& _stream;
     unsigned char _buf[65536];
     size_t _pos = 0;
     size_t _len = 0;
+    uint64_t _start = 0;     ///< the input offset of _buf[0]
+    uint64_t _counted = 0;   ///< newlines are counted before this offset
+    uint64_t _lineStart = 0; ///< the offset after the last newline counted
+    int _line = 1;
 };
 
 // --- The byte rules --------------------------------------------------------------
@@ -240,8 +295,7 @@ enum class GroupStep
 
 // One byte inside a group. `current` and `previous` follow every byte read;
 // the comment rules rewrite them as the format has always done.
-GroupStep readGroupByte(ByteInput& in, VaskGroup& group, GroupState& st, int& current,
-                        int previous)
+GroupStep readGroupByte(ByteInput& in, VaskGroup& group, GroupState& st, int& current, int previous)
 {
     switch (current) {
     case '[':
@@ -312,21 +366,25 @@ GroupStep readGroupByte(ByteInput& in, VaskGroup& group, GroupState& st, int& cu
     }
 }
 
-// One group from its "[" to its "}"; Null when the input ends first,
-// which gives up every group around it too. Groups nest without limit in
-// outside input, so the open ones are kept on a stack of their own.
+// One group from its "[" (the byte read next) to its "}"; Null when the
+// input ends first, which gives up every group around it too. Groups nest
+// without limit in outside input, so the open ones are kept on a stack of
+// their own.
 Ref<VaskGroup> readGroup(ByteInput& in, VaskArena* arena)
 {
     ScopedDebugTimer timer("VaskFile.readGroup");
     struct Open
     {
-        explicit Open(VaskArena* arena) : group(VaskGroup::make(arena)) {}
+        Open(VaskArena* arena, std::pair<int, int> at) : group(VaskGroup::make(arena))
+        {
+            group->setPosition(at.first, at.second);
+        }
         Ref<VaskGroup> group;
         GroupState st;
         int current = 0;
     };
     std::vector<Open> open;
-    open.emplace_back(arena);
+    open.emplace_back(arena, in.position());
     while (!in.atEnd()) {
         Open& top = open.back();
         int previous = top.current;
@@ -335,7 +393,7 @@ Ref<VaskGroup> readGroup(ByteInput& in, VaskArena* arena)
         case GroupStep::NONE:
             break;
         case GroupStep::OPEN_CHILD:
-            open.emplace_back(arena);
+            open.emplace_back(arena, in.position());
             break;
         case GroupStep::CLOSE: {
             Ref<VaskGroup> done = std::move(top.group);
@@ -373,7 +431,12 @@ void VaskFile::loadFromStream(const Ref<Stream>& stream)
     } hold;
     while (!in.atEnd()) {
         findGroupStart(in);
+        if (in.atEnd())
+            break;
+        const int line = in.position().first;
         Ref<VaskGroup> group = readGroup(in, hold.arena);
+        if (!group)
+            _givenUpLine = line;
         ScopedDebugTimer timer("VaskFile.addGroup");
         addGroup(group);
     }

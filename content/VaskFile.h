@@ -69,11 +69,17 @@ public:
     void setValue(const std::string& path, const std::string& value);
     /// Appends a group that is not Null.
     void addGroup(const Ref<VaskGroup>& group);
+    /// The line of the top-level group that the input ended inside, which
+    /// was given up with everything in it; 0 when every group closed.
+    [[nodiscard]] int getGivenUpLine() const noexcept { return _givenUpLine; }
 
     int32_t _pos = 0;
     std::string _buffer;
     std::vector<Ref<VaskGroup>> m_Groups;
     std::map<std::string, Ref<Object>> m_QueryCache;
+
+private:
+    int _givenUpLine = 0;
 };
 
 } // namespace vt

@@ -163,6 +163,15 @@ public:
     /// ('t:component, n:health') and the identifier is the value of "n".
     void SetIdentifier(const std::string& text);
     [[nodiscard]] bool isArrayGroup() const noexcept { return m_IsArray != 0; }
+    /// Where the reader met the group's "[": line and column from 1 (a
+    /// column counts bytes); 0 for a group not read from text.
+    [[nodiscard]] int getLine() const noexcept { return _line; }
+    [[nodiscard]] int getColumn() const noexcept { return _column; }
+    void setPosition(int line, int column) noexcept
+    {
+        _line = line;
+        _column = column;
+    }
 
     std::string toString() const override { return Identifier; }
     /// The arena the group lives in; Null for a group on the heap.
@@ -189,6 +198,8 @@ protected:
 
 private:
     VaskArena* _arena;
+    int _line = 0;
+    int _column = 0;
 };
 
 /// Class functions over query-path elements ('name[offset]').

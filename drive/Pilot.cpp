@@ -217,7 +217,7 @@ bool Pilot::fight()
     const float reach = s->has_shuriken ? 140.0f : 24.0f;
     for (int direction : {+1, -1}) {
         Entity* enemy =
-            enemyAhead(direction, direction > 0 == (s->_direction == 0) ? reach : 24.0f);
+            enemyAhead(direction, (direction > 0) == (s->_direction == 0) ? reach : 24.0f);
         if (!enemy || boxBefore(enemy))
             continue; // a shot stops at the first box: walk on (an item is taken so)
         const uint8_t facing =

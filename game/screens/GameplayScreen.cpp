@@ -10,6 +10,7 @@
 #include "entities/InitializerEntityProcessingSystem.h"
 #include "entities/World.h"
 #include "framework/GameEvent.h"
+#include "framework/Problems.h"
 #include "game/DataLimits.h"
 #include "game/screens/GameOverOverlay.h"
 #include "game/screens/LevelIntroOverlay.h"
@@ -20,11 +21,15 @@
 #include "gfx/cameras/RenderCamera.h"
 #include "gfx/requests/TileMapRequest.h"
 #include "gfx/resources/AnimationResource.h"
+#include "gfx/resources/ResourceManager.h"
 #include "platform/System.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/media/Input.h"
 #include "platform/reflect/Registry.h"
 #include "platform/text/Text.h"
 #include "scripting/actions/FadeScreenAction.h"
+
+#include <algorithm>
 
 namespace kestrix {
 
@@ -85,6 +90,26 @@ const std::vector<std::pair<std::string, std::vector<BackgroundLayer>>>& backgro
     return all;
 }
 
+/// A path the loaders can read: a stream URL, or a regular file (a
+/// directory or a device is refused like a file that is missing).
+bool isReadableFile(const std::string& path)
+{
+    return path.find("::") != std::string::npos || fileType(path) == FileType::File;
+}
+
+/// Why a level's resource is not there: undefined, or defined and not
+/// loaded (the resource said why when it failed).
+std::string whyMissing(ResourceService& resources, const std::string& name)
+{
+    Ref<BaseResource> resource = resources.getManager()->_getResource(name);
+    if (!resource)
+        return "no resource file read defines it";
+    Ref<ResourceDefinition> d = resource->getDefinition();
+    const std::string where = d ? d->describeSource() : std::string();
+    return "it did not load from " + (d ? d->getFileName() : std::string("its file")) +
+           (where.empty() ? "" : " (defined in " + where + ")");
+}
+
 /// Every entity of the list into the group (those spawned as Null skipped).
 void putIntoGroup(const std::vector<Entity*>& entities, const std::string& group)
 {
@@ -131,21 +156,60 @@ void GameplayScreen::loadResources()
     EntityFactory::setWorld(_entityManager->getWorld());
     std::string name = _sessionManager->getString("player.current_level");
     _currentLevel = cast<GameLevelResource>(_resourcesDbService->getObject(name, false));
-    if (!_currentLevel)
+    if (!_currentLevel) {
+        Ref<BaseResource> other = _resourcesDbService->getManager()->_getResource(name);
+        reportProblem("Loading the level " + name + " (the session's player.current_level): " +
+                      (other && other->getDefinition()
+                           ? "the resource of that name has the type \"" +
+                                 other->getDefinition()->getType() + "\", not game_level"
+                           : whyMissing(*_resourcesDbService, name)) +
+                      ":");
         throw Exception("Invalid level: " + name);
+    }
     _levelMap = cast<TileMap>(_resourcesDbService->getObject(_currentLevel->getMapName(), false));
     _levelTiles =
         cast<TileSet>(_resourcesDbService->getObject(_currentLevel->getTilesetName(), false));
     _levelImages = _resourcesDbService->getImage(_currentLevel->getTilesetImage());
-    for (auto [object, missing] :
-         {std::pair<bool, std::string>{!_levelMap, _currentLevel->getMapName()},
-          {!_levelTiles, _currentLevel->getTilesetName()},
-          {!_levelImages, _currentLevel->getTilesetImage()}})
-        if (object)
-            throw Exception("Level data not found: " + missing);
+    struct Needed
+    {
+        bool missing;
+        const char* what;
+        std::string name;
+    };
+    for (const Needed& n : {Needed{!_levelMap, "tile map", _currentLevel->getMapName()},
+                            Needed{!_levelTiles, "tile set", _currentLevel->getTilesetName()},
+                            Needed{!_levelImages, "tile image", _currentLevel->getTilesetImage()}})
+        if (n.missing) {
+            reportProblem("In " + describeLevel() + ", the " + n.what + " " + n.name + ": " +
+                          whyMissing(*_resourcesDbService, n.name) + ":");
+            throw Exception("Level data not found: " + n.name);
+        }
     _mapHelper->setup(_levelMap, _levelTiles);
-    _zoneDefinitions = ContentDbLoader::loadEntityTemplates(
-        _contentDbService->getContentDb(), kLevelsDir + _currentLevel->getZonesFile());
+    if (!isReadableFile(zonesFilePath()))
+        reportProblem("In " + describeLevel() + ", the zones file " + zonesFilePath() +
+                      " is missing or is not a regular file, so the level has no zones");
+    _zoneDefinitions =
+        ContentDbLoader::loadEntityTemplates(_contentDbService->getContentDb(), zonesFilePath());
+}
+
+std::string GameplayScreen::zonesFilePath() const
+{
+    return kLevelsDir + _currentLevel->getZonesFile();
+}
+
+std::string GameplayScreen::describeLevel() const
+{
+    Ref<ResourceDefinition> d = _currentLevel->getDefinition();
+    const std::string where = d ? d->describeSource() : std::string();
+    return "the level " + _currentLevel->getName() + (where.empty() ? "" : " (" + where + ")");
+}
+
+std::string GameplayScreen::describeZone(const std::string& tag) const
+{
+    for (const Ref<EntityTemplate>& t : _zoneDefinitions)
+        if (t->getIdentifier() == toLower(tag) && !t->describeSource().empty())
+            return t->describeSource();
+    return "the zones file " + zonesFilePath();
 }
 
 void GameplayScreen::enter()
@@ -158,22 +222,33 @@ void GameplayScreen::enter()
                                                _resourcesDbService->getManager(), _zoneDefinitions);
     putIntoGroup(EntityFactory::spawnEntities(_zoneDefinitions, true), "level_zones");
 
-    Entity* startZone = _entityManager->getEntityByTag(_currentLevel->startZone);
-    if (!startZone)
-        throw Exception("Start zone `" + _currentLevel->startZone + "` not found!");
+    const std::string& startTag = _currentLevel->startZone;
+    Entity* startZone = _entityManager->getEntityByTag(startTag);
+    if (!startZone) {
+        reportProblem("In " + describeLevel() + ", the start zone " + startTag +
+                      ": no entity of the zones file " + zonesFilePath() + " has that name:");
+        throw Exception("Start zone `" + startTag + "` not found!");
+    }
     auto* zone = startZone->getComponent<ZoneComponent>();
-    if (!zone)
+    if (!zone) {
+        reportProblem("In " + describeZone(startTag) + ", the start zone " + startTag +
+                      " of the level has no zone component:");
         throw Exception("Zone data not found");
+    }
     debugOutput("Start zone: " + intToText(zone->x_pos) + ", " + intToText(zone->y_pos));
-    spawnZoneEntities(zone->entities_file);
+    spawnZoneEntities(zone->entities_file, startTag);
 
     for (const char* group : kGroups)
         _renderService->add(Ref<AbstractRenderRequest>(new RenderGroup()), group);
     _renderService->getGroup("background")->add(createBackground(), "");
 
     Entity* player = _entityManager->getEntityByTag("player");
-    if (!player)
+    if (!player) {
+        reportProblem("In " + describeLevel() + ": no entity named player in its zones file " +
+                      zonesFilePath() + " or in the start zone's entities file " + kLevelsDir +
+                      zone->entities_file + ":");
         throw Exception("Level data not found: player");
+    }
     // The player's sprite now, so that the camera can target it.
     if (auto* loader = dynamic_cast<InitializerEntityProcessingSystem*>(
             _entityManager->getSystem("ResourceLoaderSystem")))
@@ -224,10 +299,27 @@ void GameplayScreen::addSystems()
     }
 }
 
-void GameplayScreen::spawnZoneEntities(const std::string& entitiesFile)
+void GameplayScreen::spawnZoneEntities(const std::string& entitiesFile, const std::string& zoneTag)
 {
-    _zoneEntityTemplates = ContentDbLoader::loadEntityTemplates(_contentDbService->getContentDb(),
-                                                                kLevelsDir + entitiesFile);
+    const std::string path = kLevelsDir + entitiesFile;
+    _zoneEntityTemplates.clear();
+    if (isReadableFile(path))
+        _zoneEntityTemplates =
+            ContentDbLoader::loadEntityTemplates(_contentDbService->getContentDb(), path);
+    if (_zoneEntityTemplates.empty()) {
+        // Said once a file: a player walking in and out of the zone is
+        // told nothing new.
+        if (std::find(_reportedEntityFiles.begin(), _reportedEntityFiles.end(), path) ==
+            _reportedEntityFiles.end()) {
+            _reportedEntityFiles.push_back(path);
+            reportProblem("In " + describeZone(zoneTag) + ", the zone " + zoneTag +
+                          " names the entities file " + path +
+                          (isReadableFile(path) ? ", which holds no entity"
+                                                : ", which is missing or is not a regular file") +
+                          ", so the zone has no entities");
+        }
+        return;
+    }
     _zoneEntityTemplates =
         datalimits::usableEntities(_levelMap.get(), _levelTiles.get(),
                                    _resourcesDbService->getManager(), _zoneEntityTemplates);
@@ -350,8 +442,18 @@ int GameplayScreen::moveToZone(ZoneTeleporterComponent* teleporter)
     debugOutput("Moving to: " + target);
     Entity* zoneEntity = _entityManager->getEntityByTag(target);
     auto* zone = zoneEntity ? zoneEntity->getComponent<ZoneComponent>() : nullptr;
-    if (!zone)
-        return 0; // an unknown zone: only its key is recorded
+    if (!zone) {
+        // Only its key is recorded: the player stays in the zone he was in.
+        reportProblem(zoneEntity ? "In " + describeZone(target) + ", the zone " + target +
+                                       " has no zone component, so the move into it is skipped"
+                                 : "Moving to the zone " + target +
+                                       ": no entity of the zones "
+                                       "file " +
+                                       zonesFilePath() +
+                                       " has that name, so the move "
+                                       "is skipped");
+        return 0;
+    }
     RenderCamera* camera = _renderService->getCamera();
     if (camera)
         camera->setBounds(float(zone->x_pos), float(zone->y_pos), float(zone->width),
@@ -368,7 +470,7 @@ int GameplayScreen::moveToZone(ZoneTeleporterComponent* teleporter)
         camera->jumpToTarget();
     _entityManager->removeEntitiesInGroup("zone_entities");
     _entityManager->getWorld()->loopStart();
-    spawnZoneEntities(zone->entities_file);
+    spawnZoneEntities(zone->entities_file, target);
 
     if (_sessionManager->getInt("player.can_enter_final_zone") != 0 &&
         _currentLevel->getName() == kOverworld && zoneEntity->getTag() == "overworld.start_zone") {

@@ -92,8 +92,22 @@ public:
 
 private:
     void addSystems();
-    void spawnZoneEntities(const std::string& entitiesFile);
+    /// Spawns the zone's entities file into "zone_entities"; a file that is
+    /// missing, not a regular file or holds no entity is said once (naming
+    /// the zone and where it is defined) and spawns nothing.
+    void spawnZoneEntities(const std::string& entitiesFile, const std::string& zoneTag);
     void subscribe(bool on);
+    /// "the level N (resource file F, line L)", for the lines that tell
+    /// where bad level data stands.
+    [[nodiscard]] std::string describeLevel() const;
+    /// "file F, line L" of the zones file's entity of that tag, or the
+    /// zones file's path when none has it.
+    [[nodiscard]] std::string describeZone(const std::string& tag) const;
+    /// The zones file's path under the levels folder.
+    [[nodiscard]] std::string zonesFilePath() const;
+
+    /// The zone entities files already said to be unusable.
+    std::vector<std::string> _reportedEntityFiles;
 };
 
 } // namespace kestrix

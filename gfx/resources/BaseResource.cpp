@@ -1,5 +1,7 @@
 #include "gfx/resources/BaseResource.h"
 
+#include "framework/Problems.h"
+
 namespace vt {
 
 std::string BaseResource::getName() const
@@ -27,6 +29,18 @@ void BaseResource::free()
         _free();
         _isLoaded = 0;
     }
+}
+
+void BaseResource::_reportUnloadable() const
+{
+    if (!_definition)
+        return;
+    const std::string where = _definition->describeSource();
+    reportProblem("The resource " + _definition->getFullName() +
+                  (where.empty() ? "" : " (" + where + ")") + " could not load its file " +
+                  _definition->getFileName() +
+                  " (missing, not a regular file, or not readable as " + _definition->getType() +
+                  "); it stays empty");
 }
 
 void BaseResource::init(const Ref<ResourceDefinition>& definition)

@@ -46,6 +46,10 @@ protected:
     virtual void _free() = 0;
     virtual Ref<Object> _get() = 0;
     virtual void _loadDefinition() = 0;
+    /// Tells, on standard error and in the debug log, that the resource's
+    /// file did not load, naming the resource, where it is defined and the
+    /// file: the types call it when their load gives nothing.
+    void _reportUnloadable() const;
 };
 
 } // namespace vt

@@ -17,6 +17,8 @@ void FontResource::_load()
     if (d.getField("smoothing", "") == "on")
         style += FONT_SMOOTH;
     _font = ImageFont::load(d.getFileName(), int(textToInt(d.getField("size", "16"))), style);
+    if (!_font)
+        _reportUnloadable();
 }
 
 } // namespace vt

@@ -22,9 +22,13 @@ void ImageResource::_load()
                                   int(textToInt(d.getField("height", ""))),
                                   int(textToInt(d.getField("offset", ""))),
                                   int(textToInt(d.getField("frames", ""))));
-        if (!_image)
+        if (!_image) {
+            _reportUnloadable();
             debugOutput("Failed to load imagestrip \"" + d.getFullName() + "\"");
+        }
     }
+    if (!_image && type == "image")
+        _reportUnloadable();
     if (_image && (_xOffset != 0 || _yOffset != 0))
         _image->setHandle(_xOffset, _yOffset);
 }

@@ -1,5 +1,7 @@
 #include "gfx/resources/ResourceDefinition.h"
 
+#include "platform/text/Text.h"
+
 namespace vt {
 
 void ResourceDefinition::addField(const std::string& name, const std::string& value)
@@ -17,6 +19,20 @@ const ResourceDefinition::Fields* ResourceDefinition::getData(const std::string&
 {
     auto it = _data.find(name);
     return it == _data.end() ? nullptr : &it->second;
+}
+
+void ResourceDefinition::setSource(const std::string& file, int line)
+{
+    _sourceFile = file;
+    _sourceLine = line;
+}
+
+std::string ResourceDefinition::describeSource() const
+{
+    if (_sourceFile.empty())
+        return "";
+    return "resource file " + _sourceFile +
+           (_sourceLine > 0 ? ", line " + intToText(_sourceLine) : "");
 }
 
 std::vector<std::string> ResourceDefinition::getDataFields(const std::string&) const

@@ -32,6 +32,12 @@ public:
     [[nodiscard]] virtual const Fields* getData(const std::string& name) const;
     /// The names of every block, in key order; the argument is not used.
     [[nodiscard]] virtual std::vector<std::string> getDataFields(const std::string& name) const;
+    /// Where the entry was read: the resource file and the line its group
+    /// begins on ("" and 0 for a definition made in code).
+    void setSource(const std::string& file, int line);
+    /// "resource file F, line L", or "" without a file: for messages that
+    /// say where bad data stands.
+    [[nodiscard]] std::string describeSource() const;
 
     std::string _name;
     std::string _namespace;
@@ -39,6 +45,8 @@ public:
     std::string _resourceType;
     Fields _details;
     std::map<std::string, Fields> _data;
+    std::string _sourceFile;
+    int _sourceLine = 0;
 };
 
 } // namespace vt

@@ -1,5 +1,6 @@
 #include "gfx/resources/ResourceManager.h"
 
+#include "framework/Problems.h"
 #include "platform/Exception.h"
 #include "platform/System.h"
 #include "platform/text/Text.h"
@@ -74,8 +75,15 @@ void ResourceManager::loadResources(const std::string& fileName, uint8_t deferLo
     if (_startCallback)
         _startCallback(_callbackCaller, fileName);
     reader->init(fileName);
-    for (const Ref<ResourceDefinition>& definition : reader->getResources()) {
-        Ref<BaseResource> resource = addResource(definition);
+    const std::vector<Ref<ResourceDefinition>>* definitions = nullptr;
+    try {
+        definitions = &reader->getResources();
+    } catch (...) {
+        reportProblem("Reading the resource file " + fileName + ":");
+        throw;
+    }
+    for (const Ref<ResourceDefinition>& definition : *definitions) {
+        Ref<BaseResource> resource = addResourceSaying(definition);
         {
             std::lock_guard<std::recursive_mutex> lock(_lock);
             _resources[definition->getFullName()] = resource;
@@ -104,6 +112,19 @@ void ResourceManager::reloadAll()
 int ResourceManager::_onFileLoaded(BaseResource*)
 {
     return 0;
+}
+
+Ref<BaseResource> ResourceManager::addResourceSaying(const Ref<ResourceDefinition>& definition)
+{
+    try {
+        return addResource(definition);
+    } catch (...) {
+        const std::string where = definition->describeSource();
+        reportProblem("In " + (where.empty() ? "a definition made in code" : where) +
+                      ", the resource " + definition->getFullName() + " of type \"" +
+                      definition->getType() + "\":");
+        throw;
+    }
 }
 
 Ref<BaseResource> ResourceManager::addResource(const Ref<ResourceDefinition>& definition)

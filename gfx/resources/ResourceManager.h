@@ -71,6 +71,10 @@ public:
     StartCallback _startCallback;
 
 private:
+    /// addResource, after a line naming the entry and where it is defined
+    /// when it fails.
+    Ref<BaseResource> addResourceSaying(const Ref<ResourceDefinition>& definition);
+
     mutable std::recursive_mutex _lock;
 };
 

@@ -14,8 +14,10 @@ void SoundResource::_loadDefinition()
 void SoundResource::_load()
 {
     _sound = Sound::load(_definition->getFileName(), _loadFlags);
-    if (!_sound)
+    if (!_sound) {
+        _reportUnloadable();
         debugOutput("Could not load sound file: " + _definition->getFileName());
+    }
 }
 
 } // namespace vt

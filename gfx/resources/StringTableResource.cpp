@@ -35,8 +35,10 @@ void StringTableResource::_loadFromDefinition()
 void StringTableResource::_loadFromFile()
 {
     Ref<Stream> stream = readStream(_definition->getFileName());
-    if (!stream)
+    if (!stream) {
+        _reportUnloadable();
         return;
+    }
     while (!stream->eof()) {
         std::string line = stream->readLine();
         size_t eq = line.find('=');

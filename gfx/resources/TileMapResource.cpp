@@ -8,14 +8,17 @@ namespace vt {
 void TileMapResource::_load()
 {
     _tilemap = TileMapLoader::LoadTileMap(_definition->getFileName());
+    if (!_tilemap)
+        _reportUnloadable();
 }
 
 void TileSetResource::_load()
 {
     _tileset = TileMapLoader::LoadTileSet(_definition->getFileName());
-    if (!_tileset)
+    if (!_tileset) {
+        _reportUnloadable();
         debugOutput("Could not load tileset from: " + _definition->getFileName());
-    else
+    } else
         _tileset->_updateInternals();
 }
 

@@ -1,8 +1,10 @@
 #include "gfx/resources/VaskResourceFileSerializer.h"
 
 #include "content/VaskFile.h"
+#include "framework/Problems.h"
 #include "platform/Exception.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -38,8 +40,7 @@ void VaskResourceFileSerializer::_loadFromFile(const std::string& path)
     std::string key = normalised(path);
     if (std::find(_reading.begin(), _reading.end(), key) != _reading.end())
         throw Exception("Resource file includes itself: " + path);
-    Ref<VaskFile> document = VaskFile::Load(path);
-    Ref<VaskGroup> resources = document ? document->getGroup("resources", -1) : nullptr;
+    Ref<VaskGroup> resources = readResourcesGroup(path);
     if (!resources)
         return;
     // A top file without a directory has its resources beside it, in the
@@ -57,6 +58,7 @@ void VaskResourceFileSerializer::_loadFromFile(const std::string& path)
         if (entry->GetMeta("t").empty())
             continue;
         Ref<ResourceDefinition> d = make<ResourceDefinition>();
+        d->setSource(path, entry->getLine());
         d->_name = entry->getIdentifier();
         d->_namespace = space;
         std::string file = entry->getFieldString("file");
@@ -70,6 +72,31 @@ void VaskResourceFileSerializer::_loadFromFile(const std::string& path)
             d->_data[block->getIdentifier()] = textFields(*block);
         _add(d);
     }
+}
+
+Ref<VaskGroup> VaskResourceFileSerializer::readResourcesGroup(const std::string& path) const
+{
+    // "Reading the resource file P (included by Q)": where the loss starts.
+    std::string reading = "Reading the resource file " + path;
+    if (!_reading.empty())
+        reading += " (included by " + _reading.back() + ")";
+    // Opened here, not by name: a name that opens nothing would be read as
+    // a document itself.
+    Ref<Stream> stream = readStream(path);
+    if (!stream) {
+        reportProblem(reading + ": it is missing or is not a regular file, so none of its "
+                                "resources are defined");
+        return nullptr;
+    }
+    Ref<VaskFile> document = VaskFile::Load(Ref<Object>(stream));
+    if (document->getGivenUpLine() != 0)
+        reportProblem(reading + ": the file ends inside the group begun at line " +
+                      intToText(document->getGivenUpLine()) +
+                      " (a \"}\" is missing), so nothing from there on is read");
+    Ref<VaskGroup> resources = document->getGroup("resources", -1);
+    if (!resources)
+        reportProblem(reading + ": it has no [resources] group, so it defines no resources");
+    return resources;
 }
 
 void VaskResourceFileSerializer::_loadIncludes(const Ref<Object>& include,

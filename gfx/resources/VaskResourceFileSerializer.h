@@ -19,6 +19,8 @@
 
 namespace vt {
 
+class VaskGroup;
+
 class VaskResourceFileSerializer : public ResourceFileSerializer
 {
     VT_CLASS(VaskResourceFileSerializer, ResourceFileSerializer)
@@ -32,6 +34,10 @@ protected:
     virtual void _loadIncludes(const Ref<Object>& include, const std::string& baseDirectory);
 
 private:
+    /// The document's "resources" group; Null, said on standard error and in
+    /// the debug log, when the file does not open or has none.
+    Ref<VaskGroup> readResourcesGroup(const std::string& path) const;
+
     /// The files being read, outermost first, to catch include cycles.
     std::vector<std::string> _reading;
 };

@@ -1,13 +1,13 @@
 #include "content/ContentDb.h"
-#include "support/Failure.h"
-#include "content/Register.h"
 #include "content/ContentDbLoader.h"
+#include "content/Register.h"
 #include "content/VaskContentDbSerializer.h"
 #include "content/VaskGroup.h"
 #include "platform/Exception.h"
 #include "platform/System.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/text/Text.h"
+#include "support/Failure.h"
 
 #include "support/TempDir.h"
 #include "support/Zip.h"
@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace vt;
 
@@ -204,6 +206,108 @@ TEST_F(ContentDbTest, ParentChainsThatLoopFail)
     EXPECT_EQ(failureOf([&] { twins->buildChildTemplates(""); }),
               "Template 'x' inherits from itself");
     EXPECT_EQ(failureOf([&] { twins->buildTemplates(); }), "Template 'X' inherits from itself");
+}
+
+TEST_F(ContentDbTest, ANamelessTemplateIsRefusedAndCannotLoopTheWalk)
+{
+    // Read: refused, naming the file and line.
+    loadTemplates("nameless.vask", "[t:template, n:a] { }\n\n[t:template] { }\n");
+    EXPECT_EQ(_db->getObjectTemplateList(), std::vector<std::string>{"a"});
+    EXPECT_EQ(_debug.back(), "In file " + (_dir / "nameless.vask") +
+                                 ", line 3: a template without a name (no \"n:\" in its "
+                                 "identifier) is skipped");
+    // Registered in code, it is built once, as a root, and the walk ends.
+    Ref<ContentDb> db = ContentDb::Create();
+    db->registerGameObjectTemplate(EntityTemplate::Create("", "", ""));
+    db->registerGameObjectTemplate(EntityTemplate::Create("root", "", ""));
+    db->registerGameObjectTemplate(EntityTemplate::Create("child", "", "root"));
+    db->registerGameObjectTemplate(EntityTemplate::Create("", "", "child"));
+    db->buildTemplates();
+    db->LEGACY_buildChildTemplates("");
+    EXPECT_EQ(db->countObjectTemplates(), 4);
+}
+
+TEST_F(ContentDbTest, FailuresFirstSayWhereTheyStand)
+{
+    // A template file cut short loses the group it ends in: said where it is
+    // read, and again when an entity names a template that was in it.
+    loadTemplates("cut.vask", "[t:template, n:door] { }\n// the bat\n[t:template, n:bat] {\n");
+    const std::string cut = _dir / "cut.vask";
+    EXPECT_EQ(_debug.back(), "In file " + cut +
+                                 ", line 3: the file ends inside this group (a \"}\" is missing), "
+                                 "so nothing from there on is read");
+    kxtest::writeTextFile(_dir / "zone.vask",
+                          "[t:entity, n:door_1] { specializes = door; }\n"
+                          "  [t:entity, n:bat_1] {\n    specializes = bat;\n}\n");
+    EXPECT_EQ(
+        failureOf([&] { ContentDbLoader::loadEntityTemplates(_db.get(), _dir / "zone.vask"); }),
+        "Could not spawn entity from undefined template: bat");
+    EXPECT_EQ(_debug.back(), "In file " + (_dir / "zone.vask") +
+                                 ", line 2, the entity 'bat_1' specializes the template 'bat', but "
+                                 "no template file read defines it; " +
+                                 cut +
+                                 " ends inside the group begun at line 3, which was not read:");
+    kxtest::writeTextFile(_dir / "bare.vask", "\n[t:entity, n:g] { }");
+    EXPECT_EQ(
+        failureOf([&] { ContentDbLoader::loadEntityTemplates(_db.get(), _dir / "bare.vask"); }),
+        "Cannot create an entity without a valid parent type");
+    EXPECT_EQ(_debug.back(), "In file " + (_dir / "bare.vask") +
+                                 ", line 2, the entity 'g' names no template (\"specializes\" is "
+                                 "missing or empty):");
+
+    // Templates and instances keep the line their group begins on.
+    kxtest::writeTextFile(_dir / "ok.vask", "\n\n[t:entity, n:door_2] { specializes = door; }");
+    EXPECT_EQ(
+        ContentDbLoader::loadEntityTemplates(_db.get(), _dir / "ok.vask")[0]->describeSource(),
+        "file " + (_dir / "ok.vask") + ", line 3");
+    EXPECT_EQ(_db->getObjectTemplate("door")->describeSource(), "file " + cut + ", line 1");
+
+    // A loop in the parents names the template whose parent closes it.
+    Ref<ContentDb> loops = ContentDb::Create();
+    kxtest::writeTextFile(_dir / "loop.vask", "[t:template, n:p] { specializes = q; }\n"
+                                              "[t:template, n:q] { specializes = p; }\n");
+    loops->addTemplateDirectory(_dir / "loop.vask");
+    loops->loadTemplates();
+    EXPECT_EQ(failureOf([&] { loops->buildTemplates(); }), "Template 'p' inherits from itself");
+    EXPECT_EQ(_debug.back(), "In file " + (_dir / "loop.vask") +
+                                 ", line 2, the template 'q' specializes 'p', and that chain of "
+                                 "parents leads back to itself:");
+
+    // A FIFO is refused as a template path and inside a template directory,
+    // never opened: it would wait for a writer for ever.
+    _debug.clear();
+    _dir.write("fifos/ok.vask", "[t:template, n:piped] { }");
+    ASSERT_EQ(::mkfifo((_dir / "fifos/pipe.vask").c_str(), 0600), 0);
+    Ref<ContentDb> piped = ContentDb::Create();
+    piped->addTemplateDirectory(_dir / "fifos/pipe.vask");
+    piped->addTemplateDirectory(_dir / "fifos");
+    piped->loadTemplates();
+    EXPECT_EQ(piped->getObjectTemplateList(), std::vector<std::string>{"piped"});
+    EXPECT_EQ(
+        _debug,
+        (std::vector<std::string>{
+            "Loading template: " + (_dir / "fifos/pipe.vask"),
+            "Reading templates from " + (_dir / "fifos/pipe.vask") +
+                ": it is neither a directory nor a template file, and no ZIP archive with entries "
+                "opens at " +
+                (_dir / "fifos/pipe.vask") + ", so no template is read from it",
+            "No files in archive", "Loading template: " + (_dir / "fifos"),
+            "Reading templates from " + (_dir / "fifos") +
+                ": pipe.vask is not a regular file (a device, a pipe or a broken link), so it is "
+                "not read"}));
+
+    // A components file that is not there, or holds no schema.
+    EXPECT_EQ(failureOf([&] { _db->addComponentsFile(_dir / "none.vask"); }),
+              "Attempted to add invalid file '" + (_dir / "none.vask") + "'");
+    EXPECT_NE(_debug.back().find("the components file " + (_dir / "none.vask") +
+                                 " is missing or is not a regular file"),
+              std::string::npos);
+    kxtest::writeTextFile(_dir / "empty.vask", "");
+    _db->addComponentsFile(_dir / "empty.vask");
+    _db->loadComponentsFiles();
+    EXPECT_EQ(_debug.back(), "Reading the components file " + (_dir / "empty.vask") +
+                                 ": it holds no component schema (no \"[t:component, n:NAME]\" "
+                                 "group), so no template gets any component");
 }
 
 TEST_F(ContentDbTest, DirectoriesAreReadDepthFirstInNameOrder)

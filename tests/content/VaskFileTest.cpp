@@ -335,7 +335,37 @@ TEST(VaskFile, LargeDocumentsCrossReadBlocks)
         const VaskGroup& g = *file->getGroups()[size_t(i)];
         ASSERT_EQ(g.getFieldString("v"), std::to_string(i));
         ASSERT_EQ(g.CountChildren(), 1);
+        // Positions are counted across the blocks too.
+        ASSERT_EQ(g.getLine(), i + 1);
+        ASSERT_EQ(g.getColumn(), 1);
+        const std::string before = "[g" + std::to_string(i) + "] { v = " + std::to_string(i) + "; ";
+        ASSERT_EQ(g.children()[0]->getLine(), i + 1);
+        ASSERT_EQ(g.children()[0]->getColumn(), int(before.size()) + 1);
     }
+    EXPECT_EQ(file->getGivenUpLine(), 0);
+}
+
+TEST(VaskFile, GroupsKnowWhereTheyBegin)
+{
+    // Line and column of each "[", after comments, CR LF line ends, raw
+    // blocks and strings holding "["; the group the input ends inside is
+    // given up, and its line kept.
+    Ref<VaskFile> file(new VaskFile());
+    file->loadFromString("// [not a group]\r\n/* [nor this]\n */ [a] {\r\n"
+                         "  s = \"[x]\"; r = [[ [y]\n ]];\n\t[b] { [c] { } }\n}\n"
+                         "\n   [t:template, n:d] {\n  [e] { }\n");
+    ASSERT_EQ(file->getGroups().size(), 1u);
+    const VaskGroup& a = *file->getGroups()[0];
+    EXPECT_EQ(std::make_pair(a.getLine(), a.getColumn()), std::make_pair(3, 5));
+    const VaskGroup& b = *a.children()[0];
+    EXPECT_EQ(b.getIdentifier(), "b");
+    EXPECT_EQ(std::make_pair(b.getLine(), b.getColumn()), std::make_pair(6, 2));
+    const VaskGroup& c = *b.children()[0];
+    EXPECT_EQ(std::make_pair(c.getLine(), c.getColumn()), std::make_pair(6, 8));
+    EXPECT_EQ(file->getGivenUpLine(), 9);
+
+    // Made in code, a group has no position.
+    EXPECT_EQ(VaskGroup().getLine(), 0);
 }
 
 TEST(VaskFile, GroupsOutliveTheirFileAndTakeEditsFromAnyThread)

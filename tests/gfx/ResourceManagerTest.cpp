@@ -314,6 +314,60 @@ TEST_F(VaskResources, OnlyTheFirstResourcesGroupCountsAndMissingFilesAddNothing)
     EXPECT_TRUE(definitions(_dir.file("missing.vask")).empty());
 }
 
+TEST_F(VaskResources, WhatCannotBeReadIsSaidNamingTheFileAndTheEntry)
+{
+    // A missing top file, a missing include, a directory, a file without
+    // [resources] and one cut short: each said once, reading goes on.
+    _dir.write("dir.vask/x", "");
+    _dir.write("plain.vask", "[other] { }");
+    _dir.write("cut.vask", "[resources] { namespace = c; [t:r, n:lost] { type = counting; }");
+    std::string top = resourceFile("top.vask", "include* = gone.vask; include* = dir.vask; "
+                                               "include* = plain.vask; include* = cut.vask;\n"
+                                               "[t:r, n:own] { type = counting; }");
+    EXPECT_EQ(definitions(top).size(), 1u);
+    const std::string reading = "Reading the resource file " + _dir.path() + "/";
+    const std::string included = " (included by " + _dir.file("top.vask") + ")";
+    EXPECT_EQ(_debug, (std::vector<std::string>{
+                          reading + "gone.vask" + included +
+                              ": it is missing or is not a regular file, so none of its "
+                              "resources are defined",
+                          reading + "dir.vask" + included +
+                              ": it is missing or is not a regular file, so none of its "
+                              "resources are defined",
+                          reading + "plain.vask" + included +
+                              ": it has no [resources] group, so it defines no resources",
+                          reading + "cut.vask" + included +
+                              ": the file ends inside the group begun at line 1 (a \"}\" is "
+                              "missing), so nothing from there on is read",
+                          reading + "cut.vask" + included +
+                              ": it has no [resources] group, so it defines no resources"}));
+    _debug.clear();
+    EXPECT_TRUE(definitions(_dir.file("missing.vask")).empty());
+    EXPECT_EQ(_debug, (std::vector<std::string>{reading + "missing.vask: it is missing or is not "
+                                                          "a regular file, so none of its "
+                                                          "resources are defined"}));
+
+    // An entry whose type no class serves: its file and line first.
+    _debug.clear();
+    std::string typo = resourceFile("typo.vask", "namespace = n;\n[t:r, n:bad] { type = imgae; }");
+    EXPECT_THROW(_manager.loadResources(typo, 1), Exception);
+    EXPECT_EQ(_debug, (std::vector<std::string>{"In resource file " + typo +
+                                                ", line 3, the resource n.bad of type "
+                                                "\"imgae\":"}));
+
+    // An image that is not there: said when it loads, naming the entry.
+    _debug.clear();
+    std::string images = resourceFile("images.vask", "namespace = ui;\n[t:r, n:pic] { type = "
+                                                     "image; file = nowhere.png; }");
+    _manager.loadResources(images, 1);
+    EXPECT_FALSE(_manager.getResource("ui.pic")->get());
+    EXPECT_EQ(_debug, (std::vector<std::string>{"The resource ui.pic (resource file " + images +
+                                                ", line 3) could not load its file " +
+                                                _dir.file("nowhere.png") +
+                                                " (missing, not a regular file, or not readable "
+                                                "as image); it stays empty"}));
+}
+
 TEST_F(VaskResources, DeferredFilesLoadOnFirstLookup)
 {
     _dir.write("pic.png", pngBytes(*pixmapFrom({"rr"}, "r=FF0000")));

@@ -74,7 +74,11 @@ TEST_F(ResourceTypes, ImageStripsTakeTheirFrames)
     Ref<BaseResource> bare = entry("type = imagestrip; file = strip.png;");
     EXPECT_FALSE(bare->get());
     EXPECT_EQ(bare->_isLoaded, 1);
-    EXPECT_EQ(_debug, (std::vector<std::string>{"Failed to load imagestrip \"t.x\""}));
+    // The line naming where the resource is defined comes first.
+    ASSERT_EQ(_debug.size(), 2u);
+    EXPECT_NE(_debug[0].find("The resource t.x (resource file "), std::string::npos);
+    EXPECT_NE(_debug[0].find("r.vask, line 1) could not load its file "), std::string::npos);
+    EXPECT_EQ(_debug[1], "Failed to load imagestrip \"t.x\"");
     // A type that matched only by substring loads nothing.
     EXPECT_FALSE(entry("type = strip; file = strip.png;")->get());
 }

@@ -1,0 +1,286 @@
+// Bad data in a copy of the data tree: every failure to load a level first
+// says which file, line and entity it was handling, and what is missing
+// never leaves a zone silently empty.
+
+#include "components/ZoneComponent.h"
+#include "components/ZoneTeleporterComponent.h"
+#include "entities/Entity.h"
+#include "entities/GroupManager.h"
+#include "entities/World.h"
+#include "game/Register.h"
+#include "game/screens/GameplayLoadingScreen.h"
+#include "game/screens/GameplayScreen.h"
+#include "gfx/VeltrumGfx.h"
+#include "platform/System.h"
+#include "support/GameServices.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace vt;
+using namespace kestrix;
+using namespace kxtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kZones = "data/resource_db/levels/overworld/zones.vask";
+
+class LoadFailure : public GameServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        // The real tree as links, file by file, so a case replaces one file.
+        fs::remove_all(tree.file("data"));
+        const fs::path real = fs::canonical("data");
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(real)) {
+            const fs::path copy = tree.file("data") / fs::relative(e.path(), real);
+            if (e.is_directory())
+                fs::create_directories(copy);
+            else
+                fs::create_symlink(e.path(), copy);
+        }
+        _cwd = fs::current_path();
+        fs::current_path(tree.path());
+        GameServicesTest::SetUp();
+        debug.clear();
+        setDebugSink([this](const std::string& line) { debug.push_back(line); });
+        registerGameTypes();
+        VeltrumGfx::initGraphics(220, 144, 2.0f, 60, 1, 32, 1, 3);
+        openAudio();
+    }
+    void TearDown() override
+    {
+        setDebugSink(nullptr);
+        GameServicesTest::TearDown();
+        fs::current_path(_cwd);
+    }
+
+    /// The file's text in the tree (through its link).
+    static std::string text(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    /// Puts a file of its own in place of the link.
+    static void plant(const std::string& path, const std::string& bytes)
+    {
+        fs::remove(path);
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    /// The file with its first `from` replaced by `to`.
+    static void change(const std::string& path, const std::string& from, const std::string& to)
+    {
+        std::string bytes = text(path);
+        size_t at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        plant(path, bytes.replace(at, from.size(), to));
+    }
+    /// What the loading screen does, then the overworld's gameplay screen;
+    /// the failure's text, "" when the level came.
+    std::string play()
+    {
+        try {
+            content->addComponentsFile("data/content_db/components.vask");
+            content->addTemplateDirectory("data/content_db/");
+            content->loadContent();
+            for (const std::string& category : GameplayLoadingScreen::categories())
+                resources->loadResourceFile("data/resource_db/" + category + "/resources.vask",
+                                            true);
+            kernel->start();
+            session->set("player.current_level", box("trevok.levels.overworld"));
+            screens->addScreen(Ref<GameScreen>(new GameplayScreen()), 1);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
+    }
+    /// The lines written holding every fragment.
+    [[nodiscard]] size_t linesWith(std::initializer_list<std::string> fragments) const
+    {
+        size_t n = 0;
+        for (const std::string& line : debug) {
+            bool all = true;
+            for (const std::string& f : fragments)
+                all = all && line.find(f) != std::string::npos;
+            n += all ? 1 : 0;
+        }
+        return n;
+    }
+    [[nodiscard]] size_t zoneEntities() const
+    {
+        ObjectBag* bag = entities->getWorld()->getGroupManager()->getEntities("zone_entities");
+        return bag ? size_t(bag->getSize()) : 0;
+    }
+    GameplayScreen* gameplay() const
+    {
+        return dynamic_cast<GameplayScreen*>(screens->_screenManager->getScreens().front().get());
+    }
+    void moveTo(const std::string& zone)
+    {
+        Ref<ZoneTeleporterComponent> teleporter(new ZoneTeleporterComponent());
+        teleporter->target_zone = zone;
+        teleporter->player_x = 600;
+        teleporter->player_y = 450;
+        gameplay()->moveToZone(teleporter.get());
+    }
+
+    TempDir tree;
+    std::vector<std::string> debug;
+
+private:
+    fs::path _cwd;
+};
+
+TEST_F(LoadFailure, AZoneEntitiesFileThatCannotBeReadIsSaidOnceAndTheZoneStaysEmpty)
+{
+    // The start zone's own file, and the second zone's for a move into it.
+    struct Case
+    {
+        const char* name;
+        void (*plant)(const std::string& path);
+        const char* said;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::string& p) { fs::remove(p); }, "is missing or is not a regular"},
+        {"a directory", [](const std::string& p) { fs::remove(p), fs::create_directory(p); },
+         "is missing or is not a regular"},
+        {"a device",
+         [](const std::string& p) { fs::remove(p), fs::create_symlink("/dev/zero", p); },
+         "is missing or is not a regular"},
+        {"empty", [](const std::string& p) { plant(p, ""); }, "which holds no entity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.plant("data/resource_db/levels/overworld/start_zone.vask");
+        c.plant("data/resource_db/levels/overworld/zone_02.vask");
+        ASSERT_EQ(play(), "");
+        EXPECT_EQ(zoneEntities(), 0u);
+        EXPECT_EQ(linesWith({"In file data/resource_db/levels/overworld/zones.vask, line 5, the "
+                             "zone overworld.start_zone names the entities file "
+                             "data/resource_db/levels/overworld/start_zone.vask",
+                             c.said, "so the zone has no entities"}),
+                  1u);
+        // Moving in twice says it once; the move itself is made.
+        moveTo("overworld.zone_02");
+        moveTo("overworld.start_zone");
+        moveTo("overworld.zone_02");
+        EXPECT_EQ(linesWith({"line 10, the zone overworld.zone_02 names the entities file "
+                             "data/resource_db/levels/overworld/zone_02.vask",
+                             c.said}),
+                  1u);
+        EXPECT_EQ(zoneEntities(), 0u);
+    }
+}
+
+TEST_F(LoadFailure, AZoneWithoutItsZoneComponentStopsTheStartAndSkipsAMove)
+{
+    change(kZones, "specializes = base_zone;\n    [zone] { id = 2;",
+           "specializes = decorator_flag;\n    [zone_x] { id = 2;");
+    ASSERT_EQ(play(), "");
+    const size_t before = zoneEntities();
+    moveTo("overworld.zone_02");
+    moveTo("overworld.no_such_zone");
+    EXPECT_EQ(zoneEntities(), before); // neither move replaced the start zone's entities
+    EXPECT_EQ(
+        linesWith({"In file data/resource_db/levels/overworld/zones.vask, line 10, the zone "
+                   "overworld.zone_02 has no zone component, so the move into it is skipped"}),
+        1u);
+    EXPECT_EQ(linesWith({"Moving to the zone overworld.no_such_zone: no entity of the zones file "
+                         "data/resource_db/levels/overworld/zones.vask has that name"}),
+              1u);
+
+    TearDown();
+    SetUp();
+    change(kZones, "specializes = base_zone;\n    [zone] { id = 1;",
+           "specializes = decorator_flag;\n    [zone_x] { id = 1;");
+    EXPECT_EQ(play(), "Zone data not found");
+    ASSERT_FALSE(debug.empty());
+    EXPECT_EQ(debug.back(), "In file data/resource_db/levels/overworld/zones.vask, line 5, the "
+                            "start zone overworld.start_zone of the level has no zone component:");
+}
+
+TEST_F(LoadFailure, EachStopNamesTheFileAndTheEntityItWasHandling)
+{
+    struct Case
+    {
+        const char* name;
+        void (*plant)();
+        std::string message;
+        std::vector<std::string> said; // fragments of the line written before it
+    };
+    const Case cases[] = {
+        {"a zone naming a missing template",
+         [] { change(kZones, "specializes = base_zone;", "specializes = base_zone_typo;"); },
+         "Could not spawn entity from undefined template: base_zone_typo",
+         {"In file data/resource_db/levels/overworld/zones.vask, line 5, the entity "
+          "'overworld.start_zone' specializes the template 'base_zone_typo', but no template file "
+          "read defines it:"}},
+        {"a truncated template file",
+         [] {
+             std::string bytes = text("data/content_db/base.vask");
+             plant("data/content_db/base.vask", bytes.substr(0, bytes.find("\n}\n")));
+         },
+         "Could not spawn entity from undefined template: base_zone",
+         {"the entity 'overworld.start_zone' specializes the template 'base_zone', but no "
+          "template file read defines it; ",
+          "base.vask ends inside the group begun at line 6, which was not read:"}},
+        {"a self-inheriting template",
+         [] {
+             change("data/content_db/base.vask", "[t:template, n:base_zone] {",
+                    "[t:template, n:base_zone] {\n    specializes = base_zone;");
+         },
+         "Template 'base_zone' inherits from itself",
+         {"base.vask, line 6, the template 'base_zone' specializes 'base_zone', and that chain "
+          "of parents leads back to itself:"}},
+        {"a missing zones file",
+         [] { fs::remove(kZones); },
+         "Start zone `overworld.start_zone` not found!",
+         {"In the level trevok.levels.overworld (resource file "
+          "data/resource_db/levels/resources.vask, line 5),",
+          "the start zone overworld.start_zone: no entity of the zones file "
+          "data/resource_db/levels/overworld/zones.vask has that name:"}},
+        {"a missing tile map",
+         [] { fs::remove("data/resource_db/tilesets/overworld_map.vm"); },
+         "Level data not found: trevok.tilesets.overworld_map",
+         {"the level trevok.levels.overworld (resource file "
+          "data/resource_db/levels/resources.vask, line 5), the tile map "
+          "trevok.tilesets.overworld_map: it did not load from "
+          "data/resource_db/tilesets/overworld_map.vm (defined in resource file "
+          "data/resource_db/tilesets/resources.vask, line "}},
+        {"a missing components file",
+         [] { fs::remove("data/content_db/components.vask"); },
+         "Attempted to add invalid file 'data/content_db/components.vask'",
+         {"the components file data/content_db/components.vask is missing or is not a regular "
+          "file"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.plant();
+        EXPECT_EQ(play(), c.message);
+        ASSERT_FALSE(debug.empty());
+        for (const std::string& fragment : c.said)
+            EXPECT_NE(debug.back().find(fragment), std::string::npos) << debug.back();
+    }
+}
+
+TEST_F(LoadFailure, ANamelessTemplateIsSkippedAndTheLevelComes)
+{
+    plant("data/content_db/base.vask", text("data/content_db/base.vask") + "\n[t:template] { }\n");
+    EXPECT_EQ(play(), "");
+    EXPECT_TRUE(entities->getEntityByTag("player"));
+    EXPECT_EQ(linesWith({"base.vask, line 85: a template without a name (no \"n:\" in its "
+                         "identifier) is skipped"}),
+              1u);
+}
+
+} // namespace
