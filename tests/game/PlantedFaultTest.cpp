@@ -41,7 +41,7 @@ enum class Change
 {
     Replace,   // the one occurrence of `from` becomes `to`
     Append,    // `to` goes at the end
-    Truncate,  // cut after the first occurrence of `from`
+    Truncate,  // the file ends where `from` first begins
     Remove,    // the file goes
     Directory, // a folder of the same name takes the file's place
 };
@@ -92,7 +92,7 @@ void plant(const fs::path& tree, const Plant& p)
         break;
     case Change::Truncate:
         ASSERT_NE(at, std::string::npos) << p.from;
-        text.resize(at + p.from.size());
+        text.resize(at);
         break;
     case Change::Remove:
         ASSERT_TRUE(fs::remove(file)) << file;
@@ -220,6 +220,53 @@ const PlantedFault kScripts[] = {
       "Evaluation stopped: 100000 steps without a pause (the step limit)"}},
 };
 
+// Templates, zones and their files: a stop names the file, the line and the
+// entity it was handling; what is missing from a zone is said and skipped.
+const PlantedFault kFiles[] = {
+    {"TruncatedTemplateFile",
+     {{Change::Truncate, kBase, "\n}\n", ""}},
+     true,
+     {"the entity 'overworld.start_zone' specializes the template 'base_zone', but no template "
+      "file read defines it; ",
+      "base.vask ends inside the group begun at line 6, which was not read:",
+      "Could not spawn entity from undefined template: base_zone"}},
+    {"SelfInheritingTemplate",
+     {{Change::Replace, kBase, "[t:template, n:base_zone] {",
+       "[t:template, n:base_zone] {\n    specializes = base_zone;"}},
+     true,
+     {"base.vask, line 6, the template 'base_zone' specializes 'base_zone', and that chain of "
+      "parents leads back to itself:",
+      "Template 'base_zone' inherits from itself"}},
+    {"MissingTemplateNamedByAZonesFile",
+     {{Change::Replace, kZones, "specializes = base_zone;\n    [zone] { id = 1;",
+       "specializes = base_zone_typo;\n    [zone] { id = 1;"}},
+     true,
+     {std::string("In file ") + kZones +
+          ", line 5, the entity 'overworld.start_zone' specializes the template "
+          "'base_zone_typo', but no template file read defines it:",
+      "Could not spawn entity from undefined template: base_zone_typo"}},
+    {"MissingZonesFile",
+     {{Change::Remove, kZones, "", ""}},
+     true,
+     {std::string("the start zone overworld.start_zone: no entity of the zones file ") + kZones +
+          " has that name:",
+      "Start zone `overworld.start_zone` not found!"}},
+    {"NamelessTemplate",
+     {{Change::Append, kBase, "", "\n[t:template] { }\n"}},
+     false,
+     {"base.vask, line 85: a template without a name (no \"n:\" in its identifier) is skipped"}},
+    {"MissingZoneEntitiesFile",
+     {{Change::Remove, kStartZone, "", ""}},
+     false,
+     {std::string("the zone overworld.start_zone names the entities file ") + kStartZone +
+      ", which is missing or is not a regular file, so the zone has no entities"}},
+    {"ZoneEntitiesFileIsADirectory",
+     {{Change::Directory, kStartZone, "", ""}},
+     false,
+     {std::string("the zone overworld.start_zone names the entities file ") + kStartZone +
+      ", which is missing or is not a regular file, so the zone has no entities"}},
+};
+
 // Numbers, positions and sizes past what the game can draw and run.
 const PlantedFault kNumbers[] = {
     {"HugeMaxHealth",
@@ -299,6 +346,7 @@ std::string rowName(const ::testing::TestParamInfo<PlantedFault>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, PlantedFaults, ::testing::ValuesIn(kScripts), rowName);
+INSTANTIATE_TEST_SUITE_P(Files, PlantedFaults, ::testing::ValuesIn(kFiles), rowName);
 INSTANTIATE_TEST_SUITE_P(Numbers, PlantedFaults, ::testing::ValuesIn(kNumbers), rowName);
 
 } // namespace
