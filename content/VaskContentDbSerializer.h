@@ -16,13 +16,16 @@ class VaskContentDbSerializer : public ContentDbSerializer
 public:
     bool CanLoad(const std::string& fileName) override;
     /// Builds and registers one template per "[t:template]" group in file
-    /// order. Fails with "Attempted to load an invalid database" for a Null
-    /// database and "Couldn't load <source>" when nothing can be read.
+    /// order; a group without a name is skipped, and a document that ends
+    /// inside a group is said, both naming the file and line. Fails with
+    /// "Attempted to load an invalid database" for a Null database and
+    /// "Couldn't load <source>" when nothing can be read.
     int Load(ContentDb* db, const Ref<Object>& source) override;
     /// One clone of its "specializes" template per "[t:entity]" group, named
     /// by the group, with the group's component values applied. Fails with
     /// "Cannot create an entity without a valid parent type" or "Could not
-    /// spawn entity from undefined template: <name>".
+    /// spawn entity from undefined template: <name>", after a line naming
+    /// the file, line and entity (and a template file given up on).
     std::vector<Ref<EntityTemplate>> loadEntities(ContentDb* db,
                                                   const Ref<Object>& source) override;
     /// Fails with "Not yet implemented!".

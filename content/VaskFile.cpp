@@ -4,36 +4,14 @@
 #include "platform/Exception.h"
 #include "platform/text/Text.h"
 
+#include <cassert>
 #include <cstdint>
-#include <cstring>
-#include <string.h>
 
 namespace vt {
 
 // --- Byte input ------------------------------------------------------------------
 
 namespace {
-
-// The newlines in n bytes, eight at a time: the count runs over every byte
-// of a document, and a byte-by-byte loop shows in the reader's timings.
-size_t countNewlines(const unsigned char* at, size_t n)
-{
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    size_t count = 0;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, at + i, 8);
-        const uint64_t x = word ^ (kOnes * '\n'); // a newline byte becomes 0
-        // The high bit of each byte that was not 0, then of each that was.
-        const uint64_t nonZero = ((x & kLow7) + kLow7) | x;
-        count += size_t(__builtin_popcountll(~nonZero & ~kLow7));
-    }
-    for (; i < n; ++i)
-        count += at[i] == '\n';
-    return count;
-}
 
 // Reads a stream a block at a time while offering the reader what it
 // needs of the stream: one byte at a time, a peek at the next one and a
@@ -44,12 +22,18 @@ public:
     explicit ByteInput(Stream& stream) : _stream(stream) {}
 
     bool atEnd() { return _pos >= _len && !refill(); }
-    /// The next byte (0..255); -1 at the end.
+    /// The next byte (0..255); -1 at the end. Every newline passes here
+    /// (appendWhile takes none), so the lines are counted as they go.
     int read()
     {
         if (atEnd())
             return -1;
-        return _buf[_pos++];
+        const int c = _buf[_pos++];
+        if (c == '\n') {
+            ++_line;
+            _lineStart = _start + _pos;
+        }
+        return c;
     }
     /// The byte after the current one without consuming it; -1 at the end.
     int peek()
@@ -72,30 +56,28 @@ public:
         _pos = end;
         return _buf[end - 1];
     }
-    /// Puts the byte just read back.
+    /// Puts the byte just read back. No rule steps back over a newline, so
+    /// the line count stays as it is.
     void stepBack()
     {
-        if (_pos > 0)
-            --_pos;
+        if (_pos == 0)
+            return;
+        --_pos;
+        assert(_buf[_pos] != '\n' && "a step back over a newline would miscount the lines");
     }
     /// Line and column (from 1, a column counting bytes) of the byte read
-    /// next. Newlines are counted once each, only as far as asked, so the
-    /// groups' positions cost one quick pass over the bytes in all. Asked
-    /// only at a group's "[", which comes later in the input each time.
-    std::pair<int, int> position()
+    /// next.
+    [[nodiscard]] std::pair<int, int> position() const
     {
-        countTo(_start + _pos);
         return {_line, int(_start + _pos - _lineStart) + 1};
     }
 
 private:
     bool refill()
     {
-        // Keep the last byte so that a step back works across blocks; the
-        // others are counted before they go.
+        // Keep the last byte so that a step back works across blocks.
         size_t keep = _len > 0 ? 1 : 0;
         if (keep) {
-            countTo(_start + _len - 1);
             _start += _len - 1;
             _buf[0] = _buf[_len - 1];
         }
@@ -104,27 +86,12 @@ private:
         _pos = keep;
         return n > 0;
     }
-    /// Counts the newlines up to (not including) the byte at `end`, an
-    /// offset from the start of the input.
-    void countTo(uint64_t end)
-    {
-        if (end <= _counted)
-            return;
-        const unsigned char* at = _buf + (_counted - _start);
-        const size_t n = size_t(end - _counted);
-        _line += int(countNewlines(at, n));
-        if (const void* nl = ::memrchr(at, '\n', n))
-            _lineStart = _start + uint64_t(static_cast<const unsigned char*>(nl) + 1 - _buf);
-        _counted = end;
-    }
-
     Stream& _stream;
     unsigned char _buf[65536];
     size_t _pos = 0;
     size_t _len = 0;
     uint64_t _start = 0;     ///< the input offset of _buf[0]
-    uint64_t _counted = 0;   ///< newlines are counted before this offset
-    uint64_t _lineStart = 0; ///< the offset after the last newline counted
+    uint64_t _lineStart = 0; ///< the offset after the last newline read
     int _line = 1;
 };
 

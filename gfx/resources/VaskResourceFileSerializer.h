@@ -27,7 +27,7 @@ class VaskResourceFileSerializer : public ResourceFileSerializer
 protected:
     void _loadResources() override;
     /// Reads one document and hands its entries over; a file that cannot
-    /// be read or has no "resources" group adds nothing.
+    /// be read or has no "resources" group adds nothing, and says so.
     virtual void _loadFromFile(const std::string& path);
     /// Null: nothing; a text: that file under the base directory; a list:
     /// each of its texts in order; anything else is ignored.
