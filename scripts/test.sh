@@ -50,7 +50,11 @@ phase "the tests"
 # are bounded in time, not in work, so together they take the longer's time.
 phase "the fuzz targets and the soak"
 soak_log=$(mktemp)
-ASAN_OPTIONS=detect_leaks=0 "$KX_ASAN_BUILD/soak/soak" --minutes "${KX_SOAK_MINUTES:-2}" \
+# Freed memory waits in the address sanitizer's quarantine (256 MB by
+# default) before it is used again, so the resident size would grow by it
+# in a long session: a small quarantine lets the growth check see the
+# game's own memory.
+ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=8 "$KX_ASAN_BUILD/soak/soak" --minutes "${KX_SOAK_MINUTES:-2}" \
   >"$soak_log" 2>&1 &
 soak_pid=$!
 fuzz_status=0
