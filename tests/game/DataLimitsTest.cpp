@@ -4,13 +4,13 @@
 // values planted in a copy of the tree: PlantedFaultTest.)
 
 #include "game/DataLimits.h"
+#include "LevelLoading.h"
 #include "components/FieldLimits.h"
 #include "content/ComponentSchema.h"
 #include "content/ContentDb.h"
 #include "content/ContentDbLoader.h"
 #include "entities/Entity.h"
 #include "game/Register.h"
-#include "game/screens/GameplayLoadingScreen.h"
 #include "game/screens/GameplayScreen.h"
 #include "gfx/VeltrumGfx.h"
 #include "platform/Exception.h"
@@ -34,12 +34,12 @@ namespace fs = std::filesystem;
 
 const char* const kZones = "data/resource_db/levels/overworld/zones.vask";
 
-class DataLimits : public GameServicesTest
+class DataLimits : public LevelLoadingTest
 {
 protected:
     void SetUp() override
     {
-        GameServicesTest::SetUp();
+        LevelLoadingTest::SetUp();
         registerGameTypes();
         VeltrumGfx::initGraphics(220, 144, 2.0f, 60, 1, 32, 1, 3);
         openAudio();
@@ -52,28 +52,7 @@ protected:
     {
         setDebugSink(nullptr);
         fs::current_path(_cwd);
-        GameServicesTest::TearDown();
-    }
-
-    /// The loading screen's work, then the overworld as the gameplay screen
-    /// builds it; "" when it goes on, else the failure's text.
-    std::string loadAndPlay()
-    {
-        try {
-            content->addComponentsFile("data/content_db/components.vask");
-            content->addTemplateDirectory("data/content_db/");
-            content->loadContent();
-            for (const std::string& category : GameplayLoadingScreen::categories())
-                resources->loadResourceFile("data/resource_db/" + category + "/resources.vask",
-                                            true);
-            datalimits::checkContent(*content->getContentDb(), resources->getManager());
-            kernel->start();
-            session->set("player.current_level", box("trevok.levels.overworld"));
-            screens->addScreen(Ref<GameScreen>(new GameplayScreen()), 1);
-        } catch (const Exception& e) {
-            return e.what();
-        }
-        return "";
+        LevelLoadingTest::TearDown();
     }
 
     TempDir tree;
@@ -83,7 +62,7 @@ protected:
 
 TEST_F(DataLimits, TheGamesOwnDataPassesAsItIs)
 {
-    EXPECT_EQ(loadAndPlay(), "");
+    EXPECT_EQ(loadTheLevel(), "");
     EXPECT_EQ(lines.find("out of range"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("Skipped"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("names no"), std::string::npos) << lines;

@@ -2,13 +2,13 @@
 // says which file, line and entity it was handling, and what is missing
 // never leaves a zone silently empty.
 
+#include "LevelLoading.h"
 #include "components/ZoneComponent.h"
 #include "components/ZoneTeleporterComponent.h"
 #include "entities/Entity.h"
 #include "entities/GroupManager.h"
 #include "entities/World.h"
 #include "game/Register.h"
-#include "game/screens/GameplayLoadingScreen.h"
 #include "game/screens/GameplayScreen.h"
 #include "gfx/VeltrumGfx.h"
 #include "platform/System.h"
@@ -30,7 +30,7 @@ namespace {
 
 const char* const kZones = "data/resource_db/levels/overworld/zones.vask";
 
-class LoadFailure : public GameServicesTest
+class LoadFailure : public LevelLoadingTest
 {
 protected:
     void SetUp() override
@@ -47,7 +47,7 @@ protected:
         }
         _cwd = fs::current_path();
         fs::current_path(tree.path());
-        GameServicesTest::SetUp();
+        LevelLoadingTest::SetUp();
         debug.clear();
         setDebugSink([this](const std::string& line) { debug.push_back(line); });
         registerGameTypes();
@@ -57,7 +57,7 @@ protected:
     void TearDown() override
     {
         setDebugSink(nullptr);
-        GameServicesTest::TearDown();
+        LevelLoadingTest::TearDown();
         fs::current_path(_cwd);
     }
 
@@ -80,25 +80,6 @@ protected:
         size_t at = bytes.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         plant(path, bytes.replace(at, from.size(), to));
-    }
-    /// What the loading screen does, then the overworld's gameplay screen;
-    /// the failure's text, "" when the level came.
-    std::string play()
-    {
-        try {
-            content->addComponentsFile("data/content_db/components.vask");
-            content->addTemplateDirectory("data/content_db/");
-            content->loadContent();
-            for (const std::string& category : GameplayLoadingScreen::categories())
-                resources->loadResourceFile("data/resource_db/" + category + "/resources.vask",
-                                            true);
-            kernel->start();
-            session->set("player.current_level", box("trevok.levels.overworld"));
-            screens->addScreen(Ref<GameScreen>(new GameplayScreen()), 1);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
     }
     /// The lines written holding every fragment.
     [[nodiscard]] size_t linesWith(std::initializer_list<std::string> fragments) const
@@ -161,7 +142,7 @@ TEST_F(LoadFailure, AZoneEntitiesFileThatCannotBeReadIsSaidOnceAndTheZoneStaysEm
         SetUp();
         c.plant("data/resource_db/levels/overworld/start_zone.vask");
         c.plant("data/resource_db/levels/overworld/zone_02.vask");
-        ASSERT_EQ(play(), "");
+        ASSERT_EQ(loadTheLevel(), "");
         EXPECT_EQ(zoneEntities(), 0u);
         EXPECT_EQ(linesWith({"In file data/resource_db/levels/overworld/zones.vask, line 5, the "
                              "zone overworld.start_zone names the entities file "
@@ -184,7 +165,7 @@ TEST_F(LoadFailure, AZoneWithoutItsZoneComponentStopsTheStartAndSkipsAMove)
 {
     change(kZones, "specializes = base_zone;\n    [zone] { id = 2;",
            "specializes = decorator_flag;\n    [zone_x] { id = 2;");
-    ASSERT_EQ(play(), "");
+    ASSERT_EQ(loadTheLevel(), "");
     const size_t before = zoneEntities();
     moveTo("overworld.zone_02");
     moveTo("overworld.no_such_zone");
@@ -201,7 +182,7 @@ TEST_F(LoadFailure, AZoneWithoutItsZoneComponentStopsTheStartAndSkipsAMove)
     SetUp();
     change(kZones, "specializes = base_zone;\n    [zone] { id = 1;",
            "specializes = decorator_flag;\n    [zone_x] { id = 1;");
-    EXPECT_EQ(play(), "Zone data not found");
+    EXPECT_EQ(loadTheLevel(), "Zone data not found");
     ASSERT_FALSE(debug.empty());
     EXPECT_EQ(debug.back(), "In file data/resource_db/levels/overworld/zones.vask, line 5, the "
                             "start zone overworld.start_zone of the level has no zone component:");
@@ -266,7 +247,7 @@ TEST_F(LoadFailure, EachStopNamesTheFileAndTheEntityItWasHandling)
         TearDown();
         SetUp();
         c.plant();
-        EXPECT_EQ(play(), c.message);
+        EXPECT_EQ(loadTheLevel(), c.message);
         ASSERT_FALSE(debug.empty());
         for (const std::string& fragment : c.said)
             EXPECT_NE(debug.back().find(fragment), std::string::npos) << debug.back();
@@ -276,7 +257,7 @@ TEST_F(LoadFailure, EachStopNamesTheFileAndTheEntityItWasHandling)
 TEST_F(LoadFailure, ANamelessTemplateIsSkippedAndTheLevelComes)
 {
     plant("data/content_db/base.vask", text("data/content_db/base.vask") + "\n[t:template] { }\n");
-    EXPECT_EQ(play(), "");
+    EXPECT_EQ(loadTheLevel(), "");
     EXPECT_TRUE(entities->getEntityByTag("player"));
     EXPECT_EQ(linesWith({"base.vask, line 85: a template without a name (no \"n:\" in its "
                          "identifier) is skipped"}),
