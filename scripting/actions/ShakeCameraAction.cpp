@@ -1,8 +1,8 @@
 #include "scripting/actions/ShakeCameraAction.h"
 
 #include "framework/GameKernel.h"
-#include "gfx/cameras/RenderCamera.h"
 #include "gfx/SpriteRenderingService.h"
+#include "gfx/cameras/RenderCamera.h"
 #include "platform/Random.h"
 
 namespace vt {
