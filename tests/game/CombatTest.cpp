@@ -3,6 +3,7 @@
 // costs a heart's half, the spiker is punched to death, the rice ball and the
 // shuriken are taken. And the rules' tables: hearts, damage timers, stomps.
 
+#include "LevelLoading.h"
 #include "components/AttackableComponent.h"
 #include "components/CollidableBodyComponent.h"
 #include "components/HealthComponent.h"
@@ -21,7 +22,6 @@
 #include "framework/GameEvent.h"
 #include "game/Register.h"
 #include "game/screens/GameOverOverlay.h"
-#include "game/screens/GameplayLoadingScreen.h"
 #include "game/screens/GameplayScreen.h"
 #include "game/screens/VictoryOverlay.h"
 #include "game/systems/Hearts.h"
@@ -64,24 +64,17 @@ public:
     std::vector<std::string> names;
 };
 
-class Combat : public GameServicesTest
+class Combat : public LevelLoadingTest
 {
 protected:
     void SetUp() override
     {
-        GameServicesTest::SetUp();
+        LevelLoadingTest::SetUp();
         registerGameTypes();
         registerClass<EventLog>("EventLog").method("seen", &EventLog::seen);
         VeltrumGfx::initGraphics(220, 144, 2.0f, 60, 1, 32, 1, 3);
         openAudio();
-        content->addComponentsFile("data/content_db/components.vask");
-        content->addTemplateDirectory("data/content_db/");
-        content->loadContent();
-        for (const std::string& category : GameplayLoadingScreen::categories())
-            resources->loadResourceFile("data/resource_db/" + category + "/resources.vask", true);
-        kernel->start();
-        session->set("player.current_level", box("trevok.levels.overworld"));
-        screens->addScreen(Ref<GameScreen>(new GameplayScreen()), 1);
+        ASSERT_EQ(loadTheLevel(), "");
         frame(); // the sprites and hearts are made
         stage();
         for (const char* e : {"PLAYER_DAMAGED", "EVENT_ENTITY_DAMAGED", "EVENT_ENTITY_DESTROYED",
@@ -132,7 +125,7 @@ protected:
     {
         for (int vk : {VK_LEFT, VK_RIGHT})
             Input::feedKey(vk, false);
-        GameServicesTest::TearDown();
+        LevelLoadingTest::TearDown();
     }
     Entity* player() const { return entities->getEntityByTag("player"); }
     RenderBodyComponent* body() const { return player()->getComponent<RenderBodyComponent>(); }

@@ -6,6 +6,7 @@
 // no entity object is live twice (the old level left with its deletions
 // queued, and the pool gave them out again).
 
+#include "LevelLoading.h"
 #include "components/PlayerComponent.h"
 #include "components/RenderBodyComponent.h"
 #include "components/ZoneTeleporterComponent.h"
@@ -13,7 +14,6 @@
 #include "entities/EntityManager.h"
 #include "entities/World.h"
 #include "game/Register.h"
-#include "game/screens/GameplayLoadingScreen.h"
 #include "game/screens/GameplayScreen.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/cameras/RenderCamera.h"
@@ -94,7 +94,7 @@ const char* const kTowerZone01 = R"(
 }
 )";
 
-class LevelTravel : public GameServicesTest
+class LevelTravel : public LevelLoadingTest
 {
 protected:
     void SetUp() override
@@ -120,24 +120,17 @@ protected:
         _cwd = fs::current_path();
         fs::current_path(tree.path());
 
-        GameServicesTest::SetUp();
+        LevelLoadingTest::SetUp();
         registerGameTypes();
         VeltrumGfx::initGraphics(220, 144, 2.0f, 60, 1, 32, 1, 3);
         openAudio();
-        content->addComponentsFile("data/content_db/components.vask");
-        content->addTemplateDirectory("data/content_db/");
-        content->loadContent();
-        for (const std::string& category : GameplayLoadingScreen::categories())
-            resources->loadResourceFile("data/resource_db/" + category + "/resources.vask", true);
-        kernel->start();
-        session->set("player.current_level", box("trevok.levels.overworld"));
-        screens->addScreen(Ref<GameScreen>(new GameplayScreen()), 1);
+        ASSERT_EQ(loadTheLevel(), "");
     }
     void TearDown() override
     {
         for (int vk : {VK_LEFT, VK_RIGHT, VK_UP})
             Input::feedKey(vk, false);
-        GameServicesTest::TearDown();
+        LevelLoadingTest::TearDown();
         fs::current_path(_cwd);
     }
 
