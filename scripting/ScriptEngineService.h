@@ -5,16 +5,29 @@
 // Started by the kernel, it subscribes to "EVENT_RESUME_PROCESS", builds a
 // fresh interpreter (built-ins and the core library), binds the game's
 // script functions and loads every script under "data/script_db" beside
-// the executable (a directory, or a ZIP archive of that name). Each frame
-// the running processes share kProcessShareMs evenly, one after another in
-// the order they were started, whatever the previous frame took; finished
-// processes leave the table. A second start builds everything again but
-// keeps the table.
+// the executable (a directory, or a ZIP archive of that name). A second
+// start builds everything again but keeps the table.
 //
-// Scripts that run into one of the interpreter's limits (Krell.h) are
-// reported on standard error and in the debug log: a process is killed and
-// the game goes on; a script file loaded at start stops the start, as any
-// failure of its forms does, after a line naming the file and the form.
+// The interpreter runs every evaluation to its end; the engine sets the
+// guards where a script could hang the game. Its interpreter (and every
+// process spawned from it) stops an evaluation to completion (a script file
+// loaded at start, an entity's first evaluation, an event handler, a script
+// function's callback) after kWatchdogSteps steps, about a second of work,
+// and any stack at kDepthLimit frames. A script file stopped at load stops
+// the start, as any failure of its forms does, after a line naming the file
+// and the form; a handler stopped is reported and skipped, the game goes on.
+//
+// Each frame all running processes together take at most kProcessShareMs,
+// measured on the clock's microseconds from the start of the walk (the
+// collector's passes and the engine's own work included), whatever their
+// number and whatever the previous frame took: each in turn gets what is
+// left of the share divided among those still waiting, and a process the
+// share no longer reaches comes first in the next frame's walk. A process
+// that never pauses is not stopped: it runs its slice frame after frame
+// until it finishes or is killed, reported once a run when it has taken as
+// many steps without a pause as the watchdog lets an evaluation take. One
+// stopped at the depth limit is reported and killed. Finished processes
+// leave the table.
 //
 // Invariant: _processesCount is the number of processes in _processes.
 
@@ -47,9 +60,19 @@ public:
     static const std::vector<FunctionEntry>& scriptFunctions();
 
     /// What all script processes together may take of one frame, in
-    /// milliseconds: far below the 16.7 of a frame, so that a process that
-    /// never ends slows only itself.
+    /// milliseconds: far below the 16.7 of a frame, so that processes that
+    /// never end slow only themselves.
     static constexpr double kProcessShareMs = 4.0;
+    /// Steps an evaluation to completion may take: about a second of a
+    /// runaway's work in the optimised build on the development machine (an
+    /// endless loop in the game's interpreter runs about 6 million steps a
+    /// second; bench/scripts/share_bench), thousands of times what the
+    /// game's own scripts take.
+    static constexpr uint64_t kWatchdogSteps = 6000000;
+    /// Frames a script's stack may hold: a recursion 100,000 levels deep,
+    /// about 23 MB with its environments, within the game's 64 MB budget
+    /// beside what the game itself holds (about 30 MB at its peak).
+    static constexpr size_t kDepthLimit = 100000;
 
     ScriptEngineService();
 
@@ -130,6 +153,9 @@ public:
     int _processesCount = 0;
     /// What each process runs, by id, where runScript was told.
     std::map<int, std::string> _origins;
+    /// The id of the first running process the latest frame's share did not
+    /// reach; 0 when it reached them all.
+    int _firstInNextWalk = 0;
 
 private:
     void bindScriptFunctions();
@@ -139,8 +165,16 @@ private:
     /// The top-level expression after the one last read (the first when
     /// `first`); Null at the end. A failure to read names where it stands.
     Ref<Krell_Atom> readForm(const std::string& text, const std::string& name, bool first);
+    /// The processes in the order of this frame's walk.
+    std::vector<Ref<Krell_Process>> nextWalk();
     /// One slice of a process; one stopped at a limit is reported and killed.
     void runSlice(Krell_Process& process, double budget);
+    /// Reports a process whose run without a pause passed its watchdog's
+    /// steps in its latest slice (it had run `before` steps before it).
+    void reportLongRun(const Krell_Process& process, uint64_t before);
+    /// Where runScript was told what the process runs: that; else "script
+    /// process " + id.
+    std::string describeProcess(const Krell_Process& process) const;
 };
 
 } // namespace vt

@@ -63,8 +63,8 @@ TEST_F(MemoryTest, LongListIsReleasedWithoutRecursion)
 
 TEST_F(MemoryTest, DeepStackAndEnvironmentChainAreReleased)
 {
-    // Just below the depth limit: a frame a level.
-    const int deep = int(Krell::kDepthLimit) - 10;
+    // A frame a level.
+    const int deep = 10000;
     eval("(define (depth i) (if (= i 0) 0 (+ 1 (depth (- i 1)))))");
     const long before = settledCount();
     EXPECT_EQ(eval("(depth " + std::to_string(deep) + ")"), std::to_string(deep));
