@@ -58,11 +58,11 @@ public:
     // off the stack.
 
     /// The default depth limit: frames one stack may hold. A plain recursion
-    /// takes a frame a level, and a level costs about 230 bytes with its
-    /// environment and argument (bench/lisp/limits_bench), so the default
-    /// lets a recursion four million levels deep run, about 1 GB, and stops
-    /// an endless one before it takes the machine's memory.
-    static constexpr size_t kDefaultDepthLimit = 4000000;
+    /// takes a frame a level, and a level costs about 320 bytes with its
+    /// environment and argument (bench/lisp/limits_bench): the default lets
+    /// a recursion two million levels deep run, about 640 MB, and stops an
+    /// endless one before it takes the machine's memory.
+    static constexpr size_t kDefaultDepthLimit = 2000000;
     /// Evaluations running inside one another's steps (a script function
     /// firing an event whose handler fires it again): each costs the C++
     /// stack, which a sanitizer build exhausts at a few hundred. Not an

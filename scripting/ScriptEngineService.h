@@ -17,17 +17,17 @@
 // the start, as any failure of its forms does, after a line naming the file
 // and the form; a handler stopped is reported and skipped, the game goes on.
 //
-// Each frame all running processes together take at most kProcessShareMs,
-// measured on the clock's microseconds from the start of the walk (the
-// collector's passes and the engine's own work included), whatever their
-// number and whatever the previous frame took: each in turn gets what is
-// left of the share divided among those still waiting, and a process the
-// share no longer reaches comes first in the next frame's walk. A process
-// that never pauses is not stopped: it runs its slice frame after frame
-// until it finishes or is killed, reported once a run when it has taken as
-// many steps without a pause as the watchdog lets an evaluation take. One
-// stopped at the depth limit is reported and killed. Finished processes
-// leave the table.
+// Each frame all running processes together take at most kProcessShareMs
+// (and the step that crosses it), measured on the clock's microseconds from
+// the start of the walk, the collector's passes and the engine's own work
+// included, whatever their number and whatever the previous frame took:
+// each in turn gets what is left of the share divided among those still
+// waiting, and a process the share no longer reaches comes first in the
+// next frame's walk. A process that never pauses is not stopped: it runs
+// its slice frame after frame until it finishes or is killed, reported once
+// a run when it has taken as many steps without a pause as the watchdog
+// lets an evaluation take. One stopped at the depth limit is reported and
+// killed. Finished processes leave the table.
 //
 // Invariant: _processesCount is the number of processes in _processes.
 
@@ -69,10 +69,11 @@ public:
     /// second; bench/scripts/share_bench), thousands of times what the
     /// game's own scripts take.
     static constexpr uint64_t kWatchdogSteps = 6000000;
-    /// Frames a script's stack may hold: a recursion 100,000 levels deep,
-    /// about 23 MB with its environments, within the game's 64 MB budget
-    /// beside what the game itself holds (about 30 MB at its peak).
-    static constexpr size_t kDepthLimit = 100000;
+    /// Frames a script's stack may hold: a runaway recursion stopped here
+    /// holds about 16 MB (some 320 bytes a level), half of what the game's
+    /// 64 MB goal leaves beside its own peak (30.5 MB, bench/memory); the
+    /// game's own scripts stay far below it.
+    static constexpr size_t kDepthLimit = 50000;
 
     ScriptEngineService();
 

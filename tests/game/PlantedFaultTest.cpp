@@ -203,7 +203,7 @@ const PlantedFault kScripts[] = {
        "\n(define (kx-deep n) (if (= n 0) 0 (+ 1 (kx-deep (- n 1)))))\n(kx-deep 10000000)\n"}},
      true,
      {"/data/script_db/global.lisp, line", "evaluating the top-level form (KX-DEEP 10000000):",
-      "Evaluation stopped: the stack reached 100000 frames (the depth limit)"}},
+      "Evaluation stopped: the stack reached 50000 frames (the depth limit)"}},
     {"EndlessHandler",
      {{Change::Append, kGlobal, "",
        "\n(define (kx-spin) (kx-spin))\n(add-event-listener \"global\" 'kx-stuck "
