@@ -17,6 +17,7 @@
 // time on the millisecond clock; finished once its expression is evaluated.
 
 #include "lisp/Krell.h"
+#include "platform/Sanitizer.h"
 
 #include <cstdint>
 
@@ -37,11 +38,14 @@ public:
     /// over any number of slices.
     [[nodiscard]] uint64_t stepsWithoutPause() const noexcept { return _stepsSinceYield; }
 
-    /// Steps a slice may take per millisecond of its budget: three times
-    /// what the optimised build runs of a tail loop on the development
-    /// machine (about 6,500 a millisecond, bench/lisp/limits_bench), so that
-    /// on a clock that moves the budget ends the slice first.
-    static constexpr double kSliceStepsPerMs = 20000;
+    /// Steps a slice may take per millisecond of its budget: several times
+    /// what the build runs of a tail loop on the development machine (5,000
+    /// to 6,500 a millisecond optimised; about 90 under the address
+    /// sanitizer, which runs the interpreter some seventy times slower;
+    /// bench/lisp/limits_bench), so that on a clock that moves the budget
+    /// ends the slice first, and on one that stands still a slice takes a
+    /// few times its budget.
+    static constexpr double kSliceStepsPerMs = KX_ADDRESS_SANITIZER ? 800 : 20000;
 
     /// Runs steps as long as the budget lasts and the process may run; returns
     /// 0. An exception of a step passes out; the process keeps its state.

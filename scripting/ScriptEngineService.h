@@ -36,6 +36,7 @@
 #include "framework/KernelInformationService.h"
 #include "lisp/Krell.h"
 #include "lisp/Process.h"
+#include "platform/Sanitizer.h"
 #include "scripting/ScriptEngineFunction.h"
 
 #include <map>
@@ -64,11 +65,14 @@ public:
     /// never end slow only themselves.
     static constexpr double kProcessShareMs = 4.0;
     /// Steps an evaluation to completion may take: about a second of a
-    /// runaway's work in the optimised build on the development machine (an
-    /// endless loop in the game's interpreter runs about 6 million steps a
-    /// second; bench/scripts/share_bench), thousands of times what the
-    /// game's own scripts take.
-    static constexpr uint64_t kWatchdogSteps = 6000000;
+    /// runaway's work. An endless loop in the game's interpreter runs about
+    /// 6.5 million steps a second in the optimised build on the development
+    /// machine (bench/scripts/share_bench): 6,000,000 stop it in 0.93 s,
+    /// thousands of times what the game's own scripts take. The address
+    /// sanitizer's build runs about 90,000 a second; its 200,000 stop a loop
+    /// in about 2.3 s and still let a runaway recursion reach kDepthLimit
+    /// first (three steps a level), as in the optimised build.
+    static constexpr uint64_t kWatchdogSteps = KX_ADDRESS_SANITIZER ? 200000 : 6000000;
     /// Frames a script's stack may hold: a runaway recursion stopped here
     /// holds about 16 MB (some 320 bytes a level), half of what the game's
     /// 64 MB goal leaves beside its own peak (30.5 MB, bench/memory); the

@@ -122,7 +122,8 @@ int main(int argc, char** argv)
         const std::string name = (pass == 0 ? "frame" : "frame_10x_enemies") + suffix;
         print(name, "update", figures.update, "");
         print(name, "render", figures.render, "");
-        print(name, "both", figures.both, "goal: p99 under 1 ms");
+        print(name, "both", figures.both,
+              endless > 0 ? "goal: p99 under 1 ms and the scripts' share" : "goal: p99 under 1 ms");
         std::printf("%s.entities %d count\n", name.c_str(),
                     game->_entityService->getWorld()->countEntities());
         std::printf("%s.render_requests %d count\n", name.c_str(),

@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,12 @@ double peakBytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) * 1024.0;
+}
+
+/// What the peak rose over `before`, in megabytes.
+double grownMB(double before)
+{
+    return std::max(0.0, peakBytes() - before) / 1e6;
 }
 
 Ref<Krell> interpreter(const Krell::Limits& limits)
@@ -136,8 +143,7 @@ void legitimate(const char* name, const char* source)
             lisp->evaluateIn(lisp->parseExpression(source), nullptr).get());
         const double took = seconds() - start;
         std::printf("legitimate.%-10s %9.1f ms %8.1f MB peak %8.1f MB more  %s = %s\n", name,
-                    took * 1000, peakBytes() / 1e6, (peakBytes() - before) / 1e6, source,
-                    value.c_str());
+                    took * 1000, peakBytes() / 1e6, grownMB(before), source, value.c_str());
     });
 }
 
@@ -159,7 +165,7 @@ void legitimateProcess(const char* name, const char* source)
         const double took = seconds() - start;
         std::printf("legitimate.%-10s %9.1f ms %8.1f MB peak %8.1f MB more  %s = %s, %llu steps "
                     "in %d slices\n",
-                    name, took * 1000, peakBytes() / 1e6, (peakBytes() - before) / 1e6, source,
+                    name, took * 1000, peakBytes() / 1e6, grownMB(before), source,
                     Krell::expressionToString(p->getResult().get()).c_str(),
                     (unsigned long long)p->stepsWithoutPause(), slices);
     });

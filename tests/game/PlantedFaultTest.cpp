@@ -12,6 +12,7 @@
 #include "game/Register.h"
 #include "platform/System.h"
 #include "platform/fs/FileSystem.h"
+#include "scripting/ScriptEngineService.h"
 #include "support/Headless.h"
 #include "support/TempDir.h"
 
@@ -197,7 +198,8 @@ const PlantedFault kScripts[] = {
      {{Change::Append, kGlobal, "", "\n(define (kx-spin) (kx-spin))\n(kx-spin)\n"}},
      true,
      {"/data/script_db/global.lisp, line", ", column 1, evaluating the top-level form (KX-SPIN):",
-      "Evaluation stopped: 6000000 steps without a pause (the step limit)"}},
+      "Evaluation stopped: " + std::to_string(ScriptEngineService::kWatchdogSteps) +
+          " steps without a pause (the step limit)"}},
     {"RecursionTenMillionDeep",
      {{Change::Append, kGlobal, "",
        "\n(define (kx-deep n) (if (= n 0) 0 (+ 1 (kx-deep (- n 1)))))\n(kx-deep 10000000)\n"}},
@@ -218,7 +220,8 @@ const PlantedFault kScripts[] = {
        "'(when (progn (define (kx-spin) (kx-spin)) (kx-spin)) (kx-talk %self%)))"}},
      false,
      {"Running long: the script handler of event EVENT_ENTITY_DAMAGED of entity \"sign_1\"",
-      "has taken 6000000 steps without a pause"}},
+      "has taken " + std::to_string(ScriptEngineService::kWatchdogSteps) +
+          " steps without a pause"}},
 };
 
 // Templates, zones and their files: a stop names the file, the line and the

@@ -170,7 +170,15 @@ TEST_F(ScriptedEntities, RunawayScriptsAreStoppedOrReportedAndTheOthersGoOn)
     EXPECT_EQ(triggers(spinner), 1);
     EXPECT_EQ(scripts->getLisp()->stackDepth(), 0u);
 
+    const std::string handler =
+        "Running long: the script handler of event EVENT_ENTITY_DAMAGED of entity \"spinner\"";
+    const auto reports = [&] {
+        return std::count_if(debug.begin(), debug.end(),
+                             [&](const std::string& l) { return l.starts_with(handler); });
+    };
     GameEvent::fireEvent("EVENT_ENTITY_DAMAGED", Ref<Object>(a));
+    for (int i = 0; i < 1000 && reports() == 0; ++i)
+        frame(); // each slice ends after its steps: the clock stands still
     frames(2);
     setDebugSink(nullptr);
     EXPECT_EQ(log->lines, std::vector<std::string>{"a <- \"a\""});
@@ -182,11 +190,7 @@ TEST_F(ScriptedEntities, RunawayScriptsAreStoppedOrReportedAndTheOthersGoOn)
     EXPECT_EQ(after("Skipped the script of entity \"stuck\":"),
               "Evaluation stopped: " + std::to_string(kSteps) +
                   " steps without a pause (the step limit)");
-    const std::string handler =
-        "Running long: the script handler of event EVENT_ENTITY_DAMAGED of entity \"spinner\"";
-    EXPECT_EQ(std::count_if(debug.begin(), debug.end(),
-                            [&](const std::string& l) { return l.starts_with(handler); }),
-              1);
+    EXPECT_EQ(reports(), 1);
 
     // Still in play: the next event reaches both again.
     log->lines.clear();

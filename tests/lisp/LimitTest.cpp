@@ -8,12 +8,14 @@
 #include "lisp/Process.h"
 
 #include "KrellTestSupport.h"
+#include "platform/Sanitizer.h"
 #include "platform/Time.h"
 #include "support/TickingClock.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -88,6 +90,9 @@ private:
     int _saved;
 };
 
+/// The sanitizer build checks the long programs at a tenth of their size.
+constexpr int kShrink = KX_ADDRESS_SANITIZER ? 10 : 1;
+
 /// Small limits, so that a runaway stops at once.
 const Krell::Limits kSmall{10000, 500};
 
@@ -136,21 +141,36 @@ protected:
     }
 };
 
+// The sanitizer build runs the interpreter some seventy times slower: it
+// checks the same programs at a tenth of their size (still far past what
+// the interpreter's old limits let run); the optimised build runs them whole.
 TEST_F(LimitTest, TheDefaultsRunLegitimateProgramsToTheirEnd)
 {
     EXPECT_EQ(lisp->getLimits().steps, 0u) << "no watchdog";
     EXPECT_GE(lisp->getLimits().depth, 1000000u);
-    const EvalCase cases[] = {
-        {"(count-down 1000000 0)", "1000000"},    // a tail loop
-        {"(nth 99999 (upto 100000))", "1"},       // a list built by recursion
-        {"(length (iota 100000 nil))", "100000"}, // the library's recursive length
-        {"(nth 99999 (mapcar (lambda (x) (* x 2)) (iota 100000 nil)))", "200000"},
+    const int rounds = 1000000 / kShrink, deep = 100000 / kShrink, mapped = 6000 / kShrink;
+    const int fib = kShrink > 1 ? 20 : 25;
+    const auto text = [](auto... parts) { return (std::string() + ... + std::string(parts)); };
+    const std::string n = std::to_string(deep);
+    const struct
+    {
+        std::string source;
+        std::string expected;
+    } cases[] = {
+        {text("(count-down ", std::to_string(rounds), " 0)"), std::to_string(rounds)}, // tail loop
+        {text("(nth ", std::to_string(deep - 1), " (upto ", n, "))"), "1"}, // built by recursion
+        {text("(length (iota ", n, " nil))"), n}, // the library's recursive length
+        {text("(nth ", std::to_string(deep - 1), " (mapcar (lambda (x) (* x 2)) (iota ", n,
+              " nil)))"),
+         std::to_string(2 * deep)},
         // map's APPLY writes the rest of the list twice a call: its output
-        // grows with the square of the length, 100 MB here.
-        {"(nth 5999 (map (lambda (x) (* x 2)) (iota 6000 nil)))", "12000"},
-        {"(fib 25)", "75025"},
+        // grows with the square of the length, 100 MB at 6,000.
+        {text("(nth ", std::to_string(mapped - 1), " (map (lambda (x) (* x 2)) (iota ",
+              std::to_string(mapped), " nil)))"),
+         std::to_string(2 * mapped)},
+        {text("(fib ", std::to_string(fib), ")"), kShrink > 1 ? "6765" : "75025"},
     };
-    for (const EvalCase& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
         std::string got;
         {
@@ -167,16 +187,17 @@ TEST_F(LimitTest, AProcessComputesAMillionStepsWithoutAPauseOverItsSlices)
 {
     kxtest::TickingClock clock(10); // a step's reading takes 10 us
     setClock(&clock);
-    Ref<Krell_Process> p = start("(count-down 400000 0)");
+    const int rounds = 400000 / kShrink; // three steps a round
+    Ref<Krell_Process> p = start("(count-down " + std::to_string(rounds) + " 0)");
     int slices = 0;
     while (!p->isFinished() && slices < 100000) {
         p->execute(4);
         ++slices;
     }
     ASSERT_TRUE(p->isFinished());
-    EXPECT_EQ(Krell::expressionToString(p->getResult().get()), "400000");
-    EXPECT_GE(p->stepsWithoutPause(), 1000000u);
-    EXPECT_GT(slices, 100);
+    EXPECT_EQ(Krell::expressionToString(p->getResult().get()), std::to_string(rounds));
+    EXPECT_GE(p->stepsWithoutPause(), uint64_t(1000000 / kShrink));
+    EXPECT_GT(slices, 100 / kShrink);
 }
 
 TEST_F(LimitTest, TheEmbeddersLimitsStopARunawayAndLeaveTheInterpreterAsItWas)
@@ -229,9 +250,9 @@ TEST_F(LimitTest, ProcessesTakeTheDepthLimitButNeverTheWatchdog)
         EXPECT_EQ(e.what(), depthLimitText(kSmall.depth));
     }
     Ref<Krell_Process> endless = start("(spin)");
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10000 && endless->stepsWithoutPause() <= 3 * kSmall.steps; ++i)
         EXPECT_NO_THROW(endless->execute(1));
-    EXPECT_GT(endless->stepsWithoutPause(), 10 * kSmall.steps);
+    EXPECT_GT(endless->stepsWithoutPause(), 3 * kSmall.steps);
     EXPECT_TRUE(endless->isRunning());
     EXPECT_FALSE(endless->isFinished());
 }
@@ -262,23 +283,24 @@ TEST_F(LimitTest, OnAClockThatStandsStillEachSliceEndsAfterItsSteps)
 {
     FakeClock still;
     setClock(&still);
+    const auto cap = [](double budget) -> uint64_t {
+        return budget > 0 ? std::max<uint64_t>(
+                                1, uint64_t(std::ceil(budget * Krell_Process::kSliceStepsPerMs)))
+                          : 0;
+    };
     Ref<Krell_Process> p = start("(spin)");
     uint64_t before = 0;
     for (double budget : {0.0, 0.00001, 0.001, 0.5, 0.001}) {
         p->execute(budget);
-        const uint64_t expected =
-            budget > 0 ? std::max<uint64_t>(
-                             1, uint64_t(std::ceil(budget * Krell_Process::kSliceStepsPerMs)))
-                       : 0;
-        EXPECT_EQ(p->stepsWithoutPause() - before, expected) << "budget " << budget;
+        EXPECT_EQ(p->stepsWithoutPause() - before, cap(budget)) << "budget " << budget;
         before = p->stepsWithoutPause();
     }
     EXPECT_TRUE(p->isRunning());
     p->pause();
     EXPECT_EQ(p->stepsWithoutPause(), 0u) << "a pause ends the run";
     p->resume();
-    p->execute(0.001);
-    EXPECT_EQ(p->stepsWithoutPause(), uint64_t(0.001 * Krell_Process::kSliceStepsPerMs));
+    p->execute(0.5);
+    EXPECT_EQ(p->stepsWithoutPause(), cap(0.5));
 }
 
 TEST_F(LimitTest, ABudgetFinerThanAMillisecondIsSpentAsItIsUsed)

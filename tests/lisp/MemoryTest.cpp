@@ -161,7 +161,7 @@ TEST_F(MemoryTest, EndlessTailLoopRunsInBoundedMemory)
     p->startProcess();
     long atRound2 = 0;
     size_t envsAtRound2 = 0;
-    for (int round = 0; round < 30 && !p->isFinished(); ++round) {
+    for (int round = 0; round < 300 && !p->isFinished(); ++round) {
         clock.advance(10);
         p->execute(16);
         if (round == 2) {

@@ -486,7 +486,7 @@ TEST_F(ScriptEngine, TheEngineSetsItsWatchdogAndDepthLimit)
 // A process is never stopped for running long: it is reported once a run
 // without a pause and goes on; one that reaches the depth limit is reported
 // and killed. The fixture's clock stands still: each slice ends after its
-// steps.
+// steps, and the frames go on until all is said.
 TEST_F(ScriptEngine, AProcessRunningLongIsReportedAndOneAtTheDepthLimitKilled)
 {
     kernel->start();
@@ -502,19 +502,25 @@ TEST_F(ScriptEngine, AProcessRunningLongIsReportedAndOneAtTheDepthLimitKilled)
     Ref<Krell_Process> deep = engine->getProcesses().back();
     Ref<Krell_Process> fine(start("(note 'fine)"));
     debug.clear();
-    engine->update(16);
+    for (int frame = 0; frame < 1000 && debug.size() < 4; ++frame)
+        engine->update(16);
     EXPECT_EQ(notes, std::vector<std::string>{"FINE"}) << "the other processes go on";
-    const std::string id = std::to_string(handler->getPID());
     const std::string running = " has taken " + std::to_string(kSmall.steps) +
                                 " steps without a pause; it goes on, a slice a frame, until it "
                                 "ends or is killed";
-    EXPECT_EQ(debug,
-              (std::vector<std::string>{
-                  "Running long: " + origin + " (process " + id + ")" + running,
-                  "Running long: script process " + std::to_string(plain->getPID()) + running,
-                  "Skipped " + origin + " (process " + std::to_string(deep->getPID()) + "):",
-                  depthLimitText(kSmall.depth),
-              }));
+    const auto said = [&](const std::string& line) {
+        return std::count(debug.begin(), debug.end(), line);
+    };
+    EXPECT_EQ(said("Running long: " + origin + " (process " + std::to_string(handler->getPID()) +
+                   ")" + running),
+              1);
+    EXPECT_EQ(said("Running long: script process " + std::to_string(plain->getPID()) + running), 1);
+    const std::string skipped =
+        "Skipped " + origin + " (process " + std::to_string(deep->getPID()) + "):";
+    auto at = std::find(debug.begin(), debug.end(), skipped);
+    ASSERT_TRUE(at != debug.end() && at + 1 != debug.end());
+    EXPECT_EQ(at[1], depthLimitText(kSmall.depth));
+    EXPECT_EQ(debug.size(), 4u);
     EXPECT_EQ(engine->getProcesses(), (std::vector<Ref<Krell_Process>>{handler, plain}));
     debug.clear();
     const uint64_t before = handler->stepsWithoutPause();
