@@ -316,24 +316,28 @@ TEST_F(VaskResources, OnlyTheFirstResourcesGroupCountsAndMissingFilesAddNothing)
 
 TEST_F(VaskResources, WhatCannotBeReadIsSaidNamingTheFileAndTheEntry)
 {
-    // A missing top file, a missing include, a directory, a file without
-    // [resources] and one cut short: each said once, reading goes on.
+    // A missing top file, a missing include, a directory, an empty file, a
+    // file without [resources] and one cut short: each said once, for what
+    // it is, and reading goes on.
     _dir.write("dir.vask/x", "");
+    _dir.write("empty.vask", "");
     _dir.write("plain.vask", "[other] { }");
     _dir.write("cut.vask", "[resources] { namespace = c; [t:r, n:lost] { type = counting; }");
     std::string top = resourceFile("top.vask", "include* = gone.vask; include* = dir.vask; "
-                                               "include* = plain.vask; include* = cut.vask;\n"
+                                               "include* = empty.vask; include* = plain.vask; "
+                                               "include* = cut.vask;\n"
                                                "[t:r, n:own] { type = counting; }");
     EXPECT_EQ(definitions(top).size(), 1u);
     const std::string reading = "Reading the resource file " + _dir.path() + "/";
     const std::string included = " (included by " + _dir.file("top.vask") + ")";
     EXPECT_EQ(_debug, (std::vector<std::string>{
                           reading + "gone.vask" + included +
-                              ": it is missing or is not a regular file, so none of its "
-                              "resources are defined",
+                              ": it is missing, so none of its resources are defined",
                           reading + "dir.vask" + included +
-                              ": it is missing or is not a regular file, so none of its "
+                              ": it is a directory, not a regular file, so none of its "
                               "resources are defined",
+                          reading + "empty.vask" + included +
+                              ": it is empty, so none of its resources are defined",
                           reading + "plain.vask" + included +
                               ": it has no [resources] group, so it defines no resources",
                           reading + "cut.vask" + included +
@@ -343,9 +347,8 @@ TEST_F(VaskResources, WhatCannotBeReadIsSaidNamingTheFileAndTheEntry)
                               ": it has no [resources] group, so it defines no resources"}));
     _debug.clear();
     EXPECT_TRUE(definitions(_dir.file("missing.vask")).empty());
-    EXPECT_EQ(_debug, (std::vector<std::string>{reading + "missing.vask: it is missing or is not "
-                                                          "a regular file, so none of its "
-                                                          "resources are defined"}));
+    EXPECT_EQ(_debug, (std::vector<std::string>{reading + "missing.vask: it is missing, so none "
+                                                          "of its resources are defined"}));
 
     // An entry whose type no class serves: its file and line first.
     _debug.clear();
