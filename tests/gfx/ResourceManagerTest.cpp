@@ -358,17 +358,24 @@ TEST_F(VaskResources, WhatCannotBeReadIsSaidNamingTheFileAndTheEntry)
                                                 ", line 3, the resource n.bad of type "
                                                 "\"imgae\":"}));
 
-    // An image that is not there: said when it loads, naming the entry.
+    // An image that is not there, or that is no picture: said when it
+    // loads, naming the entry and what is wrong with the file.
     _debug.clear();
+    _dir.write("words.png", "not a picture");
     std::string images = resourceFile("images.vask", "namespace = ui;\n[t:r, n:pic] { type = "
-                                                     "image; file = nowhere.png; }");
+                                                     "image; file = nowhere.png; }\n"
+                                                     "[t:r, n:words] { type = image; file = "
+                                                     "words.png; }");
     _manager.loadResources(images, 1);
     EXPECT_FALSE(_manager.getResource("ui.pic")->get());
-    EXPECT_EQ(_debug, (std::vector<std::string>{"The resource ui.pic (resource file " + images +
-                                                ", line 3) could not load its file " +
-                                                _dir.file("nowhere.png") +
-                                                " (missing, not a regular file, or not readable "
-                                                "as image); it stays empty"}));
+    EXPECT_FALSE(_manager.getResource("ui.words")->get());
+    EXPECT_EQ(_debug, (std::vector<std::string>{
+                          "The resource ui.pic (resource file " + images +
+                              ", line 3) could not load its file " + _dir.file("nowhere.png") +
+                              ": it is missing; it stays empty",
+                          "The resource ui.words (resource file " + images +
+                              ", line 4) could not load its file " + _dir.file("words.png") +
+                              ": it is not readable as image; it stays empty"}));
 }
 
 TEST_F(VaskResources, DeferredFilesLoadOnFirstLookup)
