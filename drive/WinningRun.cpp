@@ -538,12 +538,12 @@ std::vector<Step> WinningRun::winningSteps()
         auto* b = boss ? boss->getComponent<CollidableBodyComponent>() : nullptr;
         p.advance(b && b->x_pos + b->width / 2 < p.x() + 8 ? -1 : +1);
     };
-    const int full = 6; // his template's max_health
+    constexpr int full = 6; // his template's max_health
     s.push_back({"the master hit once", 1200, towardsTheMaster,
                  [bossHealth] { return bossHealth() < full; }});
     Step stomped = r->stomp("the master stomped once", "boss_1", 900);
-    const int hit = full - 2; // a shuriken's strength
-    stomped.done = [bossHealth, hit] { return bossHealth() < hit; };
+    constexpr int hit = full - 2; // a shuriken's strength
+    stomped.done = [bossHealth] { return bossHealth() < hit; };
     s.push_back(stomped);
     s.push_back({"the master of the tower", 3000, towardsTheMaster,
                  [&game] { return game.topName() == "VictoryOverlay"; }});

@@ -42,7 +42,7 @@ const char* kindOf(mode_t mode)
         return "a pipe";
     if (S_ISSOCK(mode))
         return "a socket";
-    return "something other";
+    return "";
 }
 
 FileCheck fault(FileFault kind, std::string why)
@@ -70,9 +70,12 @@ FileCheck checkFile(const std::string& path)
             return fault(FileFault::Missing, "it is missing (a link to nothing)");
         return fault(FileFault::Missing, "it is missing");
     }
-    if (!S_ISREG(st.st_mode))
-        return fault(FileFault::NotRegular,
-                     std::string("it is ") + kindOf(st.st_mode) + ", not a regular file");
+    if (!S_ISREG(st.st_mode)) {
+        const std::string kind = kindOf(st.st_mode);
+        return fault(FileFault::NotRegular, kind.empty()
+                                                ? "it is not a regular file"
+                                                : "it is " + kind + ", not a regular file");
+    }
     // Non-blocking: a pipe put in its place since the stat must not wait.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)

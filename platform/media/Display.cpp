@@ -68,7 +68,8 @@ std::string Display::whyNoDisplay()
     // nowhere, where the game would run unseen.
     if (named("WAYLAND_DISPLAY").empty())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    const std::string which = display.empty() ? "the display named" : "DISPLAY=" + display;
+    const std::string which =
+        display.empty() ? "WAYLAND_DISPLAY=" + named("WAYLAND_DISPLAY") : "DISPLAY=" + display;
     if (!sdl::initVideo())
         return none + " (" + which + " did not open: " + g_error + ")";
     const char* driver = SDL_GetCurrentVideoDriver();

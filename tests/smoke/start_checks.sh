@@ -31,7 +31,8 @@ stops() {
 headless=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
 alone() {
   mkdir -p "$scratch/$1"
-  cp "$kestrix" "$scratch/$1/kestrix"
+  # A hard link runs from its own folder as a copy does, without the copy.
+  ln "$kestrix" "$scratch/$1/kestrix" 2>/dev/null || cp "$kestrix" "$scratch/$1/kestrix"
   echo "$scratch/$1"
 }
 dir=$(alone no_data)
