@@ -525,7 +525,27 @@ std::vector<Step> WinningRun::winningSteps()
         r->until("antechamber: the rice balls", +1, [r] { return r->p.x() > r->p.col(17); }));
     s.push_back(r->to("antechamber: at the door", 20.5f));
     s.push_back(r->door("antechamber: up to the top", in("tower_of_doom.zone_07")));
-    s.push_back({"the master of the tower", 3000, [&p] { p.advance(+1); },
+    // Hit once, then stomped once while he stands, so that his hall shakes
+    // at both; then on until he falls. A stomp's bounce may land the player
+    // on his far side: on towards him, whichever side he is.
+    auto bossHealth = [r]() -> int {
+        Entity* boss = r->game._entityService->getEntityByTag("boss_1");
+        auto* health = boss ? boss->getComponent<HealthComponent>() : nullptr;
+        return health ? health->current_health : -1;
+    };
+    auto towardsTheMaster = [r, &p] {
+        Entity* boss = r->game._entityService->getEntityByTag("boss_1");
+        auto* b = boss ? boss->getComponent<CollidableBodyComponent>() : nullptr;
+        p.advance(b && b->x_pos + b->width / 2 < p.x() + 8 ? -1 : +1);
+    };
+    constexpr int full = 6; // his template's max_health
+    s.push_back({"the master hit once", 1200, towardsTheMaster,
+                 [bossHealth] { return bossHealth() < full; }});
+    Step stomped = r->stomp("the master stomped once", "boss_1", 900);
+    constexpr int hit = full - 2; // a shuriken's strength
+    stomped.done = [bossHealth] { return bossHealth() < hit; };
+    s.push_back(stomped);
+    s.push_back({"the master of the tower", 3000, towardsTheMaster,
                  [&game] { return game.topName() == "VictoryOverlay"; }});
     s.push_back(
         {"the victory's prompt", 600,

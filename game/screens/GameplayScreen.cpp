@@ -90,13 +90,6 @@ const std::vector<std::pair<std::string, std::vector<BackgroundLayer>>>& backgro
     return all;
 }
 
-/// A path the loaders can read: a stream URL, or a regular file (a
-/// directory or a device is refused like a file that is missing).
-bool isReadableFile(const std::string& path)
-{
-    return path.find("::") != std::string::npos || fileType(path) == FileType::File;
-}
-
 /// Why a level's resource is not there: undefined, or defined and not
 /// loaded (the resource said why when it failed).
 std::string whyMissing(ResourceService& resources, const std::string& name)
@@ -185,11 +178,26 @@ void GameplayScreen::loadResources()
             throw Exception("Level data not found: " + n.name);
         }
     _mapHelper->setup(_levelMap, _levelTiles);
-    if (!isReadableFile(zonesFilePath()))
-        reportProblem("In " + describeLevel() + ", the zones file " + zonesFilePath() +
-                      " is missing or is not a regular file, so the level has no zones");
-    _zoneDefinitions =
-        ContentDbLoader::loadEntityTemplates(_contentDbService->getContentDb(), zonesFilePath());
+    std::string why;
+    _zoneDefinitions = readEntityFile(zonesFilePath(), why);
+    if (!why.empty()) {
+        reportProblem("In " + describeLevel() + ", the zones file " + zonesFilePath() + ": " + why +
+                      ", and the level has no zones without it:");
+        throw Exception("Couldn't load " + zonesFilePath());
+    }
+}
+
+std::vector<Ref<EntityTemplate>> GameplayScreen::readEntityFile(const std::string& path,
+                                                                std::string& why)
+{
+    why = whyUnreadable(path);
+    if (!why.empty())
+        return {};
+    std::vector<Ref<EntityTemplate>> entities =
+        ContentDbLoader::loadEntityTemplates(_contentDbService->getContentDb(), path);
+    if (entities.empty())
+        why = "it holds no entity (no \"[t:entity, n:NAME]\" group)";
+    return entities;
 }
 
 std::string GameplayScreen::zonesFilePath() const
@@ -236,7 +244,7 @@ void GameplayScreen::enter()
         throw Exception("Zone data not found");
     }
     debugOutput("Start zone: " + intToText(zone->x_pos) + ", " + intToText(zone->y_pos));
-    spawnZoneEntities(zone->entities_file, startTag);
+    spawnZoneEntities(zone->entities_file, startTag, true);
 
     for (const char* group : kGroups)
         _renderService->add(Ref<AbstractRenderRequest>(new RenderGroup()), group);
@@ -299,23 +307,27 @@ void GameplayScreen::addSystems()
     }
 }
 
-void GameplayScreen::spawnZoneEntities(const std::string& entitiesFile, const std::string& zoneTag)
+void GameplayScreen::spawnZoneEntities(const std::string& entitiesFile, const std::string& zoneTag,
+                                       bool startZone)
 {
     const std::string path = kLevelsDir + entitiesFile;
-    _zoneEntityTemplates.clear();
-    if (isReadableFile(path))
-        _zoneEntityTemplates =
-            ContentDbLoader::loadEntityTemplates(_contentDbService->getContentDb(), path);
-    if (_zoneEntityTemplates.empty()) {
+    std::string why;
+    _zoneEntityTemplates = readEntityFile(path, why);
+    if (!why.empty() && startZone) {
+        // Its door and sign: without them the level cannot be won.
+        reportProblem("In " + describeZone(zoneTag) + ", the start zone " + zoneTag +
+                      " names the entities file " + path + ": " + why +
+                      ", and the level cannot start without them:");
+        throw Exception("Couldn't load " + path);
+    }
+    if (!why.empty()) {
         // Said once a file: a player walking in and out of the zone is
         // told nothing new.
         if (std::find(_reportedEntityFiles.begin(), _reportedEntityFiles.end(), path) ==
             _reportedEntityFiles.end()) {
             _reportedEntityFiles.push_back(path);
             reportProblem("In " + describeZone(zoneTag) + ", the zone " + zoneTag +
-                          " names the entities file " + path +
-                          (isReadableFile(path) ? ", which holds no entity"
-                                                : ", which is missing or is not a regular file") +
+                          " names the entities file " + path + ": " + why +
                           ", so the zone has no entities");
         }
         return;
@@ -470,7 +482,7 @@ int GameplayScreen::moveToZone(ZoneTeleporterComponent* teleporter)
         camera->jumpToTarget();
     _entityManager->removeEntitiesInGroup("zone_entities");
     _entityManager->getWorld()->loopStart();
-    spawnZoneEntities(zone->entities_file, target);
+    spawnZoneEntities(zone->entities_file, target, false);
 
     if (_sessionManager->getInt("player.can_enter_final_zone") != 0 &&
         _currentLevel->getName() == kOverworld && zoneEntity->getTag() == "overworld.start_zone") {

@@ -92,10 +92,18 @@ public:
 
 private:
     void addSystems();
-    /// Spawns the zone's entities file into "zone_entities"; a file that is
-    /// missing, not a regular file or holds no entity is said once (naming
-    /// the zone and where it is defined) and spawns nothing.
-    void spawnZoneEntities(const std::string& entitiesFile, const std::string& zoneTag);
+    /// Spawns the zone's entities file into "zone_entities". A file that
+    /// cannot be read (missing, not a regular file, unreadable, empty) or
+    /// holds no entity fails the start zone's with "Couldn't load " + the
+    /// path: the level's start cannot do without it. Another zone's is said
+    /// once (naming the zone and where it is defined) and spawns nothing.
+    void spawnZoneEntities(const std::string& entitiesFile, const std::string& zoneTag,
+                           bool startZone);
+    /// The entity instances of one of the level's files, read into the
+    /// content database; when it gives none, `why` says what is wrong with
+    /// it ("" otherwise).
+    std::vector<vt::Ref<vt::EntityTemplate>> readEntityFile(const std::string& path,
+                                                            std::string& why);
     void subscribe(bool on);
     /// "the level N (resource file F, line L)", for the lines that tell
     /// where bad level data stands.

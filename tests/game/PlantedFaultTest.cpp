@@ -13,10 +13,12 @@
 #include "platform/System.h"
 #include "platform/fs/FileSystem.h"
 #include "support/Headless.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,14 +38,18 @@ namespace fs = std::filesystem;
 constexpr int kPlayFrames = 300;
 /// The game did not come to play within startPlaying's bound of frames.
 constexpr int kNeverPlayed = 3;
+/// The child could not become an ordinary user.
+constexpr int kNotAPlayer = 4;
 
 enum class Change
 {
-    Replace,   // the one occurrence of `from` becomes `to`
-    Append,    // `to` goes at the end
-    Truncate,  // the file ends where `from` first begins
-    Remove,    // the file goes
-    Directory, // a folder of the same name takes the file's place
+    Replace,    // the one occurrence of `from` becomes `to`
+    Append,     // `to` goes at the end
+    Truncate,   // the file ends where `from` first begins
+    Remove,     // the file goes
+    Directory,  // a folder of the same name takes the file's place
+    Unreadable, // mode 000; the game is played as an ordinary user
+    Empty,      // the file holds nothing
 };
 
 struct Plant
@@ -78,8 +84,14 @@ std::string readText(const fs::path& path)
 void plant(const fs::path& tree, const Plant& p)
 {
     const fs::path file = tree / p.file;
-    std::string text = p.change == Change::Remove || p.change == Change::Directory ? std::string()
-                                                                                   : readText(file);
+    if (p.change == Change::Unreadable) {
+        fs::permissions(file, fs::perms::none);
+        return;
+    }
+    std::string text =
+        p.change == Change::Remove || p.change == Change::Directory || p.change == Change::Empty
+            ? std::string()
+            : readText(file);
     const size_t at = p.from.empty() ? std::string::npos : text.find(p.from);
     switch (p.change) {
     case Change::Replace:
@@ -101,6 +113,9 @@ void plant(const fs::path& tree, const Plant& p)
         ASSERT_TRUE(fs::remove(file)) << file;
         fs::create_directory(file);
         return;
+    case Change::Unreadable:
+    case Change::Empty:
+        break;
     }
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
@@ -135,9 +150,12 @@ protected:
     }
 
     /// In the child: the game from the title into the level and
-    /// kPlayFrames of play in the planted tree; ends the process.
-    [[noreturn]] void playIntoTheLevel()
+    /// kPlayFrames of play in the planted tree, as an ordinary user when
+    /// asked; ends the process.
+    [[noreturn]] void playIntoTheLevel(bool asPlayer = false)
     {
+        if (asPlayer && !becomeOrdinaryUser(tree.path()))
+            immediateExit(kNotAPlayer);
         // Content and levels are read from the current folder, scripts and
         // resource files from beside the executable.
         fs::current_path(tree.path());
@@ -167,7 +185,12 @@ TEST_P(PlantedFaults, EndInAMessageNamingTheFileOrPlayOnAfterAWarning)
     const PlantedFault& f = GetParam();
     for (const Plant& p : f.plants)
         plant(tree.path(), p);
-    EXPECT_EXIT(playIntoTheLevel(), ::testing::ExitedWithCode(f.stops ? 255 : 0), inOrder(f.lines));
+    // As root a file of mode 000 still reads: the game is played as a player.
+    const bool asPlayer = std::any_of(f.plants.begin(), f.plants.end(), [](const Plant& p) {
+        return p.change == Change::Unreadable;
+    });
+    EXPECT_EXIT(playIntoTheLevel(asPlayer), ::testing::ExitedWithCode(f.stops ? 255 : 0),
+                inOrder(f.lines));
 }
 
 const char* const kGlobal = "data/script_db/global.lisp";
@@ -248,23 +271,27 @@ const PlantedFault kFiles[] = {
     {"MissingZonesFile",
      {{Change::Remove, kZones, "", ""}},
      true,
-     {std::string("the start zone overworld.start_zone: no entity of the zones file ") + kZones +
-          " has that name:",
-      "Start zone `overworld.start_zone` not found!"}},
+     {std::string("the zones file ") + kZones +
+          ": it is missing, and the level has no zones without it:",
+      std::string("Couldn't load ") + kZones}},
     {"NamelessTemplate",
      {{Change::Append, kBase, "", "\n[t:template] { }\n"}},
      false,
      {"base.vask, line 85: a template without a name (no \"n:\" in its identifier) is skipped"}},
+    // The start zone's entities: its door and its sign, without which the
+    // game cannot be won.
     {"MissingZoneEntitiesFile",
      {{Change::Remove, kStartZone, "", ""}},
-     false,
-     {std::string("the zone overworld.start_zone names the entities file ") + kStartZone +
-      ", which is missing or is not a regular file, so the zone has no entities"}},
+     true,
+     {std::string("the start zone overworld.start_zone names the entities file ") + kStartZone +
+          ": it is missing, and the level cannot start without them:",
+      std::string("Couldn't load ") + kStartZone}},
     {"ZoneEntitiesFileIsADirectory",
      {{Change::Directory, kStartZone, "", ""}},
-     false,
-     {std::string("the zone overworld.start_zone names the entities file ") + kStartZone +
-      ", which is missing or is not a regular file, so the zone has no entities"}},
+     true,
+     {std::string("the start zone overworld.start_zone names the entities file ") + kStartZone +
+          ": it is a directory, not a regular file, and the level cannot start without them:",
+      std::string("Couldn't load ") + kStartZone}},
 };
 
 // Numbers, positions and sizes past what the game can draw and run.
@@ -340,6 +367,90 @@ const PlantedFault kNumbers[] = {
       std::string("Skipped entity \"sign_1\" of ") + kStartZone}},
 };
 
+const char* const kComponents = "data/content_db/components.vask";
+const char* const kTitle = "data/resource_db/title/resources.vask";
+
+// Files that cannot be read, are empty or hold nothing of what they should:
+// each is said for what it is, with the file. Those without which the game
+// cannot be shown or won stop it where they are read; the rest are skipped.
+const PlantedFault kReading[] = {
+    {"UnreadableStartZoneEntities",
+     {{Change::Unreadable, kStartZone, "", ""}},
+     true,
+     {std::string("the start zone overworld.start_zone names the entities file ") + kStartZone +
+          ": it cannot be read (Permission denied), and the level cannot start without them:",
+      std::string("Couldn't load ") + kStartZone}},
+    {"StartZoneEntitiesHoldNoEntity",
+     {{Change::Empty, kStartZone, "", ""}, {Change::Append, kStartZone, "", "// nobody here\n"}},
+     true,
+     {std::string("names the entities file ") + kStartZone +
+          ": it holds no entity (no \"[t:entity, n:NAME]\" group), and the level cannot start "
+          "without them:",
+      std::string("Couldn't load ") + kStartZone}},
+    {"UnreadableZonesFile",
+     {{Change::Unreadable, kZones, "", ""}},
+     true,
+     {std::string("the zones file ") + kZones +
+          ": it cannot be read (Permission denied), and the level has no zones without it:",
+      std::string("Couldn't load ") + kZones}},
+    {"EmptyZonesFile",
+     {{Change::Empty, kZones, "", ""}},
+     true,
+     {std::string("the zones file ") + kZones + ": it is empty, and the level has no zones",
+      std::string("Couldn't load ") + kZones}},
+    {"UnreadableComponentsFile",
+     {{Change::Unreadable, kComponents, "", ""}},
+     true,
+     {std::string("the components file ") + kComponents + " (looked for from ",
+      "): it cannot be read (Permission denied):",
+      std::string("Attempted to add invalid file '") + kComponents + "'"}},
+    {"ComponentsFileWithoutSchemas",
+     {{Change::Empty, kComponents, "", ""}, {Change::Append, kComponents, "", "// none\n"}},
+     true,
+     {std::string("Reading the components file ") + kComponents + ": it holds no component schema",
+      "Refused the content data: no component schema"}},
+    {"UnreadableTitleResources",
+     {{Change::Unreadable, kTitle, "", ""}},
+     true,
+     {std::string(kTitle) +
+          ": it cannot be read (Permission denied), and the title cannot be shown without it:",
+      "Couldn't load "}},
+    {"TitleResourcesWithoutTheMenu",
+     {{Change::Replace, kTitle, "[t:res, n:buttons.small]", "[t:res, n:buttons.gone]"}},
+     true,
+     {std::string(kTitle) +
+          ": it defines no trevok.title.buttons.small, and the title cannot be shown without it:",
+      "Couldn't load "}},
+    {"UnreadableSoundsAreSkipped",
+     {{Change::Unreadable, "data/resource_db/sounds/resources.vask", "", ""}},
+     false,
+     {"data/resource_db/sounds/resources.vask: it cannot be read (Permission denied), so none "
+      "of its resources are defined"}},
+    {"UnreadableTemplateFile",
+     {{Change::Unreadable, kCombat, "", ""}},
+     true,
+     {std::string(kCombat) + ": it cannot be read (Permission denied):", "Couldn't load "}},
+    {"EmptyTemplateFile",
+     {{Change::Empty, kBase, "", ""}},
+     true,
+     {std::string(kBase) + ": it is empty, so it is skipped",
+      "specializes the template 'base_zone', but no template file read defines it; the template "
+      "file ",
+      std::string(kBase) + " was skipped (it is empty):",
+      "Could not spawn entity from undefined template: base_zone"}},
+    {"TemplateFileNotText",
+     {{Change::Append, kBase, "", std::string("\x89PNG\r\n\x1a\n\0\0", 10)}},
+     true,
+     {std::string(kBase) + ": it is not text (it holds control bytes), so it is skipped",
+      "Could not spawn entity from undefined template: base_zone"}},
+    {"TemplateFileWithoutTemplates",
+     {{Change::Empty, kBase, "", ""}, {Change::Append, kBase, "", "// nothing yet\n"}},
+     true,
+     {std::string(kBase) +
+          ": it holds no template (no \"[t:template, n:NAME]\" group), so it is skipped",
+      "Could not spawn entity from undefined template: base_zone"}},
+};
+
 std::string rowName(const ::testing::TestParamInfo<PlantedFault>& info)
 {
     return info.param.name;
@@ -348,5 +459,6 @@ std::string rowName(const ::testing::TestParamInfo<PlantedFault>& info)
 INSTANTIATE_TEST_SUITE_P(Scripts, PlantedFaults, ::testing::ValuesIn(kScripts), rowName);
 INSTANTIATE_TEST_SUITE_P(Files, PlantedFaults, ::testing::ValuesIn(kFiles), rowName);
 INSTANTIATE_TEST_SUITE_P(Numbers, PlantedFaults, ::testing::ValuesIn(kNumbers), rowName);
+INSTANTIATE_TEST_SUITE_P(Reading, PlantedFaults, ::testing::ValuesIn(kReading), rowName);
 
 } // namespace
