@@ -34,6 +34,8 @@ class GameEvent;
 
 namespace kestrix {
 
+class RenderBodyComponent;
+class ZoneComponent;
 class ZoneTeleporterComponent;
 
 class GameplayScreen : public vt::GameScreen
@@ -116,6 +118,20 @@ private:
 
     /// The zone entities files already said to be unusable.
     std::vector<std::string> _reportedEntityFiles;
+
+    // --- The level's own checks ---
+    /// The resource's object; a tile map or tile set file cut short is
+    /// first said, naming the level, the resource and where its file ends.
+    vt::Ref<vt::Object> levelPart(const char* what, const std::string& name);
+    /// Says it when the level names no built-in background or a layer
+    /// image that no image resource gives.
+    void reportBackgroundProblems() const;
+    /// Without a back layer to cover the screen, a black rectangle in the
+    /// screen's own group does, so nothing leaves trails.
+    void clearBehind(const vt::ParallaxBackgroundRequest& background);
+    /// A start the screen would not show fails with "Refused the player of
+    /// <file>" after a line naming the player's file and line.
+    void checkPlayerStart(const RenderBodyComponent& body, const ZoneComponent& zone) const;
 };
 
 } // namespace kestrix

@@ -50,6 +50,7 @@ enum class Change
     Directory,  // a folder of the same name takes the file's place
     Unreadable, // mode 000; the game is played as an ordinary user
     Empty,      // the file holds nothing
+    Cut,        // the file keeps only its first `to` bytes (a number)
 };
 
 struct Plant
@@ -115,6 +116,10 @@ void plant(const fs::path& tree, const Plant& p)
         return;
     case Change::Unreadable:
     case Change::Empty:
+        break;
+    case Change::Cut:
+        ASSERT_LE(std::stoul(p.to), text.size()) << file;
+        text.resize(std::stoul(p.to));
         break;
     }
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
@@ -451,6 +456,113 @@ const PlantedFault kReading[] = {
       "Could not spawn entity from undefined template: base_zone"}},
 };
 
+// A level's own files: a map or tile set cut short names the level, the
+// resource and where its file ends; a teleporter leading nowhere is
+// skipped when its zone is loaded; a start the screen does not show stops;
+// cells beyond the tile set and a missing background are said, and the
+// level plays on (on black, cleared each frame).
+const char* const kMapFile = "data/resource_db/tilesets/overworld_map.vm";
+const char* const kTileSetFile = "data/resource_db/tilesets/overworld_tileset.xml";
+const std::string kOverworldLevel = "In the level trevok.levels.overworld (resource file ";
+std::string doorTo(const std::string& fields)
+{
+    return "\n[t:entity, n:kx_door] {\n    specializes = base_zone_teleporter;\n    "
+           "[zone_teleporter] { x_pos = 300; y_pos = 464; width = 24; height = 64; " +
+           fields + " }\n}\n";
+}
+const std::string kDoor =
+    std::string(kStartZone) + ", line 35: template \"kx_door\": zone_teleporter.";
+const std::string kDoorSkipped = std::string("Skipped entity \"kx_door\" of ") + kStartZone;
+const PlantedFault kLevelData[] = {
+    {"EmptyMap",
+     {{Change::Cut, kMapFile, "", "0"}},
+     true,
+     {kOverworldLevel, "the tile map trevok.tilesets.overworld_map (resource file ",
+      "tilesets/resources.vask, line 8): the file ",
+      "overworld_map.vm is empty (the magic \"VM\" expected from byte 0):",
+      "Error reading from stream"}},
+    {"MapOfItsHeaderAlone",
+     {{Change::Cut, kMapFile, "", "8"}},
+     true,
+     {kOverworldLevel,
+      "overworld_map.vm ends at byte 8, inside the 268 x 36 x 3 cells (57888 bytes expected "
+      "from byte 8):",
+      "Error reading from stream"}},
+    {"MapCutInsideItsCells",
+     {{Change::Cut, kMapFile, "", "1000"}},
+     true,
+     {"overworld_map.vm ends at byte 1000, inside the 268 x 36 x 3 cells",
+      "Error reading from stream"}},
+    {"EmptyXmlTileSet",
+     {{Change::Cut, kTileSetFile, "", "0"}},
+     true,
+     {kOverworldLevel, "the tile set trevok.tilesets.overworld_tileset (resource file ",
+      "tilesets/resources.vask, line 9): the file ",
+      "overworld_tileset.xml is empty (the magic \"VT\" expected from byte 0):",
+      "Error reading from stream"}},
+    {"DoorToNoZone",
+     {{Change::Replace, kStartZone, "target_zone = overworld.zone_02; player_x = 560;",
+       "target_zone = overworld.zone_99; player_x = 560;"}},
+     false,
+     {std::string(kStartZone) + ", line 30: template "
+                                "\"exit_overworld_start_zone_to_overworld_zone_02\": "
+                                "zone_teleporter.target_zone \"overworld.zone_99\" names no zone "
+                                "of this level, so the door leads nowhere",
+      std::string("Skipped entity \"exit_overworld_start_zone_to_overworld_zone_02\" of ") +
+          kStartZone}},
+    {"DoorToNoLevel",
+     {{Change::Append, kStartZone, "",
+       doorTo("target_level = trevok.levels.no_such_level; target_zone = overworld.zone_02;")}},
+     false,
+     {kDoor + "target_level \"trevok.levels.no_such_level\" names no resource", kDoorSkipped}},
+    {"DoorToAResourceThatIsNoLevel",
+     {{Change::Append, kStartZone, "",
+       doorTo("target_level = trevok.backgrounds.overworld_background_1;")}},
+     false,
+     {kDoor + "target_level \"trevok.backgrounds.overworld_background_1\" names a resource of "
+              "type \"image\", not a level (game_level)",
+      kDoorSkipped}},
+    {"DoorToNoZoneOfTheOtherLevel",
+     {{Change::Append, kStartZone, "",
+       doorTo("target_level = trevok.levels.earth_temple; target_zone = earth_temple.zone_99; "
+              "player_x = 64; player_y = 96;")}},
+     false,
+     {kDoor + "target_zone \"earth_temple.zone_99\" names no zone of the level "
+              "trevok.levels.earth_temple (no entity of its zones file "
+              "data/resource_db/levels/earth_temple/zones.vask has that name)",
+      kDoorSkipped}},
+    {"PlayerOutsideTheStartZone",
+     {{Change::Replace, kZones, "[render_body] { x_pos = 32; y_pos = 512; }",
+       "[render_body] { x_pos = 600; y_pos = 512; }"}},
+     true,
+     {std::string(kZones) + ", line 50: template \"player\": render_body (600, 512) lies outside "
+                            "what the screen shows of the start zone overworld.start_zone (x 0 "
+                            "to 416, y 416 to 560), so the player would not be seen:",
+      std::string("Refused the player of ") + kZones}},
+    {"CellsBeyondTheTileSet",
+     {{Change::Replace, "data/resource_db/tilesets/resources.vask", "file = overworld_tileset.xml;",
+       "file = tower_of_doom_tileset.xml;"}},
+     false,
+     {kOverworldLevel, "the tile map trevok.tilesets.overworld_map (file ",
+      "cells naming a tile the tile set trevok.tilesets.overworld_tileset does not have (it has "
+      "52; a cell's value v names tile v - 1): the first at column "}},
+    {"LevelWithoutItsBackground",
+     {{Change::Replace, "data/resource_db/levels/resources.vask",
+       "background = trevok.backgrounds.overworld;", "background = trevok.backgrounds.nowhere;"}},
+     false,
+     {kOverworldLevel, "line 5), the background trevok.backgrounds.nowhere is none of the game's "
+                       "(trevok.backgrounds.overworld, trevok.backgrounds.earth_temple, "
+                       "trevok.backgrounds.tower_of_doom), so the level is drawn on black"}},
+    {"BackgroundLayerWithoutItsImage",
+     {{Change::Replace, "data/resource_db/backgrounds/resources.vask", "n:overworld_background_1]",
+       "n:overworld_background_1_gone]"}},
+     false,
+     {kOverworldLevel,
+      "the background trevok.backgrounds.overworld has the layer image "
+      "trevok.backgrounds.overworld_background_1, which no image resource of the resource files "
+      "read gives, so that layer is not drawn"}},
+};
+
 std::string rowName(const ::testing::TestParamInfo<PlantedFault>& info)
 {
     return info.param.name;
@@ -460,5 +572,6 @@ INSTANTIATE_TEST_SUITE_P(Scripts, PlantedFaults, ::testing::ValuesIn(kScripts), 
 INSTANTIATE_TEST_SUITE_P(Files, PlantedFaults, ::testing::ValuesIn(kFiles), rowName);
 INSTANTIATE_TEST_SUITE_P(Numbers, PlantedFaults, ::testing::ValuesIn(kNumbers), rowName);
 INSTANTIATE_TEST_SUITE_P(Reading, PlantedFaults, ::testing::ValuesIn(kReading), rowName);
+INSTANTIATE_TEST_SUITE_P(LevelData, PlantedFaults, ::testing::ValuesIn(kLevelData), rowName);
 
 } // namespace
