@@ -227,7 +227,7 @@ TEST_F(ScriptedEntities, AnyFailureIsSkippedNamingTheEntityTheEventAndTheTemplat
     TempDir dir;
     const std::string templates = dir.write("kx.vask", kFailingTemplates);
     const std::string globals =
-        dir.write("kx.lisp", "(add-event-listener \"global\" 'kx-boom '(car 5))\n");
+        dir.write("kx.lisp", "(add-event-listener \"global\" 'kx-boom '(list 1 (car 5)))\n");
     content->addComponentsFile("data/content_db/components.vask");
     content->addTemplateDirectory(dir.path() + "/");
     content->loadContent();

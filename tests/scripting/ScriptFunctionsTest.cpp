@@ -480,6 +480,8 @@ TEST_F(ScriptFunctions, EventsByNameAndListeners)
     EXPECT_EQ(wrapper->getParent(), scripted);
     EXPECT_TRUE(logged("Emitting an event: DOOR_OPENED"));
     EXPECT_TRUE(logged("Added event handler: DOOR_OPENED"));
+    EXPECT_TRUE(logged("add-event-listener: entity \"plain\" has no scriptable component to hold "
+                       "a handler, so the handler of EVENT_ENTITY_DAMAGED is dropped"));
     for (const auto& [source, words] :
          std::vector<std::pair<std::string, std::vector<std::string>>>{
              {"(emit-event)", {"emit-event", "event-name"}},

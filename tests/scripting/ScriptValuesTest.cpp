@@ -17,6 +17,7 @@
 #include "platform/System.h"
 #include "scripting/ScriptOrigin.h"
 #include "support/GameServices.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,19 @@ TEST_F(ScriptValues, EachMistakeIsSaidOncePerScriptOwner)
     run(move, "hermit");
     EXPECT_EQ(linesOf("sign").size(), 2u) << "one for each mistake, however often made";
     EXPECT_EQ(linesOf("hermit").size(), 1u) << "another script says its own";
+}
+
+TEST_F(ScriptValues, AScriptFileNamesItsFileAndLine)
+{
+    TempDir dir;
+    const std::string file =
+        dir.write("kx.lisp", ";; a comment\n(push-screen-effect :shake '(:duration \"nan\"))\n");
+    scripts->loadFile(file);
+    EXPECT_NE(std::find(debug.begin(), debug.end(),
+                        "In the top-level form (file " + file +
+                            ", line 2, column 1): push-screen-effect :shake: :DURATION = \"nan\" "
+                            "is not a number (0 to 3600); the call does nothing"),
+              debug.end());
 }
 
 } // namespace
