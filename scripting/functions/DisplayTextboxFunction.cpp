@@ -99,8 +99,7 @@ std::string DisplayTextboxFunction::optionProblem(const Options& options, std::s
         if (auto it = options.find(colour); it != options.end() && !isColourText(it->second)) {
             key = colour;
             return key + " = \"" + it->second +
-                   "\" is not a colour (\"#\" and up to six "
-                   "hexadecimal digits)";
+                   "\" is not a colour (\"#\" and up to six hexadecimal digits)";
         }
     return "";
 }
