@@ -11,10 +11,12 @@
 // processes leave the table. A second start builds everything again but
 // keeps the table.
 //
-// Scripts that run into one of the interpreter's limits (Krell.h) are
-// reported on standard error and in the debug log: a process is killed and
-// the game goes on; a script file loaded at start stops the start, as any
-// failure of its forms does, after a line naming the file and the form.
+// A script that fails, at one of the interpreter's limits (Krell.h) or by
+// any other error, is reported on standard error and in the debug log with
+// its origin (ScriptOrigin: the entity, the event, the template's or the
+// script's file and line): a process is killed and the game goes on; a
+// script file loaded at start stops the start after a line naming the
+// file, the line and the form.
 //
 // Invariant: _processesCount is the number of processes in _processes.
 
@@ -24,8 +26,10 @@
 #include "lisp/Krell.h"
 #include "lisp/Process.h"
 #include "scripting/ScriptEngineFunction.h"
+#include "scripting/ScriptOrigin.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,12 +80,19 @@ public:
                               Krell_Environment* env);
     /// The first expression of the text.
     Ref<Krell_Atom> parseScript(const std::string& source);
+    /// Right after parseScript: whether its text holds more than the form
+    /// it gave (a rest that cannot be read counts).
+    bool parsedScriptHasMore();
     /// Starts the expression as a new process with "%pid%" bound to its id;
     /// it is stepped from the next process step on. Returns 0. `origin`
-    /// says what the process runs (for example "the script handler of event
-    /// X") in the report of a process stopped at a limit.
-    int runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env,
-                  const std::string& origin = {});
+    /// says what the process runs, for its report when it fails and for the
+    /// script functions it calls.
+    int runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env, ScriptOrigin origin = {});
+    /// runScript with an origin that only says what the process runs.
+    int runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env, const std::string& what)
+    {
+        return runScript(std::move(expression), std::move(env), ScriptOrigin{what, "", what});
+    }
     /// Parses and evaluates at once (no process).
     Ref<Krell_Atom> buildAndRunScript(const std::string& source, Ref<Krell_Environment> env);
     Ref<Krell_Atom> evaluateExpression(Ref<Krell_Atom> expression, Ref<Krell_Environment> env);
@@ -115,6 +126,10 @@ public:
     void start() override;
     void onResume() override;
 
+    /// True the first time the key is given in this run, false after: a
+    /// problem a script repeats every frame is said once.
+    bool sayOnce(const std::string& key);
+
     [[nodiscard]] int getProcessCount() const { return _processesCount; }
     [[nodiscard]] const std::vector<Ref<Krell_Process>>& getProcesses() const { return _processes; }
 
@@ -129,7 +144,9 @@ public:
     std::map<std::string, Ref<Krell_Process>> _processLookup;
     int _processesCount = 0;
     /// What each process runs, by id, where runScript was told.
-    std::map<int, std::string> _origins;
+    std::map<int, ScriptOrigin> _origins;
+    /// The keys sayOnce was given.
+    std::set<std::string> _said;
 
 private:
     void bindScriptFunctions();
@@ -139,7 +156,7 @@ private:
     /// The top-level expression after the one last read (the first when
     /// `first`); Null at the end. A failure to read names where it stands.
     Ref<Krell_Atom> readForm(const std::string& text, const std::string& name, bool first);
-    /// One slice of a process; one stopped at a limit is reported and killed.
+    /// One slice of a process; one that fails is reported and killed.
     void runSlice(Krell_Process& process, double budget);
 };
 

@@ -237,14 +237,17 @@ const PlantedFault kScripts[] = {
        "\n(define (kx-spin) (kx-spin))\n(add-event-listener \"global\" 'kx-stuck "
        "'(kx-spin))\n(emit-event :kx-stuck)\n"}},
      false,
-     {"Skipped the script handler of event KX_STUCK:", "Evaluation stopped:"}},
+     {"Skipped the script handler of event KX_STUCK (file ", "/data/script_db/global.lisp, line ",
+      "Evaluation stopped:"}},
     // The sign's own handler never ends once the player punches the sign:
     // the process is stopped and the game goes on.
     {"EndlessSignHandler",
      {{Change::Replace, kBase, "'(when (eq? %self% %target%) (kx-talk %self%)))",
        "'(when (progn (define (kx-spin) (kx-spin)) (kx-spin)) (kx-talk %self%)))"}},
      false,
-     {"Skipped the script handler of event EVENT_ENTITY_DAMAGED of entity \"sign_1\"",
+     {"Skipped the script handler of event EVENT_ENTITY_DAMAGED of entity \"sign_1\" (template "
+      "\"sign_base\", file ",
+      "/data/content_db/base.vask, line 46; process ",
       "Evaluation stopped: 100000 steps without a pause (the step limit)"}},
 };
 
@@ -563,6 +566,121 @@ const PlantedFault kLevelData[] = {
       "read gives, so that layer is not drawn"}},
 };
 
+// The door's script, run when the start zone appears, and the sign's
+// handler, here run when any entity is damaged (the player punches the
+// slime of the start zone).
+const std::string kDoorScript = R"((when (eq? (kx-property %self% "IS_LOCKED") "0")
+          (atmosphere:send-signal :play-sound "trevok.sounds.door_open")
+          (kx-quake "0.6" "2")))";
+const std::string kSignHandler = "'(when (eq? %self% %target%) (kx-talk %self%)))";
+const std::string kInTheDoor = "the script of entity \"final_zone_door_instance\" (template "
+                               "\"door_base\", file ";
+const std::string kDoorLine = "/data/content_db/base.vask, line 19)";
+const std::string kInTheSign = "the script handler of event EVENT_ENTITY_DAMAGED of entity "
+                               "\"sign_1\" (template \"sign_base\", file ";
+const std::string kSignLine = "/data/content_db/base.vask, line 46";
+
+Plant doorScript(const std::string& script)
+{
+    return {Change::Replace, kBase, kDoorScript, script};
+}
+
+Plant signHandler(const std::string& body)
+{
+    return {Change::Replace, kBase, kSignHandler, "'" + body + ")"};
+}
+
+// Script errors besides the limits: the entity's script, a handler of an
+// entity or of global.lisp, each skipped after a line naming what ran and
+// where its text stands; the game plays on.
+const PlantedFault kScriptErrors[] = {
+    {"TypeErrorInATemplateScript",
+     {doorScript("(move-entity %self% \"4\" 0)")},
+     false,
+     {"Skipped " + kInTheDoor, kDoorLine + ":",
+      "Operator \"move-entity\" expected argument \"x\" to be type \"INTEGER\", \"STRING\" "
+      "given."}},
+    {"UnboundFunctionInATemplateScript",
+     {doorScript("(kx-no-such-function %self%)")},
+     false,
+     {"Skipped " + kInTheDoor, kDoorLine + ":",
+      "Attempted to evaluate symbol \"KX-NO-SUCH-FUNCTION\", for which no binding exists"}},
+    {"SyntaxErrorInATemplateScript",
+     {doorScript("(when (eq? %self% \"x\")")},
+     false,
+     {"Skipped " + kInTheDoor, kDoorLine + ":", "Syntax Error"}},
+    {"CarOfANumberInAGlobalHandler",
+     {{Change::Append, kGlobal, "",
+       "\n(add-event-listener \"global\" 'kx-boom '(car 5))\n(emit-event :kx-boom)\n"}},
+     false,
+     {"Skipped the script handler of event KX_BOOM (file ", "/data/script_db/global.lisp, line ",
+      "Operator \"CAR\" expected a type of \"PAIR\", got \"INTEGER\""}},
+    {"CarOfANumberInTheSignsHandler",
+     {signHandler("(car 5)")},
+     false,
+     {"Skipped " + kInTheSign, kSignLine + "; process ",
+      "Operator \"CAR\" expected a type of \"PAIR\", got \"INTEGER\""}},
+};
+
+// Numbers scripts give the game past what it can use, each refused with a
+// line naming the script, the function and the value; a cell outside the
+// map and a script of several forms are said. The game plays on.
+const PlantedFault kScriptValues[] = {
+    {"HugeMoveOfTheSign",
+     {signHandler("(move-entity %self% 9223372036854775807 0)")},
+     false,
+     {"In " + kInTheSign, kSignLine + "): move-entity: dx = 9223372036854775807 would put entity "
+                                      "\"sign_1\" at x = "}},
+    {"PlayerMovedPastTheMap",
+     {signHandler("(move-entity \"player\" 0 -9223372036854775807)")},
+     false,
+     {"In " + kInTheSign, kSignLine + "): move-entity: dy = -9223372036854775807 would put entity "
+                                      "\"player\" at y = "}},
+    {"PlayerPlacedAtNaN",
+     {signHandler("(world:send-signal :set-component-field \"player\" \"render_body\" "
+                  "\"x_pos\" \"nan\")")},
+     false,
+     {"In " + kInTheSign, kSignLine +
+                              "): world:send-signal :SET-COMPONENT-FIELD: x_pos = \"nan\" is not a "
+                              "number"}},
+    {"ShakeOfAThousandYears",
+     {doorScript("(kx-quake \"1e30\" \"2\")")},
+     false,
+     {"In " + kInTheDoor, kDoorLine +
+                              ": push-screen-effect :shake: :DURATION = \"1e30\" is out of range "
+                              "(0 to 3600); the call does nothing"}},
+    {"ShakeOfElevenDigits",
+     {doorScript("(kx-quake \"99999999999\" \"2\")")},
+     false,
+     {"In " + kInTheDoor, kDoorLine +
+                              ": push-screen-effect :shake: :DURATION = \"99999999999\" is out of "
+                              "range"}},
+    {"FadeOfAnElevenDigitColour",
+     {doorScript("(push-screen-effect :fade '(:duration 100 :color \"99999999999\"))")},
+     false,
+     {"In " + kInTheDoor, kDoorLine +
+                              ": push-screen-effect :fade: :COLOR = \"99999999999\" is out of "
+                              "range (0 to 16777215)"}},
+    {"TextBoxWiderThanAnyScreen",
+     {signHandler("(display-textbox \"Hi\" '(:width \"1e30\"))")},
+     false,
+     {"In " + kInTheSign, kSignLine + "): display-textbox: :WIDTH = \"1e30\" is out of range"}},
+    {"TileSetOutsideTheMap",
+     {doorScript("(map:send-signal :set-tile 99999 0 0 1)")},
+     false,
+     {"In " + kInTheDoor,
+      kDoorLine + ": map:send-signal :SET-TILE: the cell x = 99999, y = 0, layer 0 is "
+                  "outside the map (",
+      "), so nothing is set"}},
+    {"SignScriptOfTwoForms",
+     {{Change::Replace, kBase, kSignHandler,
+       kSignHandler + "\n        (entity-set-property %self% \"second\" 1)"}},
+     false,
+     {"In template \"sign_base\", file ", kSignLine +
+                                              ": the script holds "
+                                              "more than one form, and only the first runs"}},
+};
+
 std::string rowName(const ::testing::TestParamInfo<PlantedFault>& info)
 {
     return info.param.name;
@@ -573,5 +691,7 @@ INSTANTIATE_TEST_SUITE_P(Files, PlantedFaults, ::testing::ValuesIn(kFiles), rowN
 INSTANTIATE_TEST_SUITE_P(Numbers, PlantedFaults, ::testing::ValuesIn(kNumbers), rowName);
 INSTANTIATE_TEST_SUITE_P(Reading, PlantedFaults, ::testing::ValuesIn(kReading), rowName);
 INSTANTIATE_TEST_SUITE_P(LevelData, PlantedFaults, ::testing::ValuesIn(kLevelData), rowName);
+INSTANTIATE_TEST_SUITE_P(ScriptErrors, PlantedFaults, ::testing::ValuesIn(kScriptErrors), rowName);
+INSTANTIATE_TEST_SUITE_P(ScriptValues, PlantedFaults, ::testing::ValuesIn(kScriptValues), rowName);
 
 } // namespace
