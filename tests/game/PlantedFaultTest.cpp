@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 /// Frames of play once the player is in the level: enough for the level's
 /// first frames, its scripts and a walk, few enough for many rows.
 constexpr int kPlayFrames = 300;
-/// The game did not come to play within startPlaying's bound of frames.
+/// The game did not come to play within startPlaying's bound.
 constexpr int kNeverPlayed = 3;
 /// The child could not become an ordinary user.
 constexpr int kNotAPlayer = 4;
