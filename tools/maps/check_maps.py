@@ -15,7 +15,7 @@
                                        and each with one broken is refused
 """
 import os
-import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -302,7 +302,8 @@ def planted():
                 assert old in text, (name, old)
                 text = text.replace(old, new, 1)
             levels, data = os.path.join(tmp, "levels"), os.path.join(tmp, "data")
-            subprocess.call(["rm", "-rf", levels, data])
+            for d in (levels, data):
+                shutil.rmtree(d, ignore_errors=True)
             os.makedirs(levels)
             os.makedirs(data)
             open(os.path.join(levels, "planted.txt"), "w").write(text)
@@ -493,13 +494,12 @@ def _door_drawings(z):
 
 
 def content(data, whole_world=True):
-    """The problems of the data tree, printed; 1 when there are any. Without
+    """The problems of the data tree, printed and returned. Without
     whole_world, only each zone's own rules (for a tree of a few rooms)."""
     problems = Problems()
     zones, templates = load(data, problems)
     shots, paths = read_shots(data, templates), read_paths(os.path.join(data, "content_db"))
     for key, z in sorted(zones.items()):
-        w, h = z.grid.w, z.grid.h
         carries = lambda x, y, g=z.grid: g.carries(int(x // 16), int(y // 16))
         for name, _, comps in z.entities:
             _check_box(problems, z.efile, name, comps, carries)

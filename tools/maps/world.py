@@ -31,7 +31,11 @@ with "#" (anywhere but in the legend):
                                         rectangle) to the zone <target> (short name,
                                         or <dir>/<short> of another level), the player
                                         placed at the cell of <arrival> there; `up`:
-                                        taken with Up held
+                                        taken with Up held, its area as wide as its
+                                        cells and half the player's width left of
+                                        them (Up works while his middle is over
+                                        the door drawn there); a side exit's area
+                                        reaches 4 px past its cells
     arrive <char>                       a cell where teleporters put the player
     cells <char>                        cells that only options name (below)
     rows ... end                        the room's cells, one character each
@@ -60,7 +64,7 @@ from maplib import SourceError
 
 CAMERA_BELOW = 72  # the camera shows this much below a zone's rectangle
 TILE = 16
-RIGHT_MARGIN = 6   # columns of fill right of a room: a camera stopping there coasts on
+RIGHT_MARGIN = 6   # columns of fill right of a room, keeping the rooms apart
 EDGE_MARGIN = 1    # rows of fill above and below, columns left of a room
 EXIT_REACH = 4     # px a teleporter's area reaches past its cells, left and right
 
@@ -297,8 +301,8 @@ class Level:
         return cells
 
     def _check_margins(self, owner, width, height):
-        """Around each room, fill: a camera that coasts past a zone's edge or
-        steps past its top or bottom shows rock, never another zone."""
+        """Around each room, fill: the rooms stand apart in the map, and a
+        shaken camera shows rock past a room's edge, never another room."""
         for z in self.zones:
             col0, row0 = z.at
             for y in range(row0 - EDGE_MARGIN, row0 + z.height + EDGE_MARGIN):

@@ -19,6 +19,7 @@ game's own numbers:
               left of it: Up works while the player's middle is over it.
 """
 import re
+import struct
 
 TILE = 16
 FRAME_MS = 1000.0 / 60.0
@@ -27,14 +28,13 @@ FRAME_MS = 1000.0 / 60.0
 # (FollowEntityCameraBehaviour's inner box for 16-pixel tiles).
 SHOWN = 220
 DEAD_ZONE = (86, 118)
-# What the player holds still on, reads as doorways.
+# The tiles drawn for a teleporter taken with Up: doors, holes, arches, vines.
 DOORWAY_TILES = ("cave", "vine", "temple_arch_", "arch_", "door_")
 ENEMY = "damages_player"
 
 
 def _f32(v):
     """The game's speeds are single-precision floats."""
-    import struct
     return struct.unpack("f", struct.pack("f", v))[0]
 
 
