@@ -488,13 +488,13 @@ const PlantedFault kLevelData[] = {
      {{Change::Cut, kMapFile, "", "8"}},
      true,
      {kOverworldLevel,
-      "overworld_map.vm ends at byte 8, inside the 268 x 36 x 3 cells (57888 bytes expected "
+      "overworld_map.vm ends at byte 8, inside the 272 x 36 x 3 cells (58752 bytes expected "
       "from byte 8):",
       "Error reading from stream"}},
     {"MapCutInsideItsCells",
      {{Change::Cut, kMapFile, "", "1000"}},
      true,
-     {"overworld_map.vm ends at byte 1000, inside the 268 x 36 x 3 cells",
+     {"overworld_map.vm ends at byte 1000, inside the 272 x 36 x 3 cells",
       "Error reading from stream"}},
     {"EmptyXmlTileSet",
      {{Change::Cut, kTileSetFile, "", "0"}},
@@ -504,8 +504,8 @@ const PlantedFault kLevelData[] = {
       "overworld_tileset.xml is empty (the magic \"VT\" expected from byte 0):",
       "Error reading from stream"}},
     {"DoorToNoZone",
-     {{Change::Replace, kStartZone, "target_zone = overworld.zone_02; player_x = 560;",
-       "target_zone = overworld.zone_99; player_x = 560;"}},
+     {{Change::Replace, kStartZone, "target_zone = overworld.zone_02; player_x = 688;",
+       "target_zone = overworld.zone_99; player_x = 688;"}},
      false,
      {std::string(kStartZone) + ", line 30: template "
                                 "\"exit_overworld_start_zone_to_overworld_zone_02\": "
