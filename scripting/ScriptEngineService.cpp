@@ -352,7 +352,8 @@ void ScriptEngineService::loadLibraryFunctions(const std::string& path)
         loadFilesInArchive(path);
         break;
     default:
-        debugOutput("Could not load script files from " + path);
+        // Said where the player sees it: the game runs on without its scripts.
+        reportProblem("Could not load script files from " + path);
         break;
     }
 }
@@ -363,6 +364,14 @@ void ScriptEngineService::loadFilesInDirectory(const std::string& directory)
         const std::string full = File_Util::PathCombine(directory, entry);
         bool load = false;
         if (fileType(full) == FileType::File) {
+            // A script the game cannot read leaves it without what the script
+            // defines (the bridge, the door, the signs): it stops the start
+            // as a script that fails does, instead of passing as skipped.
+            const FileCheck check = checkFile(full);
+            if (check.fault == FileFault::Unreadable) {
+                reportProblem("In script " + full + ": " + check.why + ":");
+                throw Exception("Could not open stream: " + full);
+            }
             if (Ref<Stream> s = readStream(full)) {
                 load = canLoadScriptFile(*s);
                 s->close();

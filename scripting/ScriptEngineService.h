@@ -106,7 +106,9 @@ public:
     /// A directory: its files; a file: a ZIP archive of scripts; otherwise
     /// only the debug line "Could not load script files from " + path.
     void loadLibraryFunctions(const std::string& path);
-    /// The directory's files in listing order, not recursive.
+    /// The directory's files in listing order, not recursive. A file that
+    /// cannot be read fails with "Could not open stream: " + its path, after
+    /// a line saying why.
     void loadFilesInDirectory(const std::string& directory);
     /// The archive's entries in archive order, each read from the archive
     /// opened here.
