@@ -256,11 +256,15 @@ void ContentDb::buildTemplateFromParent(EntityTemplate* t, const EntityTemplate*
 
 void ContentDb::addComponentsFile(const std::string& path)
 {
-    if (path.find("::") == std::string::npos && fileType(path) != FileType::File) {
-        reportProblem("Reading the content database: the components file " + path +
-                      " is missing or is not a regular file (looked for from " +
-                      currentDirectory() + "):");
-        throw Exception("Attempted to add invalid file '" + path + "'");
+    // Without its schemas no template has a component: the game could not
+    // be played, so a file that cannot be read stops it here.
+    if (path.find("::") == std::string::npos) {
+        const std::string why = whyUnreadable(path);
+        if (!why.empty()) {
+            reportProblem("Reading the content database: the components file " + path +
+                          " (looked for from " + currentDirectory() + "): " + why + ":");
+            throw Exception("Attempted to add invalid file '" + path + "'");
+        }
     }
     _componentFiles.push_back(path);
 }
@@ -384,6 +388,11 @@ void ContentDb::_loadTemplateFromArchive(const std::string& path)
 void ContentDb::noteGivenUpGroup(const std::string& file, int line)
 {
     _givenUpGroups.emplace_back(file, line);
+}
+
+void ContentDb::noteSkippedFile(const std::string& file, const std::string& why)
+{
+    _skippedFiles.emplace_back(file, why);
 }
 
 void ContentDb::_dumpAll(int) const

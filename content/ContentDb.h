@@ -67,7 +67,8 @@ public:
     /// Fails with "Whoops!".
     int registerComponentTemplate(const Ref<ComponentTemplate>& component);
     /// Fails with "Attempted to add invalid file '<path>'" unless the path
-    /// holds "::" or names an existing file.
+    /// holds "::" or names a file that can be read (not missing, a regular
+    /// file, open to this user, not empty); a line before says which.
     void addComponentsFile(const std::string& path);
     /// Reads every template path in the order added.
     void loadTemplates();
@@ -90,6 +91,14 @@ public:
     {
         return _givenUpGroups;
     }
+    /// Records that a template file was skipped whole, and why ("it is
+    /// empty"), for the same later failures.
+    void noteSkippedFile(const std::string& file, const std::string& why);
+    [[nodiscard]] const std::vector<std::pair<std::string, std::string>>&
+    getSkippedFiles() const noexcept
+    {
+        return _skippedFiles;
+    }
 
     std::map<std::string, Ref<EntityTemplate>> _objectTemplates;
     std::map<std::string, Ref<ComponentSchema>> _componentSchemas;
@@ -100,6 +109,7 @@ public:
 
 private:
     std::vector<std::pair<std::string, int>> _givenUpGroups;
+    std::vector<std::pair<std::string, std::string>> _skippedFiles;
 
     void buildChildren(const std::string& parentName, std::vector<std::string>& chain);
     void checkInheritanceLoops() const;

@@ -7,6 +7,7 @@
 #include "framework/VeltrumFramework.h"
 #include "platform/Exception.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/stream/Stream.h"
 #include "platform/text/Text.h"
 
 namespace vt {
@@ -92,11 +93,57 @@ static std::string sourceNameOf(const Ref<Object>& source)
     return ZipHelper::hidePassword(text);
 }
 
-static Ref<VaskFile> loadDocument(const Ref<Object>& source)
+// Any byte of a control character but white space: a picture or an archive
+// renamed, or a file saved in a wide encoding. The reader would stop at the
+// first zero byte and read the rest as nothing.
+static bool isText(const std::string& bytes)
 {
+    for (unsigned char c : bytes)
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f')
+            return false;
+    return true;
+}
+
+// A template file skipped whole: said where it is read, and kept so that a
+// template missing later can say where it should have come from.
+static void skipTemplateFile(ContentDb& db, const std::string& name, const std::string& why)
+{
+    reportProblem("Reading the template file " + name + ": " + why + ", so it is skipped");
+    db.noteSkippedFile(name, why);
+}
+
+// The document of a template source, or Null for a file skipped whole. A
+// file that cannot be opened fails the load, as a source that yields
+// nothing does; one that opens but holds no text is skipped.
+static Ref<VaskFile> loadDocument(ContentDb& db, const Ref<Object>& source,
+                                  const std::string& sourceName)
+{
+    const std::string text = textOf(source);
+    if (!sourceName.empty() && dynamic_cast<const StringObject*>(source.get()) &&
+        text.find("::") == std::string::npos) {
+        const FileCheck check = checkFile(text);
+        if (check.fault == FileFault::Empty) {
+            skipTemplateFile(db, sourceName, check.why);
+            return nullptr;
+        }
+        std::string bytes;
+        if (check.fault != FileFault::None || !loadText(text, bytes)) {
+            reportProblem("Reading the template file " + sourceName + ": " +
+                          (check.why.empty() ? std::string("it cannot be opened") : check.why) +
+                          ":");
+            throw Exception("Couldn't load " + sourceName);
+        }
+        if (!isText(bytes)) {
+            skipTemplateFile(db, sourceName, "it is not text (it holds control bytes)");
+            return nullptr;
+        }
+        Ref<VaskFile> file(new VaskFile());
+        file->loadFromString(bytes);
+        return file;
+    }
     Ref<VaskFile> file = VaskFile::Load(source);
     if (!file) {
-        const std::string name = ZipHelper::hidePassword(textOf(source));
+        const std::string name = ZipHelper::hidePassword(text);
         reportProblem("Reading the template file " + name +
                       ": it cannot be opened (missing, or not a regular file)");
         throw Exception("Couldn't load " + name);
@@ -107,11 +154,19 @@ static Ref<VaskFile> loadDocument(const Ref<Object>& source)
 int VaskContentDbSerializer::Load(ContentDb* db, const Ref<Object>& source)
 {
     requireDatabase(db);
-    Ref<VaskFile> file = loadDocument(source);
     const std::string sourceName = sourceNameOf(source);
+    Ref<VaskFile> file = loadDocument(*db, source, sourceName);
+    if (!file)
+        return 0;
     if (reportGivenUpGroup(*file, sourceName))
         db->noteGivenUpGroup(sourceName, file->getGivenUpLine());
-    for (const Ref<VaskGroup>& group : file->getNodes("[t:template]")) {
+    const std::vector<Ref<VaskGroup>> groups = file->getNodes("[t:template]");
+    // A components file read among the templates holds schemas, not nothing.
+    if (groups.empty() && !sourceName.empty() && file->getNodes("[t:component]").empty() &&
+        file->getGivenUpLine() == 0)
+        skipTemplateFile(*db, sourceName,
+                         "it holds no template (no \"[t:template, n:NAME]\" group)");
+    for (const Ref<VaskGroup>& group : groups) {
         // A nameless template would be taken for a root's own name by the
         // inheritance walk, and no one could name it anyway.
         if (group->getIdentifier().empty()) {
@@ -133,6 +188,8 @@ static std::string missingTemplateReason(const ContentDb& db)
         reason += "; " + (file.empty() ? std::string("a template file") : file) +
                   " ends inside the group begun at line " + intToText(line) +
                   ", which was not read";
+    for (const auto& [file, why] : db.getSkippedFiles())
+        reason += "; the template file " + file + " was skipped (" + why + ")";
     return reason;
 }
 
@@ -241,16 +298,25 @@ VaskComponentSchemaSerializer::loadComponentSchema(const std::string& fileName)
     Ref<VaskFile> file;
     {
         ScopedDebugTimer timer("VaskFile.Load(fileName)");
-        file = VaskFile::Load(fileName);
+        // Opened here, not by name: a name that opens nothing would be read
+        // as a document itself.
+        if (Ref<Stream> stream = readStream(fileName))
+            file = VaskFile::Load(Ref<Object>(stream));
     }
+    const std::string name = ZipHelper::hidePassword(fileName);
     std::vector<Ref<ComponentSchema>> schemas;
     if (file) {
-        reportGivenUpGroup(*file, ZipHelper::hidePassword(fileName));
+        reportGivenUpGroup(*file, name);
         for (const Ref<VaskGroup>& group : file->getNodes("[t:component]"))
             schemas.push_back(buildSchema(*group));
     }
-    if (schemas.empty())
-        reportProblem("Reading the components file " + ZipHelper::hidePassword(fileName) +
+    const std::string why = whyUnreadable(fileName);
+    if (!file || !why.empty())
+        reportProblem("Reading the components file " + name + ": " +
+                      (why.empty() ? std::string("it cannot be opened") : why) +
+                      ", so no template gets any component");
+    else if (schemas.empty())
+        reportProblem("Reading the components file " + name +
                       ": it holds no component schema (no \"[t:component, n:NAME]\" group), "
                       "so no template gets any component");
     return schemas;

@@ -15,6 +15,8 @@
 
 #include "drive/Pilot.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace kxdrive {
@@ -23,6 +25,9 @@ using namespace vt;
 using namespace kestrix;
 
 namespace {
+
+/// However loaded the machine, the level comes well within this.
+constexpr std::chrono::seconds kLoadingBound{120};
 
 GameplayScreen* gameplay(SteeredGame& game)
 {
@@ -41,9 +46,18 @@ bool startPlaying(SteeredGame& game, FakeClock& clock)
             tapKey(VK_SPACE);
         game.frame(clock);
     }
+    // The loader's thread runs in real time while frames step a fake clock:
+    // bounded by a frame count alone, a machine under load (sanitizers,
+    // other suites beside) ran out of frames before the level came. Frames
+    // on the loading screen give the loader its turn, and the bound is the
+    // wall clock's.
     Pilot pilot(game);
-    for (int i = 0; i < 20000 && !pilot.playing(); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + kLoadingBound;
+    while (!pilot.playing() && std::chrono::steady_clock::now() < deadline) {
         game.frame(clock);
+        if (game.topName() == "GameplayLoadingScreen")
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     return pilot.playing();
 }
 

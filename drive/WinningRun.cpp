@@ -386,12 +386,12 @@ std::vector<Step> WinningRun::winningSteps()
     s.push_back(r->stomp("start: the slime stomped flat", "slime_overworld_start_zone_1"));
     s.push_back(r->go("start: east", +1, "overworld.zone_02"));
     // The meadow: its sign, the spiker, the pool, east.
-    s.push_back(r->to("meadow: before the sign", 4.5f));
+    s.push_back(r->to("meadow: before the sign", 11.5f));
     append(s, r->talk("the meadow's sign"));
     s.push_back(r->go("meadow: the spiker, the pool, east", +1, "overworld.zone_03"));
     // The woods: the sign, down through the deck, the shuriken and the guard,
     // up the hole to the grove and back, then east over the deck.
-    s.push_back(r->to("woods: before the sign", 6.5f));
+    s.push_back(r->to("woods: before the sign", 11.5f));
     append(s, r->talk("the woods' sign"));
     s.push_back(r->to("woods: on the deck", 16.0f));
     s.push_back(r->drop("woods: down through the planks"));
@@ -407,21 +407,21 @@ std::vector<Step> WinningRun::winningSteps()
     s.push_back(r->jump("woods: up through the planks", +1, 19.0f, 21.0f));
     s.push_back(r->go("woods: east over the deck", +1, "overworld.zone_04"));
     // The river: the sign, a shuriken at the switch, the bridge, east.
-    s.push_back(r->to("river: before the sign", 4.5f));
+    s.push_back(r->to("river: before the sign", 10.5f));
     append(s, r->talk("the river's sign", 2));
-    s.push_back(r->to("river: at the gorge", 11.5f));
+    s.push_back(r->to("river: at the gorge", 13.5f));
     s.push_back(r->face("river: facing the far bank", +1));
     s.push_back(r->strike("river: a shuriken at the switch", [r] {
         return r->p.session("stats.zones.overworld.zone_04") == 1 &&
-               r->game._mapHelperService->getCurrentTilemap()->getTile(0, int(r->p.col(13) / 16),
+               r->game._mapHelperService->getCurrentTilemap()->getTile(0, int(r->p.col(15) / 16),
                                                                        int(r->p.row(4) / 16)) != 0;
     }));
     s.push_back(r->go("river: over the bridge, east", +1, "overworld.zone_05"));
     // The temple's gate: the sign, the guard, back to the gate and in.
-    s.push_back(r->to("gate: before the sign", 4.5f));
+    s.push_back(r->to("gate: before the sign", 14.5f));
     append(s, r->talk("the gate's sign"));
-    s.push_back(r->until("gate: the guard", +1, [r] { return r->p.x() > r->p.col(17); }));
-    s.push_back(r->to("gate: at the temple's door", 10.0f));
+    s.push_back(r->until("gate: the guard", +1, [r] { return r->p.x() > r->p.col(19); }));
+    s.push_back(r->to("gate: at the temple's door", 13.5f));
     s.push_back(r->door(
         "gate: into the temple", [r] { return r->level("earth_temple"); }, 400));
     // The earth temple.
@@ -436,7 +436,7 @@ std::vector<Step> WinningRun::winningSteps()
         r->until("flooded hall: to the island", +1, [r] { return r->p.x() > r->p.col(18.5f); }));
     s.push_back(r->until("flooded hall: the heart under water", +1, has("heart_temple")));
     s.push_back(r->go("flooded hall: east", +1, "earth_temple.zone_04"));
-    s.push_back(r->to("shrine: before the sign", 6.5f));
+    s.push_back(r->to("shrine: before the sign", 14.5f));
     append(s, r->talk("the shrine's sign"));
     s.push_back(r->until("shrine: the winged sandals", +1, has("double_jump")));
     s.push_back(r->to("shrine: back from the wall", 16.0f));
@@ -502,11 +502,13 @@ std::vector<Step> WinningRun::winningSteps()
     s.push_back(r->until("armoury: to the crate", +1,
                          [r] { return r->p.y() < r->p.row(5.5f) && r->p.onGround(); }));
     s.push_back(r->jump("armoury: onto the planks", +1, 6.5f, 9.0f));
-    s.push_back(r->until("armoury: along the planks", +1, [r] { return r->p.x() > r->p.col(24); }));
-    s.push_back(r->to("armoury: at the stairs", 25.5f));
+    s.push_back(r->until("armoury: along the planks, down into the lane", +1,
+                         [r] { return r->p.x() > r->p.col(22) && r->p.onGround(); }));
+    s.push_back(r->to("armoury: at the stairs", 24.5f));
     s.push_back(r->door("armoury: up", in("tower_of_doom.zone_03")));
-    s.push_back(r->until("furnace: the guard", +1, [r] { return r->p.x() > r->p.col(20); }));
-    s.push_back(r->to("furnace: at the stairs", 26.5f));
+    s.push_back(r->until("furnace: the guard, over the buttress", +1,
+                         [r] { return r->p.x() > r->p.col(24) && r->p.onGround(); }));
+    s.push_back(r->to("furnace: at the stairs", 29.5f));
     s.push_back(r->door("furnace: up", in("tower_of_doom.zone_04")));
     s.push_back(r->to("gallery: before the ledge", 6.5f));
     s.push_back(r->jump("gallery: a double jump onto the ledge", +1, 8.0f, 11.0f, true));
@@ -525,7 +527,27 @@ std::vector<Step> WinningRun::winningSteps()
         r->until("antechamber: the rice balls", +1, [r] { return r->p.x() > r->p.col(17); }));
     s.push_back(r->to("antechamber: at the door", 20.5f));
     s.push_back(r->door("antechamber: up to the top", in("tower_of_doom.zone_07")));
-    s.push_back({"the master of the tower", 3000, [&p] { p.advance(+1); },
+    // Hit once, then stomped once while he stands, so that his hall shakes
+    // at both; then on until he falls. A stomp's bounce may land the player
+    // on his far side: on towards him, whichever side he is.
+    auto bossHealth = [r]() -> int {
+        Entity* boss = r->game._entityService->getEntityByTag("boss_1");
+        auto* health = boss ? boss->getComponent<HealthComponent>() : nullptr;
+        return health ? health->current_health : -1;
+    };
+    auto towardsTheMaster = [r, &p] {
+        Entity* boss = r->game._entityService->getEntityByTag("boss_1");
+        auto* b = boss ? boss->getComponent<CollidableBodyComponent>() : nullptr;
+        p.advance(b && b->x_pos + b->width / 2 < p.x() + 8 ? -1 : +1);
+    };
+    constexpr int full = 6; // his template's max_health
+    s.push_back({"the master hit once", 1200, towardsTheMaster,
+                 [bossHealth] { return bossHealth() < full; }});
+    Step stomped = r->stomp("the master stomped once", "boss_1", 900);
+    constexpr int hit = full - 2; // a shuriken's strength
+    stomped.done = [bossHealth] { return bossHealth() < hit; };
+    s.push_back(stomped);
+    s.push_back({"the master of the tower", 3000, towardsTheMaster,
                  [&game] { return game.topName() == "VictoryOverlay"; }});
     s.push_back(
         {"the victory's prompt", 600,

@@ -2,8 +2,10 @@
 #include "FuzzInput.h"
 #include "gfx/tilemap/BinaryTileMapSerializer.h"
 #include "gfx/tilemap/TileMap.h"
+#include "gfx/tilemap/TileReadException.h"
 
 #include <exception>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -12,6 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vt::Ref<vt::TileMap> map;
     try {
         map = serializer->Load(stream);
+    } catch (const vt::TileReadException& e) {
+        // The account says where the bytes ran out: at the input's end.
+        const std::string said = e.describe();
+        KX_FUZZ_CHECK(
+            said.find(size == 0 ? " is empty" : " ends at byte " + std::to_string(size) + ",") !=
+                std::string::npos ||
+            said.find("a negative length") != std::string::npos);
+        return 0;
     } catch (const std::exception&) {
         return 0;
     }

@@ -1,7 +1,12 @@
 #include "game/DataLimits.h"
 
 #include "components/FieldLimits.h"
+#include "components/ZoneComponent.h"
 #include "content/ContentDb.h"
+#include "content/EntityFactory.h"
+#include "entities/Entity.h"
+#include "entities/TagManager.h"
+#include "entities/World.h"
 #include "framework/Problems.h"
 #include "game/resources/GameLevelResource.h"
 #include "gfx/resources/ImageResource.h"
@@ -10,6 +15,8 @@
 #include "gfx/tilemap/TileSet.h"
 #include "platform/Exception.h"
 #include "platform/text/Text.h"
+
+#include <algorithm>
 
 namespace kestrix::datalimits {
 
@@ -106,6 +113,31 @@ void refuseOrSkip(const EntityTemplate& t, const std::vector<std::string>& probl
     reportProblem(std::string("Skipped ") + kind + " \"" + t.getName() + "\"" + ofFile(t));
 }
 
+/// The zones of a zones file: its entities with a zone component.
+levelchecks::ZoneLookup zonesAmong(const std::vector<Ref<EntityTemplate>>& zones)
+{
+    std::vector<std::string> tags;
+    for (const Ref<EntityTemplate>& t : zones)
+        if (t && t->hasComponentTemplate("zone"))
+            tags.push_back(t->getIdentifier()); // as the factory tags it
+    return [tags](const std::string& tag) {
+        return std::find(tags.begin(), tags.end(), tag) != tags.end();
+    };
+}
+
+/// The zones spawned into the factory's world, found as a move finds them
+/// (the entity of that tag, with its zone component); none without a world.
+levelchecks::ZoneLookup spawnedZones()
+{
+    World* world = EntityFactory::getWorld();
+    if (!world)
+        return nullptr;
+    return [world](const std::string& tag) {
+        Entity* zone = world->getTagManager()->getEntity(tag);
+        return zone && zone->getComponent<ZoneComponent>();
+    };
+}
+
 } // namespace
 
 MapArea mapArea(const TileMap* map, const TileSet* tiles)
@@ -196,7 +228,8 @@ void checkLevel(const GameLevelResource& level, const TileSet* tiles,
 
 std::vector<Ref<EntityTemplate>> keepUsable(const std::vector<Ref<EntityTemplate>>& templates,
                                             const std::string& startZone, MapArea area,
-                                            const ResourceManager* resources)
+                                            const ResourceManager* resources,
+                                            const levelchecks::ZoneLookup& zoneHere)
 {
     std::vector<Ref<EntityTemplate>> usable;
     for (const Ref<EntityTemplate>& t : templates) {
@@ -205,6 +238,8 @@ std::vector<Ref<EntityTemplate>> keepUsable(const std::vector<Ref<EntityTemplate
         std::vector<std::string> problems = limits::checkFieldLimits(*t);
         if (problems.empty()) // a placement needs numbers to compare
             problems = placementProblems(*t, area);
+        if (problems.empty())
+            problems = levelchecks::teleporterProblems(*t, resources, zoneHere);
         for (const std::string& line : spriteWarnings(*t, resources))
             reportProblem(line);
         if (problems.empty())
@@ -220,14 +255,17 @@ std::vector<Ref<EntityTemplate>> usableZones(const GameLevelResource& level, con
                                              const std::vector<Ref<EntityTemplate>>& zones)
 {
     checkLevel(level, tiles, resources);
-    return keepUsable(zones, level.startZone, mapArea(map, tiles), resources);
+    if (map && tiles)
+        for (const std::string& line : levelchecks::cellProblems(level, *map, *tiles, resources))
+            reportProblem(line);
+    return keepUsable(zones, level.startZone, mapArea(map, tiles), resources, zonesAmong(zones));
 }
 
 std::vector<Ref<EntityTemplate>> usableEntities(const TileMap* map, const TileSet* tiles,
                                                 const ResourceManager* resources,
                                                 const std::vector<Ref<EntityTemplate>>& entities)
 {
-    return keepUsable(entities, "", mapArea(map, tiles), resources);
+    return keepUsable(entities, "", mapArea(map, tiles), resources, spawnedZones());
 }
 
 } // namespace kestrix::datalimits

@@ -11,6 +11,7 @@
 // vt::reportProblem and names the file and the template.
 
 #include "content/EntityTemplate.h"
+#include "game/LevelChecks.h"
 
 #include <string>
 #include <vector>
@@ -61,23 +62,27 @@ void checkLevel(const GameLevelResource& level, const vt::TileSet* tiles,
                 const vt::ResourceManager* resources);
 
 /// The entities of a zones or zone entity file that may be spawned: each
-/// one that breaks a limit or does not fit the map is reported and
+/// one that breaks a limit, does not fit the map or has a teleporter that
+/// leads nowhere (its zone looked up through `zoneHere`) is reported and
 /// skipped ("Skipped zone ..." or "Skipped entity ..."). The zone tagged
 /// `startZone` and the player cannot be skipped: for them this fails with
 /// "Refused the start zone `<tag>` of <file>" or "Refused the player of
 /// <file>".
 [[nodiscard]] std::vector<vt::Ref<vt::EntityTemplate>>
 keepUsable(const std::vector<vt::Ref<vt::EntityTemplate>>& templates, const std::string& startZone,
-           MapArea area, const vt::ResourceManager* resources);
+           MapArea area, const vt::ResourceManager* resources,
+           const levelchecks::ZoneLookup& zoneHere = nullptr);
 
 /// What the gameplay screen calls where it spawns the zones: checkLevel,
-/// then keepUsable with the level's start zone on its map.
+/// the map's cells against the tile set (warnings), then keepUsable with
+/// the level's start zone on its map, its teleporters against its zones.
 [[nodiscard]] std::vector<vt::Ref<vt::EntityTemplate>>
 usableZones(const GameLevelResource& level, const vt::TileMap* map, const vt::TileSet* tiles,
             const vt::ResourceManager* resources,
             const std::vector<vt::Ref<vt::EntityTemplate>>& zones);
 
-/// What it calls where it spawns a zone's entities: keepUsable on its map.
+/// What it calls where it spawns a zone's entities: keepUsable on its map,
+/// its teleporters against the zones spawned into the factory's world.
 [[nodiscard]] std::vector<vt::Ref<vt::EntityTemplate>>
 usableEntities(const vt::TileMap* map, const vt::TileSet* tiles,
                const vt::ResourceManager* resources,

@@ -4,6 +4,7 @@
 #include "gfx/VeltrumGfx.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/media/Display.h"
 #include "platform/media/Input.h"
 #include "platform/media/audio/Audio.h"
@@ -14,6 +15,17 @@
 namespace kestrix {
 
 using namespace vt;
+
+std::string KestrixGame::missingData(const std::string& folder)
+{
+    const std::string components = "data/content_db/components.vask";
+    const std::string why = whyUnreadable(folder + "/" + components);
+    if (why.empty())
+        return "";
+    return "Kestrix found no game data in " + folder + " (its " + components + ": " + why +
+           "): start the game with ./scripts/play.sh from the project's folder, or run the "
+           "kestrix in the project's build/ folder";
+}
 
 int KestrixGame::run()
 {

@@ -28,6 +28,11 @@ public:
     void handleEvent(vt::PlatformEvent*) override {}
     void shutdown() override;
 
+    /// Why the game cannot start from `folder`, the folder it reads its data
+    /// from: one line naming the folder and how to start the game, when its
+    /// data/ holds no components file that can be read; "" otherwise.
+    static std::string missingData(const std::string& folder);
+
     /// The start-up, the main loop and the shutdown. 0.
     virtual int run();
     virtual int initialSetup();

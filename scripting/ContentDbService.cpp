@@ -1,5 +1,7 @@
 #include "scripting/ContentDbService.h"
 
+#include "platform/Exception.h"
+
 namespace vt {
 
 ContentDbService::ContentDbService() : _db(ContentDb::Create()) {}
@@ -40,6 +42,9 @@ std::string ContentDbService::getTemplateComponentFieldValue(const std::string& 
 void ContentDbService::loadContent()
 {
     _db->loadComponentsFiles();
+    // The components file already said why it gave nothing.
+    if (!_db->_componentFiles.empty() && _db->_countComponents() == 0)
+        throw Exception("Refused the content data: no component schema");
     _db->loadTemplates();
     _db->buildTemplates();
 }

@@ -15,7 +15,7 @@ public:
     ContentDbService();
 
     [[nodiscard]] ContentDb* getContentDb() const { return _db.get(); }
-    /// Nothing for ""; fails as the database does for a path naming no file.
+    /// Nothing for ""; fails as the database does for a file it cannot read.
     void addComponentsFile(const std::string& path);
     /// Nothing for "".
     void addTemplateDirectory(const std::string& path);
@@ -27,7 +27,9 @@ public:
     [[nodiscard]] std::string getTemplateComponentFieldValue(const std::string& templateName,
                                                              const std::string& componentName,
                                                              const std::string& fieldName) const;
-    /// Components files, then templates, then inheritance.
+    /// Components files, then templates, then inheritance. Components files
+    /// that give no schema at all fail it with "Refused the content data: no
+    /// component schema": every template would be an empty shell.
     void loadContent();
     void reload() { loadContent(); }
     void _reload() { loadContent(); }

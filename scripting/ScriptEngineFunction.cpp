@@ -1,8 +1,12 @@
 #include "scripting/ScriptEngineFunction.h"
 
+#include "framework/GameKernel.h"
+#include "framework/Problems.h"
 #include "lisp/Exceptions.h"
 #include "lisp/Krell.h"
 #include "platform/text/Text.h"
+#include "scripting/ScriptEngineService.h"
+#include "scripting/ScriptOrigin.h"
 
 namespace vt {
 
@@ -36,6 +40,25 @@ Krell_Atom* ScriptEngineFunction::argAt(const Krell_Atom* list, int index)
     for (int i = 0; i < index && cell && cell->isPairAtom(); ++i)
         cell = cell->getCdr();
     return cell && cell->isPairAtom() ? cell->getCar() : nullptr;
+}
+
+bool ScriptEngineFunction::sayOnce(const std::string& op, const std::string& kind,
+                                   const std::string& problem) const
+{
+    const ScriptOrigin& origin = ScriptOrigin::current();
+    auto* engine = GameKernel::serviceNamed<ScriptEngineService>(_kernel, "ScriptEngineService");
+    if (engine && !engine->sayOnce(origin.owner + "\n" + op + "\n" + kind))
+        return false;
+    const std::string from = origin.describe();
+    reportProblem((from.empty() ? "" : "In " + from + ": ") + op + ": " + problem);
+    return true;
+}
+
+Ref<Krell_Atom> ScriptEngineFunction::refuse(const std::string& op, const std::string& kind,
+                                             const std::string& problem) const
+{
+    sayOnce(op, kind, problem + "; the call does nothing");
+    return Krell::makeNil();
 }
 
 ScriptEngineFunction::Options ScriptEngineFunction::getArgs(const Krell_Atom* rest)

@@ -53,6 +53,17 @@ public:
     /// The element at `index` of a list; Null past its end.
     static Krell_Atom* argAt(const Krell_Atom* list, int index);
 
+    /// Writes "In <origin>: <op>: <problem>", the origin being the script
+    /// that called (ScriptOrigin::current), the first time a problem of
+    /// this `kind` and `op` comes from that script's owner (an entity, a
+    /// script file); later ones are silent, so a script that repeats a
+    /// mistake every frame does not flood the log. Returns whether it wrote.
+    bool sayOnce(const std::string& op, const std::string& kind, const std::string& problem) const;
+    /// For a value the function will not use: sayOnce of the problem and
+    /// "; the call does nothing", then NIL, for the call to return.
+    Ref<Krell_Atom> refuse(const std::string& op, const std::string& kind,
+                           const std::string& problem) const;
+
     /// The kernel outlives every function bound in its script engine.
 private:
     friend void registerScriptingTypes();

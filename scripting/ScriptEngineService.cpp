@@ -3,7 +3,6 @@
 #include "framework/File_Util.h"
 #include "framework/GameKernel.h"
 #include "framework/Problems.h"
-#include "lisp/Exceptions.h"
 #include "platform/Exception.h"
 #include "platform/System.h"
 #include "platform/Time.h"
@@ -105,6 +104,7 @@ void ScriptEngineService::loadSource(const std::string& text, const std::string&
     for (Ref<Krell_Atom> e = readForm(text, name, true); e; e = readForm(text, name, false)) {
         const std::string where = placeOf(_lisp->getLexer(), _lisp->getFormStart());
         try {
+            ScriptOrigin::Scope scope({"the top-level form", "file " + name + ", " + where, name});
             _lisp->evaluateExpression(e, env);
         } catch (...) {
             reportProblem("In script " + name + ", " + where + ", evaluating the top-level form " +
@@ -144,6 +144,15 @@ Ref<Krell_Atom> ScriptEngineService::parseScript(const std::string& source)
     return _lisp->parseExpression(source);
 }
 
+bool ScriptEngineService::parsedScriptHasMore()
+{
+    try {
+        return bool(_lisp->readExpression(nullptr));
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 Ref<Krell_Atom> ScriptEngineService::buildAndRunScript(const std::string& source,
                                                        Ref<Krell_Environment> env)
 {
@@ -178,12 +187,12 @@ void ScriptEngineService::stepOutOfEnvironment()
 // --- Processes ---------------------------------------------------------------------
 
 int ScriptEngineService::runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env,
-                                   const std::string& origin)
+                                   ScriptOrigin origin)
 {
     Ref<Krell_Process> p = _lisp->createProcess(std::move(expression), std::move(env));
     _addProcess(p);
     if (!origin.empty())
-        _origins[p->getPID()] = origin;
+        _origins[p->getPID()] = std::move(origin);
     p->getEnvironment()->set(p->makeSymbol("%pid%").get(), Krell::MakeInt(p->getPID()));
     p->startProcess();
     return 0;
@@ -288,16 +297,19 @@ std::vector<Ref<Krell_Process>> ScriptEngineService::nextWalk()
 
 void ScriptEngineService::runSlice(Krell_Process& process, double budget)
 {
+    const std::string id = intToText(process.getPID());
+    auto known = _origins.find(process.getPID());
+    // A copy: the process may kill itself, and its entry with it.
+    const ScriptOrigin origin = known != _origins.end()
+                                    ? known->second
+                                    : ScriptOrigin{"script process " + id, "", "process " + id};
     try {
+        ScriptOrigin::Scope scope(origin);
         process.execute(budget);
-    } catch (const Krell_LimitException& e) {
-        const std::string id = intToText(process.getPID());
-        auto origin = _origins.find(process.getPID());
-        reportProblem("Skipped " +
-                      (origin != _origins.end() ? origin->second + " (process " + id + ")"
-                                                : "script process " + id) +
-                      ":");
-        reportProblem(e.what());
+    } catch (const std::exception& e) {
+        // Whatever stopped it, the process cannot go on from a failed step:
+        // it goes, and the others run on.
+        reportSkippedScript(origin, known != _origins.end() ? "process " + id : "", e.what());
         process.stopProcess();
         _removeProcess(&process);
     }
@@ -320,9 +332,17 @@ void ScriptEngineService::reportLongRun(const Krell_Process& process, uint64_t b
 std::string ScriptEngineService::describeProcess(const Krell_Process& process) const
 {
     const std::string id = intToText(process.getPID());
-    auto origin = _origins.find(process.getPID());
-    return origin != _origins.end() ? origin->second + " (process " + id + ")"
-                                    : "script process " + id;
+    auto known = _origins.find(process.getPID());
+    if (known == _origins.end())
+        return "script process " + id;
+    const ScriptOrigin& origin = known->second;
+    const std::string place = (origin.source.empty() ? "" : origin.source + "; ") + "process " + id;
+    return (origin.what.empty() ? std::string("a script") : origin.what) + " (" + place + ")";
+}
+
+bool ScriptEngineService::sayOnce(const std::string& key)
+{
+    return _said.insert(key).second;
 }
 
 Ref<Object> ScriptEngineService::handleResumeEvent(Ref<GameEvent> event)
@@ -385,7 +405,8 @@ void ScriptEngineService::loadLibraryFunctions(const std::string& path)
         loadFilesInArchive(path);
         break;
     default:
-        debugOutput("Could not load script files from " + path);
+        // Said where the player sees it: the game runs on without its scripts.
+        reportProblem("Could not load script files from " + path);
         break;
     }
 }
@@ -396,6 +417,14 @@ void ScriptEngineService::loadFilesInDirectory(const std::string& directory)
         const std::string full = File_Util::PathCombine(directory, entry);
         bool load = false;
         if (fileType(full) == FileType::File) {
+            // A script the game cannot read leaves it without what the script
+            // defines (the bridge, the door, the signs): it stops the start
+            // as a script that fails does, instead of passing as skipped.
+            const FileCheck check = checkFile(full);
+            if (check.fault == FileFault::Unreadable) {
+                reportProblem("In script " + full + ": " + check.why + ":");
+                throw Exception("Could not open stream: " + full);
+            }
             if (Ref<Stream> s = readStream(full)) {
                 load = canLoadScriptFile(*s);
                 s->close();

@@ -13,9 +13,14 @@
 // process spawned from it) stops an evaluation to completion (a script file
 // loaded at start, an entity's first evaluation, an event handler, a script
 // function's callback) after kWatchdogSteps steps, about a second of work,
-// and any stack at kDepthLimit frames. A script file stopped at load stops
-// the start, as any failure of its forms does, after a line naming the file
-// and the form; a handler stopped is reported and skipped, the game goes on.
+// and any stack at kDepthLimit frames.
+//
+// A script that fails, at one of these limits or by any other error, is
+// reported on standard error and in the debug log with its origin
+// (ScriptOrigin: the entity, the event, the template's or the script's file
+// and line): a process is killed and the game goes on; a script file loaded
+// at start stops the start after a line naming the file, the line and the
+// form.
 //
 // Each frame all running processes together take at most kProcessShareMs
 // (and the step that crosses it), measured on the clock's microseconds from
@@ -26,8 +31,7 @@
 // next frame's walk. A process that never pauses is not stopped: it runs
 // its slice frame after frame until it finishes or is killed, reported once
 // a run when it has taken as many steps without a pause as the watchdog
-// lets an evaluation take. One stopped at the depth limit is reported and
-// killed. Finished processes leave the table.
+// lets an evaluation take. Finished processes leave the table.
 //
 // Invariant: _processesCount is the number of processes in _processes.
 
@@ -38,8 +42,10 @@
 #include "lisp/Process.h"
 #include "platform/Sanitizer.h"
 #include "scripting/ScriptEngineFunction.h"
+#include "scripting/ScriptOrigin.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,12 +110,19 @@ public:
                               Krell_Environment* env);
     /// The first expression of the text.
     Ref<Krell_Atom> parseScript(const std::string& source);
+    /// Right after parseScript: whether its text holds more than the form
+    /// it gave (a rest that cannot be read counts).
+    bool parsedScriptHasMore();
     /// Starts the expression as a new process with "%pid%" bound to its id;
     /// it is stepped from the next process step on. Returns 0. `origin`
-    /// says what the process runs (for example "the script handler of event
-    /// X") in the report of a process stopped at a limit.
-    int runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env,
-                  const std::string& origin = {});
+    /// says what the process runs, for its report when it fails and for the
+    /// script functions it calls.
+    int runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env, ScriptOrigin origin = {});
+    /// runScript with an origin that only says what the process runs.
+    int runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env, const std::string& what)
+    {
+        return runScript(std::move(expression), std::move(env), ScriptOrigin{what, "", what});
+    }
     /// Parses and evaluates at once (no process).
     Ref<Krell_Atom> buildAndRunScript(const std::string& source, Ref<Krell_Environment> env);
     Ref<Krell_Atom> evaluateExpression(Ref<Krell_Atom> expression, Ref<Krell_Environment> env);
@@ -123,7 +136,9 @@ public:
     /// A directory: its files; a file: a ZIP archive of scripts; otherwise
     /// only the debug line "Could not load script files from " + path.
     void loadLibraryFunctions(const std::string& path);
-    /// The directory's files in listing order, not recursive.
+    /// The directory's files in listing order, not recursive. A file that
+    /// cannot be read fails with "Could not open stream: " + its path, after
+    /// a line saying why.
     void loadFilesInDirectory(const std::string& directory);
     /// The archive's entries in archive order, each read from the archive
     /// opened here.
@@ -143,6 +158,10 @@ public:
     void start() override;
     void onResume() override;
 
+    /// True the first time the key is given in this run, false after: a
+    /// problem a script repeats every frame is said once.
+    bool sayOnce(const std::string& key);
+
     [[nodiscard]] int getProcessCount() const { return _processesCount; }
     [[nodiscard]] const std::vector<Ref<Krell_Process>>& getProcesses() const { return _processes; }
 
@@ -157,7 +176,9 @@ public:
     std::map<std::string, Ref<Krell_Process>> _processLookup;
     int _processesCount = 0;
     /// What each process runs, by id, where runScript was told.
-    std::map<int, std::string> _origins;
+    std::map<int, ScriptOrigin> _origins;
+    /// The keys sayOnce was given.
+    std::set<std::string> _said;
     /// The id of the first running process the latest frame's share did not
     /// reach; 0 when it reached them all.
     int _firstInNextWalk = 0;
@@ -172,13 +193,14 @@ private:
     Ref<Krell_Atom> readForm(const std::string& text, const std::string& name, bool first);
     /// The processes in the order of this frame's walk.
     std::vector<Ref<Krell_Process>> nextWalk();
-    /// One slice of a process; one stopped at a limit is reported and killed.
+    /// One slice of a process; one that fails is reported and killed.
     void runSlice(Krell_Process& process, double budget);
     /// Reports a process whose run without a pause passed its watchdog's
     /// steps in its latest slice (it had run `before` steps before it).
     void reportLongRun(const Krell_Process& process, uint64_t before);
-    /// Where runScript was told what the process runs: that; else "script
-    /// process " + id.
+    /// What the process runs and where its text stands, as its failure
+    /// would be reported, with its id; "script process " + id where
+    /// runScript was told nothing.
     std::string describeProcess(const Krell_Process& process) const;
 };
 

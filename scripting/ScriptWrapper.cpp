@@ -1,7 +1,5 @@
 #include "scripting/ScriptWrapper.h"
 
-#include "framework/Problems.h"
-#include "lisp/Exceptions.h"
 #include "lisp/Krell.h"
 
 #include <algorithm>
@@ -37,6 +35,12 @@ ScriptWrapper* ScriptWrapper::setCaller(Ref<Krell> caller)
     return this;
 }
 
+ScriptWrapper* ScriptWrapper::setOrigin(ScriptOrigin origin)
+{
+    _origin = std::move(origin);
+    return this;
+}
+
 Ref<Object> ScriptWrapper::execute(Ref<GameEvent> event)
 {
     // The interpreter sets an evaluation under way aside and restores it
@@ -46,14 +50,21 @@ Ref<Object> ScriptWrapper::execute(Ref<GameEvent> event)
     // environment and puts it back, or every run would nest scripts deeper.
     if (!_caller || !_body)
         return nullptr;
+    const std::string name = event ? event->name : (_events.empty() ? "" : _events.front());
+    const ScriptOrigin origin{"the script handler of event " + name, _origin.source,
+                              _origin.owner.empty() ? _origin.source : _origin.owner};
+    // Evaluating already, the interpreter sets that evaluation aside and
+    // puts it back whatever happens; otherwise a failed step leaves its
+    // frames behind, and the next evaluation would run on into them.
+    const bool nested = _caller->isEvaluating();
     try {
+        ScriptOrigin::Scope scope(origin);
         _caller->evaluateIn(_body, nullptr);
-    } catch (const Krell_LimitException& e) {
-        // The interpreter has dropped the evaluation; the event goes on to
-        // its other handlers.
-        const std::string name = event ? event->name : (_events.empty() ? "" : _events.front());
-        reportProblem("Skipped the script handler of event " + name + ":");
-        reportProblem(e.what());
+    } catch (const std::exception& e) {
+        // The event goes on to its other handlers.
+        reportSkippedScript(origin, "", e.what());
+        if (!nested)
+            _caller->reset();
     }
     return nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include "framework/GameEvent.h"
 #include "lisp/Atom.h"
+#include "scripting/ScriptOrigin.h"
 
 #include <string>
 #include <vector>
@@ -26,24 +27,29 @@ public:
     ScriptWrapper* setBody(Ref<Krell_Atom> body);
     ScriptWrapper* setParent(Entity* entity);
     ScriptWrapper* setCaller(Ref<Krell> caller);
+    /// Where the script that added the handler stands, for the lines about
+    /// the handler.
+    ScriptWrapper* setOrigin(ScriptOrigin origin);
     /// Evaluates the body in the caller's current environment; the event is
     /// not passed and the result is dropped. When the caller is in the middle
     /// of an evaluation, the body runs in an evaluation of its own and the
-    /// outer one continues as it was. A body stopped at one of the
-    /// interpreter's limits is reported, naming the event, and skipped.
-    /// Returns Null.
+    /// outer one continues as it was. A body that fails (at one of the
+    /// interpreter's limits or by any error) is reported, naming the event
+    /// and where the handler was added, and skipped. Returns Null.
     Ref<Object> execute(Ref<GameEvent> event);
 
     [[nodiscard]] const std::vector<std::string>& getEvents() const { return _events; }
     [[nodiscard]] Krell* getCaller() const { return _caller.get(); }
     [[nodiscard]] Entity* getParent() const { return _parent; }
     [[nodiscard]] Krell_Atom* getBody() const { return _body.get(); }
+    [[nodiscard]] const ScriptOrigin& getOrigin() const { return _origin; }
 
     std::vector<std::string> _events;
     Ref<Krell> _caller;
     /// The entity owns the component that holds this wrapper, so it outlives it.
     Entity* _parent = nullptr;
     Ref<Krell_Atom> _body;
+    ScriptOrigin _origin;
 };
 
 } // namespace vt

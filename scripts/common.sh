@@ -4,6 +4,14 @@
 set -euo pipefail
 
 KX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# kx_refuse <usage> <what was wrong>: an argument the script does not take
+# stops it before anything is installed or built.
+kx_refuse() {
+  echo "$(basename "$0"): $2" >&2
+  echo "usage: $1" >&2
+  exit 2
+}
 KX_BUILD=${KX_BUILD:-$KX_ROOT/build}
 
 KX_PACKAGES=(

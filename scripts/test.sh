@@ -13,6 +13,16 @@
 #   --tsan  the suites that run code on more than one thread under
 #           ThreadSanitizer in build-tsan/
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+usage="scripts/test.sh [--gcc | --tsan]"
+case $# in
+  0) ;;
+  1) case $1 in
+       --gcc | --tsan) ;;
+       -h | --help) echo "usage: $usage"; exit 0 ;;
+       *) kx_refuse "$usage" "unknown option '$1'" ;;
+     esac ;;
+  *) kx_refuse "$usage" "one option at most, not $#" ;;
+esac
 kx_install_packages
 
 # The suites whose code runs on more than one thread: the audio mixer's,

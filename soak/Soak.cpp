@@ -14,6 +14,9 @@
 //   soak [--minutes M] [--seed S] [--frames N] [--require-screen NAME]
 //   soak --replay SEED:FRAME     the session of that seed, in this process
 //
+// An unknown option, a missing value or one that is not a number of the
+// option's kind is refused with the usage and status 2.
+//
 // A session counts only the frames it feeds keys to: none while a level
 // loads on its thread, so a seed replays the same keys at the same points
 // of play whatever the loader's timing.
@@ -37,11 +40,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
@@ -499,43 +504,112 @@ void report(uint32_t seed, const Outcome& o, const std::string& require, Totals&
     }
 }
 
-} // namespace
+// --- Options ---------------------------------------------------------------------
 
-int main(int argc, char** argv)
+struct Options
 {
     double minutes = 30;
     long frames = 0;
     uint32_t seed = std::random_device{}();
     std::string require;
-    std::string replay;
+    bool replaying = false;
+    uint32_t replaySeed = 0;
+    long replayFrame = 0;
+};
+
+/// What the soak does not understand stops it at once: a soak that ran 0
+/// minutes or 30 where 5000 frames were meant would pass for a clean one.
+[[noreturn]] void refuse(const std::string& why)
+{
+    std::fprintf(stderr,
+                 "soak: %s\nusage: soak [--minutes M] [--seed S] [--frames N] [--require-screen "
+                 "NAME] | soak --replay SEED:FRAME\n",
+                 why.c_str());
+    std::exit(2);
+}
+
+/// A decimal whole number of digits alone, at most `max`.
+bool wholeNumber(const std::string& text, unsigned long long max, unsigned long long& value)
+{
+    if (text.empty() || text.size() > 20 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    errno = 0;
+    value = std::strtoull(text.c_str(), nullptr, 10);
+    return errno == 0 && value <= max;
+}
+
+unsigned long long wholeOption(const std::string& option, const std::string& text,
+                               unsigned long long min, unsigned long long max)
+{
+    unsigned long long value = 0;
+    if (!wholeNumber(text, max, value) || value < min)
+        refuse(option + " needs a whole number from " + std::to_string(min) + " to " +
+               std::to_string(max) + ", not '" + text + "'");
+    return value;
+}
+
+double minutesOption(const std::string& text)
+{
+    char* end = nullptr;
+    const double value = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(value > 0.0) || value > 1e6 ||
+        text.find_first_not_of("0123456789.") != std::string::npos)
+        refuse("--minutes needs a number of minutes above 0, not '" + text + "'");
+    return value;
+}
+
+Options parseOptions(int argc, char** argv)
+{
+    Options o;
+    const unsigned long long maxLong = std::numeric_limits<long>::max();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const char* v = i + 1 < argc ? argv[i + 1] : "";
+        const bool known = a == "--minutes" || a == "--frames" || a == "--seed" ||
+                           a == "--require-screen" || a == "--replay";
+        if (!known)
+            refuse("unknown option '" + a + "'");
+        if (i + 1 >= argc)
+            refuse(a + " needs a value");
+        const std::string v = argv[++i];
         if (a == "--minutes")
-            minutes = std::atof(v), ++i;
+            o.minutes = minutesOption(v);
         else if (a == "--frames")
-            frames = std::atol(v), ++i;
+            o.frames = long(wholeOption(a, v, 1, maxLong));
         else if (a == "--seed")
-            seed = uint32_t(std::strtoul(v, nullptr, 10)), ++i;
-        else if (a == "--require-screen")
-            require = v, ++i;
-        else if (a == "--replay")
-            replay = v, ++i;
-        else {
-            std::fprintf(
-                stderr,
-                "usage: soak [--minutes M] [--seed S] [--frames N] [--require-screen NAME]\n"
-                "       soak --replay SEED:FRAME\n");
-            return 2;
+            o.seed = uint32_t(wholeOption(a, v, 0, std::numeric_limits<uint32_t>::max()));
+        else if (a == "--require-screen") {
+            if (v.empty() || v[0] == '-')
+                refuse("--require-screen needs a screen's class name, not '" + v + "'");
+            o.require = v;
+        } else {
+            const size_t colon = v.find(':');
+            unsigned long long seed = 0, frame = 0;
+            if (colon == std::string::npos ||
+                !wholeNumber(v.substr(0, colon), std::numeric_limits<uint32_t>::max(), seed) ||
+                !wholeNumber(v.substr(colon + 1), maxLong - 60, frame))
+                refuse("--replay needs SEED:FRAME, two whole numbers, not '" + v + "'");
+            o.replaying = true;
+            o.replaySeed = uint32_t(seed);
+            o.replayFrame = long(frame);
         }
     }
-    if (!replay.empty()) {
-        unsigned long s = 0;
-        long f = 0;
-        if (std::sscanf(replay.c_str(), "%lu:%ld", &s, &f) != 2)
-            return 2;
-        std::printf("replaying seed %lu to frame %ld\n", s, f + 60);
-        return session(uint32_t(s), f + 60, std::chrono::steady_clock::time_point::max(), -1,
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = parseOptions(argc, argv);
+    const double minutes = options.minutes;
+    const long frames = options.frames;
+    const uint32_t seed = options.seed;
+    const std::string& require = options.require;
+    if (options.replaying) {
+        const long f = options.replayFrame;
+        std::printf("replaying seed %u to frame %ld\n", options.replaySeed, f + 60);
+        return session(options.replaySeed, f + 60, std::chrono::steady_clock::time_point::max(), -1,
                        nullptr);
     }
 

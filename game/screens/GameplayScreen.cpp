@@ -1,5 +1,6 @@
 #include "game/screens/GameplayScreen.h"
 
+#include "components/FieldLimits.h"
 #include "components/PropertiesComponent.h"
 #include "components/RenderBodyComponent.h"
 #include "components/ZoneComponent.h"
@@ -12,6 +13,7 @@
 #include "framework/GameEvent.h"
 #include "framework/Problems.h"
 #include "game/DataLimits.h"
+#include "game/LevelChecks.h"
 #include "game/screens/GameOverOverlay.h"
 #include "game/screens/LevelIntroOverlay.h"
 #include "game/screens/VictoryOverlay.h"
@@ -19,9 +21,12 @@
 #include "gfx/VeltrumGfx.h"
 #include "gfx/cameras/FollowEntityCameraBehaviour.h"
 #include "gfx/cameras/RenderCamera.h"
+#include "gfx/requests/RectangleRenderRequest.h"
 #include "gfx/requests/TileMapRequest.h"
 #include "gfx/resources/AnimationResource.h"
+#include "gfx/resources/ImageResource.h"
 #include "gfx/resources/ResourceManager.h"
+#include "gfx/tilemap/TileReadException.h"
 #include "platform/System.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/Input.h"
@@ -90,13 +95,6 @@ const std::vector<std::pair<std::string, std::vector<BackgroundLayer>>>& backgro
     return all;
 }
 
-/// A path the loaders can read: a stream URL, or a regular file (a
-/// directory or a device is refused like a file that is missing).
-bool isReadableFile(const std::string& path)
-{
-    return path.find("::") != std::string::npos || fileType(path) == FileType::File;
-}
-
 /// Why a level's resource is not there: undefined, or defined and not
 /// loaded (the resource said why when it failed).
 std::string whyMissing(ResourceService& resources, const std::string& name)
@@ -108,6 +106,15 @@ std::string whyMissing(ResourceService& resources, const std::string& name)
     const std::string where = d ? d->describeSource() : std::string();
     return "it did not load from " + (d ? d->getFileName() : std::string("its file")) +
            (where.empty() ? "" : " (defined in " + where + ")");
+}
+
+/// " (resource file F, line L)" of the resource's definition, or "".
+std::string whereDefined(ResourceService& resources, const std::string& name)
+{
+    Ref<BaseResource> resource = resources.getManager()->_getResource(name);
+    Ref<ResourceDefinition> d = resource ? resource->getDefinition() : nullptr;
+    const std::string where = d ? d->describeSource() : std::string();
+    return where.empty() ? "" : " (" + where + ")";
 }
 
 /// Every entity of the list into the group (those spawned as Null skipped).
@@ -166,9 +173,8 @@ void GameplayScreen::loadResources()
                       ":");
         throw Exception("Invalid level: " + name);
     }
-    _levelMap = cast<TileMap>(_resourcesDbService->getObject(_currentLevel->getMapName(), false));
-    _levelTiles =
-        cast<TileSet>(_resourcesDbService->getObject(_currentLevel->getTilesetName(), false));
+    _levelMap = cast<TileMap>(levelPart("tile map", _currentLevel->getMapName()));
+    _levelTiles = cast<TileSet>(levelPart("tile set", _currentLevel->getTilesetName()));
     _levelImages = _resourcesDbService->getImage(_currentLevel->getTilesetImage());
     struct Needed
     {
@@ -185,11 +191,37 @@ void GameplayScreen::loadResources()
             throw Exception("Level data not found: " + n.name);
         }
     _mapHelper->setup(_levelMap, _levelTiles);
-    if (!isReadableFile(zonesFilePath()))
-        reportProblem("In " + describeLevel() + ", the zones file " + zonesFilePath() +
-                      " is missing or is not a regular file, so the level has no zones");
-    _zoneDefinitions =
-        ContentDbLoader::loadEntityTemplates(_contentDbService->getContentDb(), zonesFilePath());
+    std::string why;
+    _zoneDefinitions = readEntityFile(zonesFilePath(), why);
+    if (!why.empty()) {
+        reportProblem("In " + describeLevel() + ", the zones file " + zonesFilePath() + ": " + why +
+                      ", and the level has no zones without it:");
+        throw Exception("Couldn't load " + zonesFilePath());
+    }
+}
+
+std::vector<Ref<EntityTemplate>> GameplayScreen::readEntityFile(const std::string& path,
+                                                                std::string& why)
+{
+    why = whyUnreadable(path);
+    if (!why.empty())
+        return {};
+    std::vector<Ref<EntityTemplate>> entities =
+        ContentDbLoader::loadEntityTemplates(_contentDbService->getContentDb(), path);
+    if (entities.empty())
+        why = "it holds no entity (no \"[t:entity, n:NAME]\" group)";
+    return entities;
+}
+
+Ref<Object> GameplayScreen::levelPart(const char* what, const std::string& name)
+{
+    try {
+        return _resourcesDbService->getObject(name, false);
+    } catch (const TileReadException& e) {
+        reportProblem("In " + describeLevel() + ", the " + what + " " + name +
+                      whereDefined(*_resourcesDbService, name) + ": " + e.describe() + ":");
+        throw;
+    }
 }
 
 std::string GameplayScreen::zonesFilePath() const
@@ -236,11 +268,13 @@ void GameplayScreen::enter()
         throw Exception("Zone data not found");
     }
     debugOutput("Start zone: " + intToText(zone->x_pos) + ", " + intToText(zone->y_pos));
-    spawnZoneEntities(zone->entities_file, startTag);
+    spawnZoneEntities(zone->entities_file, startTag, true);
 
     for (const char* group : kGroups)
         _renderService->add(Ref<AbstractRenderRequest>(new RenderGroup()), group);
-    _renderService->getGroup("background")->add(createBackground(), "");
+    Ref<ParallaxBackgroundRequest> background = createBackground();
+    _renderService->getGroup("background")->add(background, "");
+    clearBehind(*background);
 
     Entity* player = _entityManager->getEntityByTag("player");
     if (!player) {
@@ -254,6 +288,9 @@ void GameplayScreen::enter()
             _entityManager->getSystem("ResourceLoaderSystem")))
         loader->processEntity(player);
     auto* body = player->getComponent<RenderBodyComponent>();
+    const bool fromLoading = _sessionManager->getString("player.current_zone").empty();
+    if (body && fromLoading) // after a level change the player starts in the target zone
+        checkPlayerStart(*body, *zone);
 
     Ref<RenderCamera> camera = RenderCamera::Create(2 * VeltrumGfx::getGraphicsWidth(),
                                                     VeltrumGfx::getGraphicsHeight(), 0, 0);
@@ -299,23 +336,27 @@ void GameplayScreen::addSystems()
     }
 }
 
-void GameplayScreen::spawnZoneEntities(const std::string& entitiesFile, const std::string& zoneTag)
+void GameplayScreen::spawnZoneEntities(const std::string& entitiesFile, const std::string& zoneTag,
+                                       bool startZone)
 {
     const std::string path = kLevelsDir + entitiesFile;
-    _zoneEntityTemplates.clear();
-    if (isReadableFile(path))
-        _zoneEntityTemplates =
-            ContentDbLoader::loadEntityTemplates(_contentDbService->getContentDb(), path);
-    if (_zoneEntityTemplates.empty()) {
+    std::string why;
+    _zoneEntityTemplates = readEntityFile(path, why);
+    if (!why.empty() && startZone) {
+        // Its door and sign: without them the level cannot be won.
+        reportProblem("In " + describeZone(zoneTag) + ", the start zone " + zoneTag +
+                      " names the entities file " + path + ": " + why +
+                      ", and the level cannot start without them:");
+        throw Exception("Couldn't load " + path);
+    }
+    if (!why.empty()) {
         // Said once a file: a player walking in and out of the zone is
         // told nothing new.
         if (std::find(_reportedEntityFiles.begin(), _reportedEntityFiles.end(), path) ==
             _reportedEntityFiles.end()) {
             _reportedEntityFiles.push_back(path);
             reportProblem("In " + describeZone(zoneTag) + ", the zone " + zoneTag +
-                          " names the entities file " + path +
-                          (isReadableFile(path) ? ", which holds no entity"
-                                                : ", which is missing or is not a regular file") +
+                          " names the entities file " + path + ": " + why +
                           ", so the zone has no entities");
         }
         return;
@@ -414,7 +455,66 @@ void GameplayScreen::onArtifactCollected(GameEvent*)
 Ref<ParallaxBackgroundRequest> GameplayScreen::createBackground()
 {
     debugOutput(_currentLevel->getBackground());
+    reportBackgroundProblems();
     return buildBackground(_resourcesDbService.get(), _currentLevel->getBackground());
+}
+
+void GameplayScreen::reportBackgroundProblems() const
+{
+    const std::string& name = _currentLevel->getBackground();
+    const auto known = std::find_if(backgrounds().begin(), backgrounds().end(),
+                                    [&](const auto& entry) { return entry.first == name; });
+    if (known == backgrounds().end()) {
+        std::string names;
+        for (const auto& entry : backgrounds())
+            names += (names.empty() ? "" : ", ") + entry.first;
+        reportProblem("In " + describeLevel() + ", " +
+                      (name.empty()
+                           ? "no background is named"
+                           : "the background " + name + " is none of the game's (" + names + ")") +
+                      ", so the level is drawn on black");
+        return;
+    }
+    for (const BackgroundLayer& layer : known->second)
+        if (!cast<ImageResource>(_resourcesDbService->getManager()->_getResource(layer.image)))
+            reportProblem("In " + describeLevel() + ", the background " + name +
+                          " has the layer image " + layer.image +
+                          ", which no image resource of the resource files read gives, so that "
+                          "layer is not drawn");
+}
+
+void GameplayScreen::clearBehind(const ParallaxBackgroundRequest& background)
+{
+    // The back layer covers the screen each frame; without its picture
+    // nothing would, and whatever moved would leave trails.
+    const bool covered = !background._layers.empty() && background._layers[0]->image &&
+                         background._layers[0]->image->_image;
+    if (covered || !getRenderGroup())
+        return;
+    Ref<RectangleRenderRequest> black = RectangleRenderRequest::Create(
+        0, 0, VeltrumGfx::getGraphicsWidth(), VeltrumGfx::getGraphicsHeight());
+    black->ignoreCamera(1);
+    black->setBackgroundColor(0, 0, 0);
+    getRenderGroup()->add(black, "");
+}
+
+void GameplayScreen::checkPlayerStart(const RenderBodyComponent& body,
+                                      const ZoneComponent& zone) const
+{
+    const std::string problem =
+        levelchecks::startProblem(body.x_pos, body.y_pos, zone, VeltrumGfx::getGraphicsWidth(),
+                                  VeltrumGfx::getGraphicsHeight());
+    if (problem.empty())
+        return;
+    const EntityTemplate* player = nullptr;
+    for (const auto* list : {&_zoneDefinitions, &_zoneEntityTemplates})
+        for (const Ref<EntityTemplate>& t : *list)
+            if (t && t->getIdentifier() == "player" && !player)
+                player = t.get();
+    reportProblem((player ? limits::describe(*player) : "In " + describeLevel() + ", the player") +
+                  ": " + problem + ":");
+    const std::string file = player ? player->getSourceFile() : std::string();
+    throw Exception("Refused the player" + (file.empty() ? "" : " of " + file));
 }
 
 Ref<ParallaxBackgroundRequest> GameplayScreen::buildBackground(ResourceService* resources,
@@ -470,7 +570,7 @@ int GameplayScreen::moveToZone(ZoneTeleporterComponent* teleporter)
         camera->jumpToTarget();
     _entityManager->removeEntitiesInGroup("zone_entities");
     _entityManager->getWorld()->loopStart();
-    spawnZoneEntities(zone->entities_file, target);
+    spawnZoneEntities(zone->entities_file, target, false);
 
     if (_sessionManager->getInt("player.can_enter_final_zone") != 0 &&
         _currentLevel->getName() == kOverworld && zoneEntity->getTag() == "overworld.start_zone") {

@@ -34,6 +34,8 @@ class GameEvent;
 
 namespace kestrix {
 
+class RenderBodyComponent;
+class ZoneComponent;
 class ZoneTeleporterComponent;
 
 class GameplayScreen : public vt::GameScreen
@@ -92,10 +94,18 @@ public:
 
 private:
     void addSystems();
-    /// Spawns the zone's entities file into "zone_entities"; a file that is
-    /// missing, not a regular file or holds no entity is said once (naming
-    /// the zone and where it is defined) and spawns nothing.
-    void spawnZoneEntities(const std::string& entitiesFile, const std::string& zoneTag);
+    /// Spawns the zone's entities file into "zone_entities". A file that
+    /// cannot be read (missing, not a regular file, unreadable, empty) or
+    /// holds no entity fails the start zone's with "Couldn't load " + the
+    /// path: the level's start cannot do without it. Another zone's is said
+    /// once (naming the zone and where it is defined) and spawns nothing.
+    void spawnZoneEntities(const std::string& entitiesFile, const std::string& zoneTag,
+                           bool startZone);
+    /// The entity instances of one of the level's files, read into the
+    /// content database; when it gives none, `why` says what is wrong with
+    /// it ("" otherwise).
+    std::vector<vt::Ref<vt::EntityTemplate>> readEntityFile(const std::string& path,
+                                                            std::string& why);
     void subscribe(bool on);
     /// "the level N (resource file F, line L)", for the lines that tell
     /// where bad level data stands.
@@ -108,6 +118,20 @@ private:
 
     /// The zone entities files already said to be unusable.
     std::vector<std::string> _reportedEntityFiles;
+
+    // --- The level's own checks ---
+    /// The resource's object; a tile map or tile set file cut short is
+    /// first said, naming the level, the resource and where its file ends.
+    vt::Ref<vt::Object> levelPart(const char* what, const std::string& name);
+    /// Says it when the level names no built-in background or a layer
+    /// image that no image resource gives.
+    void reportBackgroundProblems() const;
+    /// Without a back layer to cover the screen, a black rectangle in the
+    /// screen's own group does, so nothing leaves trails.
+    void clearBehind(const vt::ParallaxBackgroundRequest& background);
+    /// A start the screen would not show fails with "Refused the player of
+    /// <file>" after a line naming the player's file and line.
+    void checkPlayerStart(const RenderBodyComponent& body, const ZoneComponent& zone) const;
 };
 
 } // namespace kestrix

@@ -1,10 +1,13 @@
 #include "game/screens/TitleScreen.h"
 
+#include "framework/Problems.h"
 #include "game/screens/CreditsScreen.h"
 #include "game/screens/GameplayLoadingScreen.h"
 #include "game/screens/GameplayScreen.h"
 #include "game/screens/OverlayParts.h"
 #include "gfx/resources/AnimationResource.h"
+#include "gfx/resources/ResourceManager.h"
+#include "platform/Exception.h"
 #include "platform/System.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/Input.h"
@@ -28,9 +31,29 @@ void TitleScreen::loadResources()
     if (!_resourcesDbService)
         return;
     const std::string data = applicationDirectory() + "/data/resource_db/";
+    requireTitleFile(data + "title/resources.vask", false);
     _resourcesDbService->loadResourceFile(data + "title/resources.vask", true);
+    requireTitleFile(data + "title/resources.vask", true);
     _resourcesDbService->loadResourceFile(data + "backgrounds/resources.vask", true);
     _resourcesDbService->get("trevok.title.music", false);
+}
+
+// Before reading, that the file can be read; after, that it defined what
+// the title draws.
+void TitleScreen::requireTitleFile(const std::string& path, bool read) const
+{
+    std::string why;
+    if (!read)
+        why = whyUnreadable(path);
+    else
+        for (const char* name : {"trevok.title.logo", "trevok.title.buttons.small"})
+            if (why.empty() && !_resourcesDbService->getManager()->_getResource(name))
+                why = std::string("it defines no ") + name;
+    if (why.empty())
+        return;
+    reportProblem("Reading the title's resource file " + path + ": " + why +
+                  ", and the title cannot be shown without it:");
+    throw Exception("Couldn't load " + path);
 }
 
 void TitleScreen::enter()

@@ -35,7 +35,10 @@ public:
     static constexpr uint8_t BUTTON_EXIT = 4;
 
     /// The font, the title's and the backgrounds' resource files (on every
-    /// visit), and the title music.
+    /// visit), and the title music. Without its own resource file, or with
+    /// one that defines no logo or no menu, the title could not be shown or
+    /// used: that fails with "Couldn't load " + the file, after a line
+    /// saying why. The backgrounds' file is only said to be missing.
     void loadResources() override;
     void enter() override;
     void leave() override {}
@@ -81,6 +84,7 @@ public:
     vt::Ref<vt::FadeScreenAction> _fadeOut;
 
 private:
+    void requireTitleFile(const std::string& path, bool read) const;
     void move(int step);
     /// The four menu entries, start first.
     [[nodiscard]] std::array<vt::ImageSprite*, 4> buttons() const;

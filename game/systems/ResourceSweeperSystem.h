@@ -1,6 +1,7 @@
 #pragma once
 // ResourceSweeperSystem: takes a deleted entity's sprite out of the render
-// group "sprites", at the start of the frame after the deletion.
+// group it was put into ("sprites", or the group its body's layer_name
+// names), at the start of the frame after the deletion.
 
 #include "entities/SweeperEntityProcessingSystem.h"
 #include "gfx/RenderGroup.h"

@@ -4,6 +4,7 @@
 #include "entities/ComponentTypeManager.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
+#include "game/systems/ScriptOrigins.h"
 #include "lisp/Environment.h"
 #include "lisp/Krell.h"
 
@@ -54,10 +55,17 @@ void ScriptableEventSystem::processEntity(Entity* entity)
              _eventTarget ? makeLispString(*_eventTarget) : makeLispNil());
     const std::vector<Ref<ScriptWrapper>> queue = std::move(_eventQueue);
     _eventQueue.clear();
-    const std::string origin =
-        "the script handler of event " + _event->name + " of entity \"" + entity->getTag() + "\"";
-    for (const Ref<ScriptWrapper>& wrapper : queue)
-        _scriptEngine->runScript(Ref<Krell_Atom>(wrapper->getBody()), env, origin);
+    const std::string who = "entity \"" + entity->getTag() + "\"";
+    for (const Ref<ScriptWrapper>& wrapper : queue) {
+        // Where the script that added the handler stands; a handler added
+        // by no script is taken for the entity's own script's.
+        std::string source = wrapper->getOrigin().source;
+        if (source.empty())
+            source = scriptSource(contentDbOf(getKernel()), scriptable->script);
+        _scriptEngine->runScript(
+            Ref<Krell_Atom>(wrapper->getBody()), env,
+            {"the script handler of event " + _event->name + " of " + who, source, who});
+    }
 }
 
 } // namespace kestrix

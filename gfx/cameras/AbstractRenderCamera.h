@@ -10,6 +10,7 @@ class AbstractRenderCamera : public Object
 {
     VT_CLASS(AbstractRenderCamera, Object)
 public:
+    /// The offset requests subtract when they are drawn.
     [[nodiscard]] virtual float getX() const = 0;
     [[nodiscard]] virtual float getY() const = 0;
     [[nodiscard]] virtual float getWidth() const = 0;

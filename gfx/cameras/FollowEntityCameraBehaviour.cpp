@@ -2,6 +2,7 @@
 
 #include "gfx/cameras/RenderCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vt {
@@ -64,8 +65,11 @@ void FollowEntityCameraBehaviour::followHorizontally(const Position2D& t)
             _xSpeed -= 0.01f;
             if (_xSpeed < 0) {
                 _xSpeed = 0;
+                // Rounded up, but not past the bounds' edge.
                 Position2D& p = *_camera->getPosition();
-                p.setPositionX(std::ceil(p._xPos));
+                const Rectangle2D& b = *_camera->getBounds();
+                const float edge = b.getX() + b.getWidth() - _camera->getWidth() / 2.0f;
+                p.setPositionX(std::min(std::ceil(p._xPos), std::max(p._xPos, edge)));
             }
         }
         if (_xSpeed < 0) {
@@ -104,6 +108,26 @@ void FollowEntityCameraBehaviour::followVertically(const Position2D& t)
     }
 }
 
+// The bounds tests only decide whether a move starts: a rightward move
+// coasts on for up to 72 pixels once the target is back in the dead zone,
+// and a vertical step runs its whole tile, so either would carry the camera
+// past the bounds' edge and show what lies beyond a zone's wall. Each move
+// therefore stops at the edge it reaches, and one that starts beyond it
+// (a zone narrower than the view) goes no further.
+static float stopAtEdge(float from, float to, float low, float high, bool& stopped)
+{
+    stopped = false;
+    if (to > from && to > high) {
+        stopped = true;
+        return std::max(from, high);
+    }
+    if (to < from && to < low) {
+        stopped = true;
+        return std::min(from, low);
+    }
+    return to;
+}
+
 void FollowEntityCameraBehaviour::update(float /*frameTime*/)
 {
     if (!_camera || !_innerBounds || !_outerBounds)
@@ -114,12 +138,19 @@ void FollowEntityCameraBehaviour::update(float /*frameTime*/)
     followHorizontally(*t);
     followVertically(*t);
     Position2D& p = *_camera->getPosition();
-    if (_xSpeed != 0)
-        p.setPositionX(p._xPos + _xSpeed);
+    const Rectangle2D& b = *_camera->getBounds();
+    bool stopped = false;
+    if (_xSpeed != 0) {
+        p.setPositionX(stopAtEdge(p._xPos, p._xPos + _xSpeed, b.getX(),
+                                  b.getX() + b.getWidth() - _camera->getWidth() / 2.0f, stopped));
+        if (stopped)
+            _xSpeed = 0;
+    }
     if (_ySpeed != 0) {
-        p.setPositionY(p._yPos + _ySpeed);
+        p.setPositionY(stopAtEdge(p._yPos, p._yPos + _ySpeed, b.getY(),
+                                  b.getY() + b.getHeight() - _camera->getHeight() / 2.0f, stopped));
         _yMoveOffset += std::fabs(_ySpeed);
-        if (_yMoveOffset >= float(_tileHeight)) {
+        if (stopped || _yMoveOffset >= float(_tileHeight)) {
             _yMoveOffset = 0;
             _ySpeed = 0;
         }

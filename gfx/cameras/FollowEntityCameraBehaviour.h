@@ -3,10 +3,12 @@
 // inner box) and follows it smoothly horizontally and in steps of about one
 // tile vertically, faster once the target leaves the outer box. Both boxes
 // are camera-relative and built from the tile size when the behaviour is
-// given to a camera, so the tile size must be set first.
+// given to a camera, so the tile size must be set first. A move stops at the
+// edge of the camera's bounds, so the camera never comes to rest showing
+// past them.
 
-#include "gfx/cameras/CameraBehaviour.h"
 #include "gfx/Rectangle2D.h"
+#include "gfx/cameras/CameraBehaviour.h"
 
 namespace vt {
 

@@ -2,6 +2,8 @@
 
 #include "gfx/cameras/CameraBehaviour.h"
 
+#include <algorithm>
+
 namespace vt {
 
 RenderCamera::RenderCamera()
@@ -22,24 +24,26 @@ Ref<RenderCamera> RenderCamera::Create(int width, int height, int x, int y)
     return camera;
 }
 
+// The bounds tests and the target's place are the resting position's: a
+// shake does not steer the behaviour.
 uint8_t RenderCamera::isInLeftBounds() const
 {
-    return getX() > _bounds->getX();
+    return _position->_xPos > _bounds->getX();
 }
 
 uint8_t RenderCamera::isInRightBounds() const
 {
-    return getX() + float(width >> 1) < _bounds->getX() + _bounds->getWidth();
+    return _position->_xPos + float(width >> 1) < _bounds->getX() + _bounds->getWidth();
 }
 
 uint8_t RenderCamera::isInTopBounds() const
 {
-    return getY() > _bounds->getY();
+    return _position->_yPos > _bounds->getY();
 }
 
 uint8_t RenderCamera::isInBottomBounds() const
 {
-    return getY() + float(height >> 1) < _bounds->getY() + _bounds->getHeight();
+    return _position->_yPos + float(height >> 1) < _bounds->getY() + _bounds->getHeight();
 }
 
 void RenderCamera::setPosition(int x, int y)
@@ -91,7 +95,8 @@ Ref<Position2D> RenderCamera::getTargetPosition() const
 {
     if (!_target)
         return nullptr;
-    return Position2D::Create(_target->getX() - getX(), _target->getY() - getY());
+    return Position2D::Create(_target->getX() - _position->_xPos,
+                              _target->getY() - _position->_yPos);
 }
 
 void RenderCamera::setBehaviour(const Ref<CameraBehaviour>& behaviour)
@@ -107,6 +112,34 @@ void RenderCamera::update(float frameTime)
 {
     if (_behaviour)
         _behaviour->update(frameTime);
+}
+
+void RenderCamera::setShake(const Object* source, float dx, float dy)
+{
+    auto it = std::find_if(_shakes.begin(), _shakes.end(),
+                           [source](const Shake& s) { return s.source == source; });
+    if (it == _shakes.end())
+        _shakes.push_back({source, dx, dy});
+    else
+        *it = {source, dx, dy};
+    sumShakes();
+}
+
+void RenderCamera::clearShake(const Object* source)
+{
+    std::erase_if(_shakes, [source](const Shake& s) { return s.source == source; });
+    sumShakes();
+}
+
+// Summed afresh each time, never kept as a running total: added and taken
+// off again, float offsets would leave a remainder.
+void RenderCamera::sumShakes()
+{
+    _shakeX = _shakeY = 0.0f;
+    for (const Shake& s : _shakes) {
+        _shakeX += s.dx;
+        _shakeY += s.dy;
+    }
 }
 
 } // namespace vt

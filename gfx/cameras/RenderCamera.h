@@ -7,10 +7,19 @@
 // bounds tests use width/2 by height/2, and a target is centred by placing
 // it width div 4 and height div 4 from the camera's position. The render
 // queue updates its camera twice per frame, before and after the requests.
+//
+// A shake is an offset drawn on top of the position, never written into
+// it: requests subtract getX and getY, which include the shakes, while the
+// behaviour, the bounds tests and jumpToTarget work on the position alone.
+// So whatever moves the camera during a shake (its behaviour, a zone
+// change, another shake) moves it where it would have gone without one,
+// and it rests there exactly once the shakes are taken off.
 
 #include "gfx/cameras/AbstractRenderCamera.h"
-#include "gfx/requests/AbstractSpriteRequest.h"
 #include "gfx/cameras/CameraBehaviour.h"
+#include "gfx/requests/AbstractSpriteRequest.h"
+
+#include <vector>
 
 namespace vt {
 
@@ -25,8 +34,9 @@ public:
     /// A camera of that width and height at (x, y) with a default behaviour.
     static Ref<RenderCamera> Create(int width, int height, int x, int y);
 
-    [[nodiscard]] float getX() const override { return _position->_xPos; }
-    [[nodiscard]] float getY() const override { return _position->_yPos; }
+    /// Where requests are drawn from: the position plus the shakes.
+    [[nodiscard]] float getX() const override { return _position->_xPos + _shakeX; }
+    [[nodiscard]] float getY() const override { return _position->_yPos + _shakeY; }
     [[nodiscard]] float getWidth() const override { return float(width); }
     [[nodiscard]] float getHeight() const override { return float(height); }
     [[nodiscard]] Position2D* getPosition() const override { return _position.get(); }
@@ -54,6 +64,14 @@ public:
     /// The behaviour's update.
     virtual void update(float frameTime);
 
+    /// Sets the shake offset of one source (a shake action), replacing the
+    /// one it set before; the offsets of all sources add up.
+    virtual void setShake(const Object* source, float dx, float dy);
+    /// Takes the source's offset off; nothing when it has none.
+    virtual void clearShake(const Object* source);
+    [[nodiscard]] float getShakeX() const { return _shakeX; }
+    [[nodiscard]] float getShakeY() const { return _shakeY; }
+
     Ref<Position2D> _screenPosition;
     Ref<Position2D> _position;
     Ref<Position2D> _previousPosition;
@@ -62,6 +80,18 @@ public:
     Ref<CameraBehaviour> _behaviour;
     int width = 0;
     int height = 0;
+
+private:
+    struct Shake
+    {
+        const Object* source;
+        float dx, dy;
+    };
+    void sumShakes();
+
+    std::vector<Shake> _shakes;
+    float _shakeX = 0.0f; // the sum of _shakes; exactly 0 without any
+    float _shakeY = 0.0f;
 };
 
 } // namespace vt

@@ -1,6 +1,7 @@
 #include "gfx/resources/BaseResource.h"
 
 #include "framework/Problems.h"
+#include "platform/fs/FileSystem.h"
 
 namespace vt {
 
@@ -36,11 +37,13 @@ void BaseResource::_reportUnloadable() const
     if (!_definition)
         return;
     const std::string where = _definition->describeSource();
+    const std::string file = _definition->getFileName();
+    // What is wrong with the file itself, else with what it holds.
+    const std::string why = whyUnreadable(file);
     reportProblem("The resource " + _definition->getFullName() +
-                  (where.empty() ? "" : " (" + where + ")") + " could not load its file " +
-                  _definition->getFileName() +
-                  " (missing, not a regular file, or not readable as " + _definition->getType() +
-                  "); it stays empty");
+                  (where.empty() ? "" : " (" + where + ")") + " could not load its file " + file +
+                  ": " + (why.empty() ? "it is not readable as " + _definition->getType() : why) +
+                  "; it stays empty");
 }
 
 void BaseResource::init(const Ref<ResourceDefinition>& definition)

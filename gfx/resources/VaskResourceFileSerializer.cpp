@@ -82,10 +82,11 @@ Ref<VaskGroup> VaskResourceFileSerializer::readResourcesGroup(const std::string&
         reading += " (included by " + _reading.back() + ")";
     // Opened here, not by name: a name that opens nothing would be read as
     // a document itself.
-    Ref<Stream> stream = readStream(path);
+    std::string why = whyUnreadable(path);
+    Ref<Stream> stream = why.empty() ? readStream(path) : nullptr;
     if (!stream) {
-        reportProblem(reading + ": it is missing or is not a regular file, so none of its "
-                                "resources are defined");
+        reportProblem(reading + ": " + (why.empty() ? std::string("it cannot be opened") : why) +
+                      ", so none of its resources are defined");
         return nullptr;
     }
     Ref<VaskFile> document = VaskFile::Load(Ref<Object>(stream));

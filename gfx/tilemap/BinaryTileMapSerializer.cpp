@@ -1,5 +1,6 @@
 #include "gfx/tilemap/BinaryTileMapSerializer.h"
 
+#include "gfx/tilemap/TileReadException.h"
 #include "platform/stream/Stream.h"
 #include "platform/text/Text.h"
 
@@ -14,23 +15,59 @@ int64_t remaining(const Stream& stream)
     return stream.size() - stream.pos();
 }
 
-/// n bytes of text, refused before allocating when the stream cannot
-/// hold them.
-std::string readText(Stream& stream, int64_t n)
+/// Fails, saying what was being read, unless the stream still holds n
+/// bytes: a header or length that promises more than the file has is
+/// refused before anything is allocated for it.
+void need(const Stream& stream, int64_t n, const char* part)
 {
-    if (n < 0 || n > remaining(stream))
-        throw StreamReadException();
+    if (n < 0)
+        throw TileReadException(part, stream.pos(), n, stream.size(), true);
+    if (n > remaining(stream))
+        throw TileReadException(part, stream.pos(), n, stream.size());
+}
+
+uint16_t readU16(Stream& stream, const char* part)
+{
+    need(stream, 2, part);
+    return stream.readShort();
+}
+
+int32_t readI32(Stream& stream, const char* part)
+{
+    need(stream, 4, part);
+    return stream.readInt();
+}
+
+uint8_t readU8(Stream& stream, const char* part)
+{
+    need(stream, 1, part);
+    return stream.readByte();
+}
+
+std::string readText(Stream& stream, int64_t n, const char* part)
+{
+    need(stream, n, part);
     return stream.readString(size_t(n));
+}
+
+std::string ofCount(int number, int count)
+{
+    return intToText(number) + " of " + intToText(count);
 }
 
 void readMetaSection(Stream& stream,
                      const std::function<void(const std::string&, const std::string&)>& store)
 {
-    uint16_t count = stream.readShort();
+    uint16_t count = readU16(stream, "the meta-data entry count");
     for (uint16_t i = 0; i < count; ++i) {
-        std::string key = readText(stream, stream.readShort());
-        std::string value = readText(stream, stream.readInt());
-        store(key, value);
+        try {
+            std::string key = readText(stream, readU16(stream, "the key length"), "the key");
+            std::string value = readText(stream, readI32(stream, "the value length"), "the value");
+            store(key, value);
+        } catch (TileReadException& e) {
+            e.within("meta-data entry " + ofCount(i + 1, count));
+            throw;
+        }
     }
 }
 
@@ -65,15 +102,18 @@ void applyTileSize(TileSet& tileSet)
 
 Ref<TileMap> BinaryTileMapSerializer::Load(Stream& stream)
 {
-    if (stream.readString(2) != HEADER)
+    if (readText(stream, 2, "the magic \"VM\"") != HEADER)
         return nullptr;
-    uint16_t width = stream.readShort();
-    uint16_t height = stream.readShort();
-    uint16_t layers = stream.readShort();
+    uint16_t width = readU16(stream, "the width");
+    uint16_t height = readU16(stream, "the height");
+    uint16_t layers = readU16(stream, "the layer count");
     if (width == 0 || height == 0 || layers == 0)
         return nullptr;
-    if (int64_t(width) * height * layers * 2 > remaining(stream))
-        throw StreamReadException();
+    const int64_t cells = int64_t(width) * height * layers;
+    if (cells * 2 > remaining(stream))
+        throw TileReadException("the " + intToText(width) + " x " + intToText(height) + " x " +
+                                    intToText(layers) + " cells",
+                                stream.pos(), cells * 2, stream.size());
     Ref<TileMap> map = TileMap::Create(width, height, layers);
     _readLayers(stream, *map);
     if (!stream.eof())
@@ -122,11 +162,11 @@ void BinaryTileMapSerializer::_writeMetaData(Stream& stream, const TileMap& map)
 
 Ref<TileSet> BinaryTileSetSerializer::Load(Stream& stream)
 {
-    if (stream.readString(2) != HEADER)
+    if (readText(stream, 2, "the magic \"VT\"") != HEADER)
         return nullptr;
     Ref<TileSet> tileSet = TileSet::Create();
-    int tiles = stream.readShort();
-    int animated = stream.readShort();
+    int tiles = readU16(stream, "the tile count");
+    int animated = readU16(stream, "the animated tile count");
     _readTiles(stream, *tileSet, tiles);
     _readAnimatedTiles(stream, *tileSet, animated);
     if (!stream.eof())
@@ -137,9 +177,15 @@ Ref<TileSet> BinaryTileSetSerializer::Load(Stream& stream)
 
 void BinaryTileSetSerializer::_readTiles(Stream& stream, TileSet& tileSet, int count)
 {
-    for (int i = 0; i < count && !stream.eof(); ++i)
-        if (Ref<Tile> tile = _readTile(stream))
-            tileSet.addTile(tile);
+    for (int i = 0; i < count && !stream.eof(); ++i) {
+        try {
+            if (Ref<Tile> tile = _readTile(stream))
+                tileSet.addTile(tile);
+        } catch (TileReadException& e) {
+            e.within("tile record " + ofCount(i + 1, count));
+            throw;
+        }
+    }
 }
 
 void BinaryTileSetSerializer::_readAnimatedTiles(Stream&, TileSet&, int)
@@ -158,12 +204,12 @@ Ref<Tile> BinaryTileSetSerializer::_readTile(Stream& stream)
     if (stream.eof())
         return nullptr;
     Ref<Tile> tile = make<Tile>();
-    tile->id = stream.readInt();
-    tile->collideUp = stream.readByte();
-    tile->collideRight = stream.readByte();
-    tile->collideDown = stream.readByte();
-    tile->collideLeft = stream.readByte();
-    tile->alpha = float(stream.readByte()) / 255.0f;
+    tile->id = readI32(stream, "the id");
+    tile->collideUp = readU8(stream, "the up flag");
+    tile->collideRight = readU8(stream, "the right flag");
+    tile->collideDown = readU8(stream, "the down flag");
+    tile->collideLeft = readU8(stream, "the left flag");
+    tile->alpha = float(readU8(stream, "the alpha")) / 255.0f;
     readMetaSection(stream,
                     [&](const std::string& k, const std::string& v) { tile->setMeta(k, box(v)); });
     return tile;

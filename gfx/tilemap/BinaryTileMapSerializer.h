@@ -18,7 +18,8 @@
 //
 // A header or length that announces more bytes than the stream still holds
 // (or a negative value length) fails as a read failure before anything is
-// allocated for it.
+// allocated for it: a TileReadException, which says which part of which
+// record or entry it was, from which byte.
 
 #include "gfx/tilemap/TileMapSerializer.h"
 

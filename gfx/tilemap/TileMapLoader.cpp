@@ -1,5 +1,6 @@
 #include "gfx/tilemap/TileMapLoader.h"
 
+#include "gfx/tilemap/TileReadException.h"
 #include "platform/System.h"
 #include "platform/stream/Stream.h"
 
@@ -19,7 +20,7 @@ Ref<Stream> usable(Ref<Stream> stream)
 /// Offers the stream to every direct subclass of Base in registration
 /// order; the first non-Null result wins. `accepted` gets that reader.
 template <class Base, class Result>
-Ref<Result> tryReaders(Stream& stream, Ref<Base>* accepted)
+Ref<Result> tryEachReader(Stream& stream, Ref<Base>* accepted)
 {
     int64_t start = stream.pos();
     for (const Class* c : Base::staticClass()->getSubclasses()) {
@@ -34,6 +35,23 @@ Ref<Result> tryReaders(Stream& stream, Ref<Base>* accepted)
         }
     }
     return nullptr;
+}
+
+/// As tryEachReader, closing the stream; a file cut short fails as the
+/// reader failed, its account now naming the file.
+template <class Base, class Result>
+Ref<Result> tryReaders(Stream& stream, const std::string& url, Ref<Base>* accepted)
+{
+    Ref<Result> result;
+    try {
+        result = tryEachReader<Base, Result>(stream, accepted);
+    } catch (TileReadException& e) {
+        stream.close();
+        e.setFile(url);
+        throw;
+    }
+    stream.close();
+    return result;
 }
 
 } // namespace
@@ -55,8 +73,7 @@ Ref<TileSetSerializer> TileMapLoader::GetTilesetSerializer(const std::string& ur
         return nullptr;
     debugOutput("HERE");
     Ref<TileSetSerializer> accepted;
-    tryReaders<TileSetSerializer, TileSet>(*stream, &accepted);
-    stream->close();
+    tryReaders<TileSetSerializer, TileSet>(*stream, url, &accepted);
     return accepted;
 }
 
@@ -65,9 +82,7 @@ Ref<TileMap> TileMapLoader::LoadTileMap(const std::string& url)
     Ref<Stream> stream = _openFile(url);
     if (!stream)
         return nullptr;
-    Ref<TileMap> map = tryReaders<TileMapSerializer, TileMap>(*stream, nullptr);
-    stream->close();
-    return map;
+    return tryReaders<TileMapSerializer, TileMap>(*stream, url, nullptr);
 }
 
 Ref<TileSet> TileMapLoader::LoadTileSet(const std::string& url)
@@ -75,9 +90,7 @@ Ref<TileSet> TileMapLoader::LoadTileSet(const std::string& url)
     Ref<Stream> stream = _openFile(url);
     if (!stream)
         return nullptr;
-    Ref<TileSet> tileSet = tryReaders<TileSetSerializer, TileSet>(*stream, nullptr);
-    stream->close();
-    return tileSet;
+    return tryReaders<TileSetSerializer, TileSet>(*stream, url, nullptr);
 }
 
 int TileMapLoader::SaveTileMap(const std::string&, const TileMap&)

@@ -16,6 +16,8 @@ public:
     /// The serializer whose Load accepts the file, or Null.
     static Ref<TileSetSerializer> GetTilesetSerializer(const std::string& url);
     /// Null when the file cannot be opened or seeked, or no reader takes it.
+    /// A file cut short fails with the reader's TileReadException, which
+    /// then names the file.
     static Ref<TileMap> LoadTileMap(const std::string& url);
     static Ref<TileSet> LoadTileSet(const std::string& url);
     /// Writes nothing and returns 0; BinaryTileMapSerializer::Save writes maps.

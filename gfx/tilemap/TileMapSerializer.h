@@ -16,7 +16,8 @@ class TileMapSerializer : public Object
 public:
     /// The map read from the stream's position, or Null when the stream does
     /// not hold this format. A file cut short inside its data fails with
-    /// the stream's read failure.
+    /// the stream's read failure (the binary readers' TileReadException
+    /// also says where).
     virtual Ref<TileMap> Load(Stream& stream) = 0;
     virtual int Save(Stream& stream, const TileMap& map) = 0;
 };

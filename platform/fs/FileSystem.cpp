@@ -1,9 +1,12 @@
 #include "platform/fs/FileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace vt {
@@ -18,6 +21,74 @@ FileType fileType(const std::string& path)
     if (S_ISREG(st.st_mode))
         return FileType::File;
     return FileType::None;
+}
+
+namespace {
+
+// The system's reason for errno, without strerror's shared buffer: the
+// loader's thread checks files too.
+std::string systemReason(int error)
+{
+    return std::error_code(error, std::generic_category()).message();
+}
+
+const char* kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "";
+}
+
+FileCheck fault(FileFault kind, std::string why)
+{
+    return FileCheck{kind, std::move(why)};
+}
+
+} // namespace
+
+FileCheck checkFile(const std::string& path)
+{
+    std::string file = path;
+    if (size_t sep = path.find("::"); sep != std::string::npos) {
+        if (path.compare(0, sep, "file") != 0)
+            return {};
+        file = path.substr(sep + 2);
+    }
+    struct stat st;
+    if (file.empty() || ::stat(file.c_str(), &st) != 0) {
+        const int error = file.empty() ? ENOENT : errno;
+        if (error != ENOENT)
+            return fault(FileFault::Unreadable, "it cannot be read (" + systemReason(error) + ")");
+        struct stat link;
+        if (!file.empty() && ::lstat(file.c_str(), &link) == 0)
+            return fault(FileFault::Missing, "it is missing (a link to nothing)");
+        return fault(FileFault::Missing, "it is missing");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        const std::string kind = kindOf(st.st_mode);
+        return fault(FileFault::NotRegular, kind.empty()
+                                                ? "it is not a regular file"
+                                                : "it is " + kind + ", not a regular file");
+    }
+    // Non-blocking: a pipe put in its place since the stat must not wait.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fault(FileFault::Unreadable, "it cannot be read (" + systemReason(errno) + ")");
+    char byte;
+    const ssize_t n = ::read(fd, &byte, 1);
+    const int error = errno;
+    ::close(fd);
+    if (n < 0)
+        return fault(FileFault::Unreadable, "it cannot be read (" + systemReason(error) + ")");
+    if (n == 0)
+        return fault(FileFault::Empty, "it is empty");
+    return {};
 }
 
 int64_t fileSize(const std::string& path)

@@ -16,6 +16,42 @@ enum class FileType
 };
 
 [[nodiscard]] FileType fileType(const std::string& path);
+
+/// What stands in the way of reading a file as data.
+enum class FileFault
+{
+    None,       // it can be read
+    Missing,    // nothing of that name
+    NotRegular, // a directory, a device, a pipe or a socket
+    Unreadable, // it will not open, or a folder on the way will not
+    Empty       // it opens and holds nothing
+};
+
+struct FileCheck
+{
+    FileFault fault = FileFault::None;
+    /// "" when it can be read; else what a reader says of it: "it is
+    /// missing", "it is a directory, not a regular file", "it cannot be read
+    /// (Permission denied)" with the system's reason, "it is empty".
+    std::string why;
+};
+
+/// Opens the file and reads a byte of it, so a file the running user may
+/// not read is told from one that is there. A stream URL (holding "::",
+/// other than "file::") is not checked here: its stream says whether it
+/// opens.
+[[nodiscard]] FileCheck checkFile(const std::string& path);
+/// checkFile's reason: "" when the file can be read.
+[[nodiscard]] inline std::string whyUnreadable(const std::string& path)
+{
+    return checkFile(path).why;
+}
+/// A path the loaders can read: a stream URL, or a regular file that opens
+/// for this user and is not empty.
+[[nodiscard]] inline bool isReadableFile(const std::string& path)
+{
+    return checkFile(path).fault == FileFault::None;
+}
 [[nodiscard]] int64_t fileSize(const std::string& path);
 /// The names in a directory (not "." or ".."), ascending by byte value;
 /// empty when it cannot be read.

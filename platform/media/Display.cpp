@@ -5,6 +5,8 @@
 #include "platform/media/SdlEvents.h"
 #include "platform/media/sdl/SdlContext.h"
 
+#include <cstdlib>
+
 namespace vt {
 
 namespace {
@@ -48,6 +50,34 @@ bool initVideo()
     return true;
 }
 } // namespace sdl
+
+std::string Display::whyNoDisplay()
+{
+    auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return std::string(value ? value : "");
+    };
+    if (!g_videoDriver.empty() || !named("SDL_VIDEODRIVER").empty())
+        return "";
+    const std::string none = "no display: set DISPLAY or run under Xvfb";
+    const std::string display = named("DISPLAY");
+    if (display.empty() && named("WAYLAND_DISPLAY").empty())
+        return none;
+    // Only an X display named: SDL would try the others too when it does
+    // not open, writing lines of their own, and end on one that draws
+    // nowhere, where the game would run unseen.
+    if (named("WAYLAND_DISPLAY").empty())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    const std::string which =
+        display.empty() ? "WAYLAND_DISPLAY=" + named("WAYLAND_DISPLAY") : "DISPLAY=" + display;
+    if (!sdl::initVideo())
+        return none + " (" + which + " did not open: " + g_error + ")";
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string chosen = driver ? driver : "";
+    if (chosen.empty() || chosen == "offscreen" || chosen == "dummy")
+        return none + " (" + which + " did not open)";
+    return "";
+}
 
 bool GraphicsContext::isOpen() const
 {

@@ -48,6 +48,14 @@ public:
     /// the mode asks for, while mode() still reports what was asked. Empty
     /// (the default) honours the mode.
     static void forceRenderDriver(const std::string& name);
+    /// Why no window can be shown here: "" when one can, and always when a
+    /// video driver was asked for (setVideoDriver, or SDL_VIDEODRIVER in the
+    /// environment: the headless runs' dummy driver). Otherwise "no display:
+    /// set DISPLAY or run under Xvfb" when there is no display to open or the
+    /// video system could only fall back to drawing off screen, or "no
+    /// display: " + the video system's own reason when it cannot start.
+    /// Starts the video system when a display is named.
+    [[nodiscard]] static std::string whyNoDisplay();
     /// Opens the window; false with lastError() on failure. An open display
     /// is closed first.
     static bool open(const DisplayMode& mode);

@@ -1,11 +1,18 @@
 #include "scripting/actions/ShakeCameraAction.h"
 
 #include "framework/GameKernel.h"
+#include "gfx/ClampToInt.h"
 #include "gfx/SpriteRenderingService.h"
 #include "gfx/cameras/RenderCamera.h"
 #include "platform/Random.h"
 
 namespace vt {
+
+ShakeCameraAction::~ShakeCameraAction()
+{
+    if (_camera)
+        _camera->clearShake(this);
+}
 
 ShakeCameraAction* ShakeCameraAction::setIntensity(float pixels)
 {
@@ -15,7 +22,8 @@ ShakeCameraAction* ShakeCameraAction::setIntensity(float pixels)
 
 ShakeCameraAction* ShakeCameraAction::setDuration(float seconds)
 {
-    _duration = int(seconds * 60.0f);
+    // A script's 1e30 seconds would overflow a plain cast to int.
+    _duration = clampToInt(double(seconds * 60.0f));
     return this;
 }
 
@@ -29,17 +37,13 @@ void ShakeCameraAction::init()
 void ShakeCameraAction::execute(float /*frameTime*/)
 {
     if (_camera) {
-        float dx = randomFloat(-_intensity, _intensity);
-        float dy = randomFloat(-_intensity, _intensity);
-        // Each frame's offset replaces the last one instead of adding to it,
-        // and the last frame takes it back: the game's following camera is
-        // not put back on its target every frame, so summed offsets would
-        // leave it off its place (showing the rock past a zone) for good.
+        const float dx = randomFloat(-_intensity, _intensity);
+        const float dy = randomFloat(-_intensity, _intensity);
+        // The last frame shows the camera at rest again.
         if (_counter + 1 >= _duration)
-            dx = dy = 0.0f;
-        _camera->getPosition()->addValue(dx - _shownX, dy - _shownY);
-        _shownX = dx;
-        _shownY = dy;
+            _camera->clearShake(this);
+        else
+            _camera->setShake(this, dx, dy);
     }
     ++_counter;
 }

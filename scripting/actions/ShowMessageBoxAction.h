@@ -101,6 +101,7 @@ public:
     int _textTimer = 0;
 
 private:
+    void keepClearOfTheUi();
     void appear();
     void disappear();
     void waitForKey();

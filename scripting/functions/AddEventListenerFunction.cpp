@@ -35,6 +35,7 @@ Ref<Krell_Atom> AddEventListenerFunction::call(Krell& interpreter, const Ref<Kre
         _entityService ? _entityService->getEntityByTag(atomText(argAt(args.get(), 0))) : nullptr;
 
     Ref<ScriptWrapper> wrapper(new ScriptWrapper());
+    wrapper->setOrigin(ScriptOrigin::current());
     if (!entity) {
         wrapper->addEvent(name)
             ->setBody(Ref<Krell_Atom>(body))
@@ -48,8 +49,13 @@ Ref<Krell_Atom> AddEventListenerFunction::call(Krell& interpreter, const Ref<Kre
         _scriptableLookup
             ? dynamic_cast<kestrix::ScriptableComponent*>(entity->getComponent(_scriptableLookup))
             : nullptr;
-    if (!scriptable) // an entity without scripts keeps no handlers
+    if (!scriptable) { // an entity without scripts keeps no handlers
+        sayOnce("add-event-listener", "unscripted",
+                "entity \"" + entity->getTag() +
+                    "\" has no scriptable component to hold a handler, so the handler of " + name +
+                    " is dropped");
         return Krell::makeNil();
+    }
     wrapper->setParent(entity)->addEvent(name)->setBody(Ref<Krell_Atom>(body));
     scriptable->_triggers->add(wrapper);
     return interpreter.makeBool(1);

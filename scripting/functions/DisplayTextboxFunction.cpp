@@ -4,6 +4,9 @@
 #include "lisp/Krell.h"
 #include "lisp/Process.h"
 #include "platform/text/Text.h"
+#include "scripting/functions/ScriptValues.h"
+
+#include <algorithm>
 
 namespace vt {
 
@@ -57,6 +60,50 @@ void DisplayTextboxFunction::setYPosition(ShowMessageBoxAction* box, const std::
         box->setY(float(textToFloat(*value)));
 }
 
+namespace {
+
+/// A colour text: "#" optional, then one to six hexadecimal digits.
+bool isColourText(const std::string& text)
+{
+    const size_t start = !text.empty() && text[0] == '#' ? 1 : 0;
+    if (text.size() <= start || text.size() - start > 6)
+        return false;
+    return std::all_of(text.begin() + std::ptrdiff_t(start), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+}
+
+} // namespace
+
+std::string DisplayTextboxFunction::optionProblem(const Options& options, std::string& key) const
+{
+    using namespace script_values;
+    // Keywords stand for themselves where the option takes one.
+    Options numbers = options;
+    for (const char* place : {":X", ":Y"})
+        if (auto it = numbers.find(place); it != numbers.end() && isAlignmentSymbol(it->second))
+            numbers.erase(it);
+    if (auto it = numbers.find(":WIDTH"); it != numbers.end() && it->second == ":AUTO")
+        numbers.erase(it);
+    OptionNumbers number(numbers);
+    for (const char* size : {":WIDTH", ":HEIGHT", ":PADDING"})
+        number(size, {0.0, kMaxBoxPixels, std::string_view(size) == ":PADDING"});
+    for (const char* place : {":X", ":Y"})
+        number(place, {-kMaxBoxPixels, kMaxBoxPixels});
+    number(":BACKGROUND-ALPHA", {0.0, 1.0});
+    number(":SPEED", {0.0, kMaxFrames, true});
+    key = number.key();
+    if (!number.problem().empty())
+        return number.problem();
+    for (const char* colour : {":FOREGROUND", ":BACKGROUND"})
+        if (auto it = options.find(colour); it != options.end() && !isColourText(it->second)) {
+            key = colour;
+            return key + " = \"" + it->second +
+                   "\" is not a colour (\"#\" and up to six hexadecimal digits)";
+        }
+    return "";
+}
+
 Ref<Krell_Atom> DisplayTextboxFunction::call(Krell& interpreter, const Ref<Krell_Atom>& args)
 {
     auto* process = dynamic_cast<Krell_Process*>(&interpreter);
@@ -64,6 +111,10 @@ Ref<Krell_Atom> DisplayTextboxFunction::call(Krell& interpreter, const Ref<Krell
         return Krell::makeNil();
     const std::string text = atomText(argAt(args.get(), 0));
     const Options options = getArgs(args && args->isPairAtom() ? args->getCdr() : nullptr);
+    std::string bad;
+    const std::string problem = optionProblem(options, bad);
+    if (!problem.empty())
+        return refuse("display-textbox", bad, problem);
     auto option = [&](const char* key) -> const std::string* {
         auto it = options.find(key);
         return it == options.end() ? nullptr : &it->second;

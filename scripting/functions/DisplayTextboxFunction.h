@@ -1,6 +1,8 @@
 #pragma once
 // "display-textbox" (text, options): from a script process only, opens a
 // text box as a background action and pauses the process until it closes.
+// Options the box cannot take are refused with a line naming the script,
+// and the call does nothing.
 
 #include "scripting/ScriptEngineFunction.h"
 #include "scripting/actions/BackgroundActionsService.h"
@@ -26,6 +28,11 @@ public:
     /// ":AUTO": the text's width in the box's font plus 24; else the number.
     [[nodiscard]] virtual float calculateWidth(const std::string& width,
                                                const std::string& text) const;
+
+    /// The first option a box cannot take (a size, place, speed or colour
+    /// past what the screen shows, or text where a number belongs) as the
+    /// problem's text, its key in `key`; "" when every option is sound.
+    [[nodiscard]] std::string optionProblem(const Options& options, std::string& key) const;
 
     Ref<BackgroundActionsService> _backgroundActions;
 };

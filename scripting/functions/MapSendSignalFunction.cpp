@@ -47,15 +47,39 @@ Ref<Krell_Atom> MapSendSignalFunction::addStringToAssocList(Krell& interpreter,
                          Krell::cons(interpreter.makeSymbol(key), Krell::MakeString(value)));
 }
 
+Ref<Krell_Atom> MapSendSignalFunction::setTile(TileMap& map, const TileSet* tiles, int x, int y,
+                                               int layer, int tile) const
+{
+    const std::string op = "map:send-signal :SET-TILE";
+    if (x < 0 || y < 0 || layer < 0 || x >= map.getWidth() || y >= map.getHeight() ||
+        layer >= map.countLayers()) {
+        sayOnce(op, "outside",
+                "the cell x = " + intToText(x) + ", y = " + intToText(y) + ", layer " +
+                    intToText(layer) + " is outside the map (" + intToText(map.getWidth()) + " x " +
+                    intToText(map.getHeight()) + " cells in " + intToText(map.countLayers()) +
+                    (map.countLayers() == 1 ? " layer" : " layers") + "), so nothing is set");
+        return Krell::MakeInt(0);
+    }
+    // A cell value names tile-set index value - 1; 0 leaves the cell empty.
+    const int most = tiles ? tiles->countTiles() + tiles->countAnimatedTiles() : 65534;
+    if (tile < 0 || tile > most)
+        return refuse(op, "tile",
+                      "tile = " + intToText(tile) + " names no tile of the tile set (0 to " +
+                          intToText(most) + ")");
+    return Krell::MakeInt(map.setTile(layer, x, y, tile));
+}
+
 Ref<Krell_Atom> MapSendSignalFunction::call(Krell& interpreter, const Ref<Krell_Atom>& args)
 {
     const std::string signal = signalOf(argAt(args.get(), 0));
     TileMap* map = _mapService ? _mapService->getCurrentTilemap() : nullptr;
     TileSet* tiles = _mapService ? _mapService->getCurrentTileset() : nullptr;
+    // Past the int range a number is clamped to it, and so still lies
+    // outside the map (or the tile set) instead of wrapping onto a cell.
     auto integer = [&](const std::string& op, int index, const char* name) {
         const Krell_Atom* atom = argAt(args.get(), index);
         requireArgType("map:send-signal " + op, name, atom, Krell_Atom::ATOM_TYPE_INTEGER);
-        return int(atom->value_number);
+        return numberOf(atom);
     };
     // Before a level has set them, every map signal answers NIL.
     const bool known = signal == ":COUNT-LAYERS" || signal == ":MAP-DIMENSIONS" ||
@@ -81,7 +105,7 @@ Ref<Krell_Atom> MapSendSignalFunction::call(Krell& interpreter, const Ref<Krell_
         const int y = integer(":SET-TILE", 2, "y");
         const int layer = integer(":SET-TILE", 3, "layer");
         const int tile = integer(":SET-TILE", 4, "tile");
-        return map ? Krell::MakeInt(map->setTile(layer, x, y, tile)) : Krell::makeNil();
+        return map ? setTile(*map, tiles, x, y, layer, tile) : Krell::makeNil();
     }
     if (signal == ":GET-TILE") {
         const int x = integer(":GET-TILE", 1, "x");

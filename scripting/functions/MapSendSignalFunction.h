@@ -1,7 +1,8 @@
 #pragma once
 // "map:send-signal" (signal, arguments...): sizes, meta data and tiles of
 // the current level's tile map and tile set. Scripts give x, y, layer; the
-// map takes the layer first.
+// map takes the layer first. A tile the tile set does not hold is refused,
+// and a cell outside the map is said (once per script owner).
 
 #include "scripting/MapHelperService.h"
 #include "scripting/ScriptEngineFunction.h"
@@ -21,6 +22,11 @@ public:
     /// Appends (key symbol . STRING) to the list; the new list.
     static Ref<Krell_Atom> addStringToAssocList(Krell& interpreter, Ref<Krell_Atom> list,
                                                 const std::string& key, const std::string& value);
+
+    /// ":SET-TILE": INTEGER 1 when set, 0 for a cell outside the map (said);
+    /// NIL for a tile value the tile set does not hold (refused).
+    Ref<Krell_Atom> setTile(TileMap& map, const TileSet* tiles, int x, int y, int layer,
+                            int tile) const;
 
     Ref<MapHelperService> _mapService;
 };

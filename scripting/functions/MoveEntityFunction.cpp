@@ -5,6 +5,11 @@
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
 #include "lisp/Krell.h"
+#include "platform/text/Text.h"
+#include "scripting/functions/ScriptValues.h"
+
+#include <tuple>
+#include <utility>
 
 namespace vt {
 
@@ -14,6 +19,26 @@ void MoveEntityFunction::afterInit()
     _entityService = GameKernel::serviceNamed<GameEntityService>(kernel, "GameEntityService");
     _renderer = GameKernel::serviceNamed<SpriteRenderingService>(kernel, "SpriteRenderingService");
 }
+
+namespace {
+
+using script_values::kMaxPixels;
+
+/// The problem with a move from (x, y) by (dx, dy), "" when there is none.
+std::string moveProblem(const std::string& tag, double x, double y, int64_t dx, int64_t dy)
+{
+    for (const auto& [axis, to, by] :
+         {std::tuple{"x", x + double(dx), dx}, std::tuple{"y", y + double(dy), dy}}) {
+        if (!(to >= -kMaxPixels && to <= kMaxPixels)) // a NaN already there fails too
+            return std::string("d") + axis + " = " + intToText(by) + " would put entity \"" + tag +
+                   "\" at " + axis + " = " + script_values::shown(to) + ", out of range (" +
+                   script_values::shown(-kMaxPixels) + " to " + script_values::shown(kMaxPixels) +
+                   ")";
+    }
+    return "";
+}
+
+} // namespace
 
 Ref<Krell_Atom> MoveEntityFunction::call(Krell& interpreter, const Ref<Krell_Atom>& args)
 {
@@ -27,11 +52,22 @@ Ref<Krell_Atom> MoveEntityFunction::call(Krell& interpreter, const Ref<Krell_Ato
         _entityService ? _entityService->getEntityByTag(target->value_symbol) : nullptr;
     if (!entity)
         return Krell::makeNil();
-    if (auto* body =
-            dynamic_cast<kestrix::RenderBodyComponent*>(entity->getComponentByName("render_body")))
+    auto* body =
+        dynamic_cast<kestrix::RenderBodyComponent*>(entity->getComponentByName("render_body"));
+    auto* box = dynamic_cast<kestrix::CollidableBodyComponent*>(
+        entity->getComponentByName("collidable_body"));
+    // Both bodies stay where a float and the map's probes hold them; a move
+    // past that (or from a position that is not a number) moves neither.
+    const std::string tag = target->value_symbol;
+    for (const auto& [x, y] : {std::pair{body ? body->x_pos : 0.0f, body ? body->y_pos : 0.0f},
+                               std::pair{box ? box->x_pos : 0.0f, box ? box->y_pos : 0.0f}}) {
+        const std::string problem = moveProblem(tag, x, y, dx->value_number, dy->value_number);
+        if (!problem.empty())
+            return refuse("move-entity", "position", problem);
+    }
+    if (body)
         body->move(float(dx->value_number), float(dy->value_number));
-    if (auto* box = dynamic_cast<kestrix::CollidableBodyComponent*>(
-            entity->getComponentByName("collidable_body"))) {
+    if (box) {
         box->x_pos += float(dx->value_number);
         box->y_pos += float(dy->value_number);
     }

@@ -7,6 +7,8 @@
 #include "platform/text/Text.h"
 #include "scripting/ScriptEngineFunction.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace vt::signal_args {
@@ -17,11 +19,14 @@ inline std::string signalOf(const Krell_Atom* atom)
     return toUpper(ScriptEngineFunction::atomText(atom));
 }
 
-/// An INTEGER argument's value as a 32-bit number; 0 otherwise.
+/// An INTEGER argument's value as a 32-bit number, clamped to that range
+/// (so a huge id or cell stays one that is not there, instead of wrapping
+/// onto one that is); 0 otherwise.
 inline int32_t numberOf(const Krell_Atom* atom)
 {
-    return atom && atom->atom_type == Krell_Atom::ATOM_TYPE_INTEGER ? int32_t(atom->value_number)
-                                                                    : 0;
+    if (!atom || atom->atom_type != Krell_Atom::ATOM_TYPE_INTEGER)
+        return 0;
+    return int32_t(std::clamp<int64_t>(atom->value_number, INT32_MIN, INT32_MAX));
 }
 
 /// Missing or NIL.

@@ -12,7 +12,12 @@
 #include "platform/Exception.h"
 #include "platform/System.h"
 #include "platform/reflect/Class.h"
+#include "scripting/functions/ScriptValues.h"
 #include "scripting/functions/SignalArgs.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace vt {
 
@@ -66,6 +71,76 @@ Ref<Krell_Atom> readBack(Krell& interpreter, const FieldOf& f)
     if (f.type == "Byte")
         return truth(interpreter, f.field->getInt(f.component) != 0);
     return Krell::MakeString(f.field->getText(f.component));
+}
+
+/// The range a script may give the field: the data's range for the
+/// component's field where it has one (FieldLimits.h), 0 allowed (a script
+/// runs a health or a count down); else a float within the largest map, an
+/// int of 32 bits or a byte.
+script_values::Range rangeOf(const FieldOf& f, const Entity& entity)
+{
+    using namespace kestrix::limits;
+    const std::string component = f.component->getClass()->getMetadata("name");
+    const FieldLimit* found = nullptr;
+    for (const FieldLimit& limit : fieldLimits())
+        if (component == limit.component && f.field->getName() == limit.field &&
+            (!limit.onlyWith || entity.getComponentByName(limit.onlyWith)))
+            if (!found || limit.onlyWith)
+                found = &limit;
+    if (found)
+        return {std::min(found->min, 0.0), found->max, found->kind == Kind::Whole};
+    if (f.type == "Byte")
+        return {0.0, 255.0, true};
+    if (f.type == "Int")
+        return {double(INT32_MIN), double(INT32_MAX), true};
+    return {-script_values::kMaxPixels, script_values::kMaxPixels};
+}
+
+bool isNumberField(const FieldOf& f)
+{
+    return f.type == "Int" || f.type == "Byte" || f.type == "Float" || f.type == "Double";
+}
+
+/// The problem with a value a script would set, "" when there is none.
+std::string valueProblem(const FieldOf& f, const Entity& entity, const Krell_Atom* value)
+{
+    const std::string name = f.field->getName();
+    const script_values::Range range = rangeOf(f, entity);
+    if (absent(value)) // NIL reads as 0
+        return script_values::rangeProblem(name, 0.0, range);
+    if (value->atom_type == Krell_Atom::ATOM_TYPE_INTEGER)
+        return script_values::rangeProblem(name, double(value->value_number), range);
+    double read = 0.0;
+    return script_values::textProblem(name, ScriptEngineFunction::atomText(value), range, read);
+}
+
+/// Adds the amount to (or takes it from) an Int, Byte or Float field;
+/// other types are left as they are. The problem when the sum would leave
+/// the field's range, which leaves the field as it was; "" otherwise.
+std::string changeField(const FieldOf& f, const Entity& entity, bool increase,
+                        const Krell_Atom* amountArg)
+{
+    const int64_t amount = (amountArg && amountArg->atom_type == Krell_Atom::ATOM_TYPE_INTEGER)
+                               ? amountArg->value_number
+                               : 0;
+    const bool whole = f.type == "Int" || f.type == "Byte";
+    if (!whole && f.type != "Float")
+        return "";
+    // Summed in a double, which no int64 amount overflows: a sum past the
+    // range is refused rather than wrapped or made infinite.
+    const double current = whole ? double(f.field->getInt(f.component))
+                                 : double(float(f.field->getFloat(f.component)));
+    const double sum = current + (increase ? 1.0 : -1.0) * double(amount);
+    const std::string problem = script_values::rangeProblem(
+        f.field->getName() + (increase ? " + " : " - ") + intToText(amount), sum,
+        rangeOf(f, entity));
+    if (!problem.empty())
+        return problem;
+    if (whole)
+        f.field->setInt(f.component, int64_t(sum));
+    else
+        f.field->setFloat(f.component, double(float(sum)));
+    return "";
 }
 
 } // namespace
@@ -172,30 +247,34 @@ Ref<Krell_Atom> WorldSendSignalFunction::call(Krell& interpreter, const Ref<Krel
         return f.field ? readField(interpreter, f) : nil();
     }
     if (signal == ":SET-COMPONENT-FIELD") {
-        FieldOf f = fieldOf(getEntityByIdentifier(a1), a2, a3);
+        Entity* e = getEntityByIdentifier(a1);
+        FieldOf f = fieldOf(e, a2, a3);
         if (!f.field)
             return nil();
+        if (isNumberField(f)) {
+            const std::string problem = valueProblem(f, *e, a4);
+            if (!problem.empty())
+                return refuse("world:send-signal :SET-COMPONENT-FIELD", f.field->getName(),
+                              problem);
+        }
         if (f.type == "Int" || f.type == "Byte")
             f.field->setInt(f.component, a4 && a4->atom_type == Krell_Atom::ATOM_TYPE_INTEGER
                                              ? a4->value_number
                                              : 0);
+        else if (absent(a4) && isNumberField(f))
+            f.field->setFloat(f.component, 0.0);
         else // strings take the text; other types convert it
             f.field->setText(f.component, atomText(a4));
         return t();
     }
     if (signal == ":INCREASE-COMPONENT-FIELD" || signal == ":DECREASE-COMPONENT-FIELD") {
-        FieldOf f = fieldOf(getEntityByIdentifier(a1), a2, a3);
+        Entity* e = getEntityByIdentifier(a1);
+        FieldOf f = fieldOf(e, a2, a3);
         if (!f.field)
             return nil();
-        const int64_t amount =
-            (a4 && a4->atom_type == Krell_Atom::ATOM_TYPE_INTEGER) ? a4->value_number : 0;
-        const int64_t sign = signal == ":INCREASE-COMPONENT-FIELD" ? 1 : -1;
-        if (f.type == "Int" || f.type == "Byte")
-            f.field->setInt(f.component,
-                            int64_t(int32_t(f.field->getInt(f.component) + sign * amount)));
-        else if (f.type == "Float")
-            f.field->setFloat(f.component,
-                              double(float(f.field->getFloat(f.component)) + float(sign * amount)));
+        const std::string problem = changeField(f, *e, signal == ":INCREASE-COMPONENT-FIELD", a4);
+        if (!problem.empty())
+            return refuse("world:send-signal " + signal, f.field->getName(), problem);
         return readBack(interpreter, f);
     }
     if (signal == ":GET-ENTITIES-WITH-COMPONENT") {

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vt;
 
@@ -299,15 +300,80 @@ TEST_F(ContentDbTest, FailuresFirstSayWhereTheyStand)
     // A components file that is not there, or holds no schema.
     EXPECT_EQ(failureOf([&] { _db->addComponentsFile(_dir / "none.vask"); }),
               "Attempted to add invalid file '" + (_dir / "none.vask") + "'");
-    EXPECT_NE(_debug.back().find("the components file " + (_dir / "none.vask") +
-                                 " is missing or is not a regular file"),
-              std::string::npos);
+    EXPECT_NE(
+        _debug.back().find("the components file " + (_dir / "none.vask") + " (looked for from "),
+        std::string::npos);
+    EXPECT_NE(_debug.back().find("): it is missing:"), std::string::npos) << _debug.back();
     kxtest::writeTextFile(_dir / "empty.vask", "");
-    _db->addComponentsFile(_dir / "empty.vask");
+    EXPECT_EQ(failureOf([&] { _db->addComponentsFile(_dir / "empty.vask"); }),
+              "Attempted to add invalid file '" + (_dir / "empty.vask") + "'");
+    EXPECT_NE(_debug.back().find("): it is empty:"), std::string::npos) << _debug.back();
+    kxtest::writeTextFile(_dir / "comments.vask", "// schemas to come\n");
+    _db->addComponentsFile(_dir / "comments.vask");
     _db->loadComponentsFiles();
-    EXPECT_EQ(_debug.back(), "Reading the components file " + (_dir / "empty.vask") +
+    EXPECT_EQ(_debug.back(), "Reading the components file " + (_dir / "comments.vask") +
                                  ": it holds no component schema (no \"[t:component, n:NAME]\" "
                                  "group), so no template gets any component");
+}
+
+// A template file that cannot be opened fails the load ("Couldn't load");
+// one that opens but is empty, is not text or holds no template is skipped
+// whole, said where it is read and named again by a later failure over a
+// template it should have held. A components file among them is no such
+// file.
+TEST_F(ContentDbTest, TemplateFilesThatHoldNothingAreSkippedNamingTheFile)
+{
+    const std::string root = _dir / "content";
+    const char pictureBytes[] = "\x89PNG\r\n\x1a\n\0\0\0\r[t:template, n:hidden] { }";
+    const std::string picture(pictureBytes, sizeof pictureBytes - 1);
+    kxtest::TempDir scratch;
+    scratch.write("content/a_empty.vask", "");
+    scratch.write("content/b_picture.vask", picture);
+    scratch.write("content/c_comments.vask", "// templates to come\n");
+    scratch.write("content/d_components.vask", COMPONENTS);
+    scratch.write("content/e_door.vask", "[t:template, n:door] { }");
+    const std::string dir = scratch / "content";
+    _db->addTemplateDirectory(dir);
+    _db->loadTemplates();
+    EXPECT_EQ(_db->getObjectTemplateList(), (std::vector<std::string>{"not_a_schema", "door"}));
+    std::vector<std::string> said;
+    for (const std::string& line : _debug)
+        if (startsWith(line, "Reading the template file "))
+            said.push_back(line);
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "Reading the template file " + dir +
+                            "/a_empty.vask: it is empty, so it is skipped",
+                        "Reading the template file " + dir +
+                            "/b_picture.vask: it is not text (it holds control bytes), so it is "
+                            "skipped",
+                        "Reading the template file " + dir +
+                            "/c_comments.vask: it holds no template (no \"[t:template, "
+                            "n:NAME]\" group), so it is skipped"}));
+    kxtest::writeTextFile(_dir / "zone.vask", "[t:entity, n:h] { specializes = hidden; }");
+    EXPECT_EQ(
+        failureOf([&] { ContentDbLoader::loadEntityTemplates(_db.get(), _dir / "zone.vask"); }),
+        "Could not spawn entity from undefined template: hidden");
+    EXPECT_EQ(_debug.back(),
+              "In file " + (_dir / "zone.vask") +
+                  ", line 1, the entity 'h' specializes the template 'hidden', but no template "
+                  "file read defines it; the template file " +
+                  dir + "/a_empty.vask was skipped (it is empty); the template file " + dir +
+                  "/b_picture.vask was skipped (it is not text (it holds control bytes)); the "
+                  "template file " +
+                  dir +
+                  "/c_comments.vask was skipped (it holds no template (no \"[t:template, "
+                  "n:NAME]\" group)):");
+
+    // A file that will not open: a dangling link in place of one.
+    ASSERT_EQ(::symlink((dir + "/gone").c_str(), (dir + "/f_link.vask").c_str()), 0);
+    Ref<ContentDb> again = ContentDb::Create();
+    again->addTemplateDirectory(dir + "/f_link.vask");
+    EXPECT_EQ(failureOf([&] {
+                  ContentDbLoader::LoadTemplateFromFile(again.get(), dir + "/f_link.vask");
+              }),
+              "Couldn't load " + dir + "/f_link.vask");
+    EXPECT_EQ(_debug.back(), "Reading the template file " + dir +
+                                 "/f_link.vask: it is missing (a link to nothing):");
 }
 
 TEST_F(ContentDbTest, DirectoriesAreReadDepthFirstInNameOrder)

@@ -448,7 +448,7 @@ TEST_F(Combat, EdgeTeleportersCrossBetweenTheZones)
     Input::feedKey(VK_RIGHT, false);
     ASSERT_NE(entities->getEntityByTag(kMeadowSpiker), nullptr) << "zone 02's entities";
     EXPECT_EQ(entities->getEntityByTag("final_zone_door_instance"), nullptr);
-    EXPECT_NEAR(body()->x_pos, 560.0f, 4.0f) << "its arrival, three cells in";
+    EXPECT_NEAR(body()->x_pos, 688.0f, 4.0f) << "its arrival, eleven cells in";
     EXPECT_EQ(session->getInt("stats.zones.overworld.zone_02"), 1);
     EXPECT_FLOAT_EQ(rendering->getCamera()->getBounds()->getX(), 512.0f);
     frames(40); // the fade in ends
@@ -458,7 +458,7 @@ TEST_F(Combat, EdgeTeleportersCrossBetweenTheZones)
         frames(1);
     Input::feedKey(VK_LEFT, false);
     ASSERT_NE(entities->getEntityByTag("final_zone_door_instance"), nullptr) << "back";
-    EXPECT_NEAR(body()->x_pos, 336.0f, 4.0f) << "its arrival, by the tree";
+    EXPECT_NEAR(body()->x_pos, 240.0f, 4.0f) << "its arrival, a knock-back clear of the way back";
     EXPECT_EQ(entities->getEntityByTag(kMeadowSpiker), nullptr);
 }
 

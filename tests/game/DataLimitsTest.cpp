@@ -32,8 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kZones = "data/resource_db/levels/overworld/zones.vask";
-
 class DataLimits : public LevelLoadingTest
 {
 protected:

@@ -25,6 +25,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/media/Display.h"
 #include "platform/media/Input.h"
+#include "platform/media/gfx/Draw.h"
 #include "platform/reflect/Registry.h"
 #include "scripting/screens/ScreenManager.h"
 #include "support/GameServices.h"
@@ -187,6 +188,45 @@ TEST_F(Gameplay, ALevelWithAnUnknownBackgroundAndNoMusic)
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "Invalid level: test.levels.missing");
     }
+}
+
+TEST_F(Gameplay, ALevelWithoutItsBackgroundIsClearedEachFrame)
+{
+    // What the last frame left on the screen must not show through where
+    // no background layer draws: the screen is painted white, then one
+    // frame of play is drawn over it.
+    loadData();
+    TempDir dir;
+    resources->loadResourceFile(
+        dir.write("levels.vask",
+                  "[resources] { namespace = test.levels; [t:r, n:plain] { type = game_level; "
+                  "map_name = trevok.tilesets.overworld_map; tileset = "
+                  "trevok.tilesets.overworld_tileset; tileset_image = "
+                  "trevok.tilesets.overworld_image; zones_file = overworld/zones.vask; "
+                  "background = none; start_zone = overworld.start_zone; } }"),
+        true);
+    kernel->start();
+    auto whiteLeft = [&](const std::string& level) {
+        session->set("player.current_level", box(level));
+        // Straight into the zone: no fade from black, no intro over the level.
+        session->set("player.current_zone", box("overworld.start_zone"));
+        session->setInt("player.start_x", 32);
+        session->setInt("player.start_y", 512);
+        screens->addScreen(Ref<GameScreen>(new GameplayScreen()), 1);
+        frames(2);
+        Draw::setClsColor(255, 255, 255);
+        Draw::cls();
+        Draw::setClsColor(0, 0, 0);
+        frame();
+        const std::vector<uint32_t> shown = Display::readPixels(0, 0, 440, 288);
+        size_t white = 0;
+        for (uint32_t p : shown)
+            white += (p & 0xFFFFFF) == 0xFFFFFF ? 1 : 0;
+        screens->leaveAllScreens();
+        return double(white) / double(shown.size());
+    };
+    EXPECT_LT(whiteLeft("test.levels.plain"), 0.02);
+    EXPECT_LT(whiteLeft("trevok.levels.overworld"), 0.02) << "its own background covers it";
 }
 
 TEST_F(Gameplay, TheSystemsRunInTheTablesOrder)

@@ -118,9 +118,11 @@ private:
     fs::path _cwd;
 };
 
-TEST_F(LoadFailure, AZoneEntitiesFileThatCannotBeReadIsSaidOnceAndTheZoneStaysEmpty)
+// Each file for what it is: missing, not a regular file, empty, or holding
+// no entity. Another zone's file is said once, on the first move into the
+// zone, and the zone stays empty; the start zone's stops the level.
+TEST_F(LoadFailure, AZoneEntitiesFileThatCannotBeReadIsSaidOnceOrStopsTheStart)
 {
-    // The start zone's own file, and the second zone's for a move into it.
     struct Case
     {
         const char* name;
@@ -128,36 +130,42 @@ TEST_F(LoadFailure, AZoneEntitiesFileThatCannotBeReadIsSaidOnceAndTheZoneStaysEm
         const char* said;
     };
     const Case cases[] = {
-        {"missing", [](const std::string& p) { fs::remove(p); }, "is missing or is not a regular"},
+        {"missing", [](const std::string& p) { fs::remove(p); }, ": it is missing, "},
         {"a directory", [](const std::string& p) { fs::remove(p), fs::create_directory(p); },
-         "is missing or is not a regular"},
+         ": it is a directory, not a regular file, "},
         {"a device",
          [](const std::string& p) { fs::remove(p), fs::create_symlink("/dev/zero", p); },
-         "is missing or is not a regular"},
-        {"empty", [](const std::string& p) { plant(p, ""); }, "which holds no entity"},
+         ": it is a device, not a regular file, "},
+        {"empty", [](const std::string& p) { plant(p, ""); }, ": it is empty, "},
+        {"holding no entity", [](const std::string& p) { plant(p, "// none\n"); },
+         ": it holds no entity (no \"[t:entity, n:NAME]\" group), "},
     };
+    const std::string startZone = "data/resource_db/levels/overworld/start_zone.vask";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        c.plant("data/resource_db/levels/overworld/start_zone.vask");
         c.plant("data/resource_db/levels/overworld/zone_02.vask");
         ASSERT_EQ(loadTheLevel(), "");
-        EXPECT_EQ(zoneEntities(), 0u);
-        EXPECT_EQ(linesWith({"In file data/resource_db/levels/overworld/zones.vask, line 5, the "
-                             "zone overworld.start_zone names the entities file "
-                             "data/resource_db/levels/overworld/start_zone.vask",
-                             c.said, "so the zone has no entities"}),
-                  1u);
         // Moving in twice says it once; the move itself is made.
         moveTo("overworld.zone_02");
         moveTo("overworld.start_zone");
         moveTo("overworld.zone_02");
         EXPECT_EQ(linesWith({"line 10, the zone overworld.zone_02 names the entities file "
                              "data/resource_db/levels/overworld/zone_02.vask",
-                             c.said}),
+                             c.said, "so the zone has no entities"}),
                   1u);
         EXPECT_EQ(zoneEntities(), 0u);
+
+        TearDown();
+        SetUp();
+        c.plant(startZone);
+        EXPECT_EQ(loadTheLevel(), "Couldn't load " + startZone);
+        ASSERT_FALSE(debug.empty());
+        EXPECT_EQ(debug.back(), "In file data/resource_db/levels/overworld/zones.vask, line 5, the "
+                                "start zone overworld.start_zone names the entities file " +
+                                    startZone + c.said +
+                                    "and the level cannot start without them:");
     }
 }
 
@@ -223,11 +231,15 @@ TEST_F(LoadFailure, EachStopNamesTheFileAndTheEntityItWasHandling)
           "of parents leads back to itself:"}},
         {"a missing zones file",
          [] { fs::remove(kZones); },
-         "Start zone `overworld.start_zone` not found!",
+         std::string("Couldn't load ") + kZones,
          {"In the level trevok.levels.overworld (resource file "
-          "data/resource_db/levels/resources.vask, line 5),",
-          "the start zone overworld.start_zone: no entity of the zones file "
-          "data/resource_db/levels/overworld/zones.vask has that name:"}},
+          "data/resource_db/levels/resources.vask, line 5), the zones file "
+          "data/resource_db/levels/overworld/zones.vask: it is missing, and the level has no "
+          "zones without it:"}},
+        {"a zones file holding no entity",
+         [] { plant(kZones, "// zones to come\n"); },
+         std::string("Couldn't load ") + kZones,
+         {"the zones file data/resource_db/levels/overworld/zones.vask: it holds no entity"}},
         {"a missing tile map",
          [] { fs::remove("data/resource_db/tilesets/overworld_map.vm"); },
          "Level data not found: trevok.tilesets.overworld_map",
@@ -239,8 +251,23 @@ TEST_F(LoadFailure, EachStopNamesTheFileAndTheEntityItWasHandling)
         {"a missing components file",
          [] { fs::remove("data/content_db/components.vask"); },
          "Attempted to add invalid file 'data/content_db/components.vask'",
-         {"the components file data/content_db/components.vask is missing or is not a regular "
-          "file"}},
+         {"the components file data/content_db/components.vask (looked for from ",
+          "): it is missing:"}},
+        {"an empty components file",
+         [] { plant("data/content_db/components.vask", ""); },
+         "Attempted to add invalid file 'data/content_db/components.vask'",
+         {"the components file data/content_db/components.vask (looked for from ",
+          "): it is empty:"}},
+        {"a components file holding no schema",
+         [] { plant("data/content_db/components.vask", "// schemas to come\n"); },
+         "Refused the content data: no component schema",
+         {"Reading the components file data/content_db/components.vask: it holds no component "
+          "schema"}},
+        {"an empty template file",
+         [] { plant("data/content_db/base.vask", ""); },
+         "Could not spawn entity from undefined template: base_zone",
+         {"the template 'base_zone', but no template file read defines it; the template file ",
+          "data/content_db/base.vask was skipped (it is empty):"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,10 +14,12 @@
 #include "platform/fs/FileSystem.h"
 #include "scripting/ScriptEngineService.h"
 #include "support/Headless.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,16 +37,21 @@ namespace fs = std::filesystem;
 /// Frames of play once the player is in the level: enough for the level's
 /// first frames, its scripts and a walk, few enough for many rows.
 constexpr int kPlayFrames = 300;
-/// The game did not come to play within startPlaying's bound of frames.
+/// The game did not come to play within startPlaying's bound.
 constexpr int kNeverPlayed = 3;
+/// The child could not become an ordinary user.
+constexpr int kNotAPlayer = 4;
 
 enum class Change
 {
-    Replace,   // the one occurrence of `from` becomes `to`
-    Append,    // `to` goes at the end
-    Truncate,  // the file ends where `from` first begins
-    Remove,    // the file goes
-    Directory, // a folder of the same name takes the file's place
+    Replace,    // the one occurrence of `from` becomes `to`
+    Append,     // `to` goes at the end
+    Truncate,   // the file ends where `from` first begins
+    Remove,     // the file goes
+    Directory,  // a folder of the same name takes the file's place
+    Unreadable, // mode 000; the game is played as an ordinary user
+    Empty,      // the file holds nothing
+    Cut,        // the file keeps only its first `to` bytes (a number)
 };
 
 struct Plant
@@ -79,8 +86,14 @@ std::string readText(const fs::path& path)
 void plant(const fs::path& tree, const Plant& p)
 {
     const fs::path file = tree / p.file;
-    std::string text = p.change == Change::Remove || p.change == Change::Directory ? std::string()
-                                                                                   : readText(file);
+    if (p.change == Change::Unreadable) {
+        fs::permissions(file, fs::perms::none);
+        return;
+    }
+    std::string text =
+        p.change == Change::Remove || p.change == Change::Directory || p.change == Change::Empty
+            ? std::string()
+            : readText(file);
     const size_t at = p.from.empty() ? std::string::npos : text.find(p.from);
     switch (p.change) {
     case Change::Replace:
@@ -102,6 +115,13 @@ void plant(const fs::path& tree, const Plant& p)
         ASSERT_TRUE(fs::remove(file)) << file;
         fs::create_directory(file);
         return;
+    case Change::Unreadable:
+    case Change::Empty:
+        break;
+    case Change::Cut:
+        ASSERT_LE(std::stoul(p.to), text.size()) << file;
+        text.resize(std::stoul(p.to));
+        break;
     }
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
@@ -136,9 +156,12 @@ protected:
     }
 
     /// In the child: the game from the title into the level and
-    /// kPlayFrames of play in the planted tree; ends the process.
-    [[noreturn]] void playIntoTheLevel()
+    /// kPlayFrames of play in the planted tree, as an ordinary user when
+    /// asked; ends the process.
+    [[noreturn]] void playIntoTheLevel(bool asPlayer = false)
     {
+        if (asPlayer && !becomeOrdinaryUser(tree.path()))
+            immediateExit(kNotAPlayer);
         // Content and levels are read from the current folder, scripts and
         // resource files from beside the executable.
         fs::current_path(tree.path());
@@ -168,7 +191,12 @@ TEST_P(PlantedFaults, EndInAMessageNamingTheFileOrPlayOnAfterAWarning)
     const PlantedFault& f = GetParam();
     for (const Plant& p : f.plants)
         plant(tree.path(), p);
-    EXPECT_EXIT(playIntoTheLevel(), ::testing::ExitedWithCode(f.stops ? 255 : 0), inOrder(f.lines));
+    // As root a file of mode 000 still reads: the game is played as a player.
+    const bool asPlayer = std::any_of(f.plants.begin(), f.plants.end(), [](const Plant& p) {
+        return p.change == Change::Unreadable;
+    });
+    EXPECT_EXIT(playIntoTheLevel(asPlayer), ::testing::ExitedWithCode(f.stops ? 255 : 0),
+                inOrder(f.lines));
 }
 
 const char* const kGlobal = "data/script_db/global.lisp";
@@ -211,7 +239,8 @@ const PlantedFault kScripts[] = {
        "\n(define (kx-spin) (kx-spin))\n(add-event-listener \"global\" 'kx-stuck "
        "'(kx-spin))\n(emit-event :kx-stuck)\n"}},
      false,
-     {"Skipped the script handler of event KX_STUCK:", "Evaluation stopped:"}},
+     {"Skipped the script handler of event KX_STUCK (file ", "/data/script_db/global.lisp, line ",
+      "Evaluation stopped:"}},
     // The sign's own handler never ends once the player punches the sign:
     // the process is reported, runs on in its share of each frame, and the
     // game goes on.
@@ -219,7 +248,9 @@ const PlantedFault kScripts[] = {
      {{Change::Replace, kBase, "'(when (eq? %self% %target%) (kx-talk %self%)))",
        "'(when (progn (define (kx-spin) (kx-spin)) (kx-spin)) (kx-talk %self%)))"}},
      false,
-     {"Running long: the script handler of event EVENT_ENTITY_DAMAGED of entity \"sign_1\"",
+     {"Running long: the script handler of event EVENT_ENTITY_DAMAGED of entity \"sign_1\" "
+      "(template \"sign_base\", file ",
+      "/data/content_db/base.vask, line 46; process ",
       "has taken " + std::to_string(ScriptEngineService::kWatchdogSteps) +
           " steps without a pause"}},
 };
@@ -252,23 +283,27 @@ const PlantedFault kFiles[] = {
     {"MissingZonesFile",
      {{Change::Remove, kZones, "", ""}},
      true,
-     {std::string("the start zone overworld.start_zone: no entity of the zones file ") + kZones +
-          " has that name:",
-      "Start zone `overworld.start_zone` not found!"}},
+     {std::string("the zones file ") + kZones +
+          ": it is missing, and the level has no zones without it:",
+      std::string("Couldn't load ") + kZones}},
     {"NamelessTemplate",
      {{Change::Append, kBase, "", "\n[t:template] { }\n"}},
      false,
      {"base.vask, line 85: a template without a name (no \"n:\" in its identifier) is skipped"}},
+    // The start zone's entities: its door and its sign, without which the
+    // game cannot be won.
     {"MissingZoneEntitiesFile",
      {{Change::Remove, kStartZone, "", ""}},
-     false,
-     {std::string("the zone overworld.start_zone names the entities file ") + kStartZone +
-      ", which is missing or is not a regular file, so the zone has no entities"}},
+     true,
+     {std::string("the start zone overworld.start_zone names the entities file ") + kStartZone +
+          ": it is missing, and the level cannot start without them:",
+      std::string("Couldn't load ") + kStartZone}},
     {"ZoneEntitiesFileIsADirectory",
      {{Change::Directory, kStartZone, "", ""}},
-     false,
-     {std::string("the zone overworld.start_zone names the entities file ") + kStartZone +
-      ", which is missing or is not a regular file, so the zone has no entities"}},
+     true,
+     {std::string("the start zone overworld.start_zone names the entities file ") + kStartZone +
+          ": it is a directory, not a regular file, and the level cannot start without them:",
+      std::string("Couldn't load ") + kStartZone}},
 };
 
 // Numbers, positions and sizes past what the game can draw and run.
@@ -344,6 +379,317 @@ const PlantedFault kNumbers[] = {
       std::string("Skipped entity \"sign_1\" of ") + kStartZone}},
 };
 
+const char* const kComponents = "data/content_db/components.vask";
+const char* const kTitle = "data/resource_db/title/resources.vask";
+
+// Files that cannot be read, are empty or hold nothing of what they should:
+// each is said for what it is, with the file. Those without which the game
+// cannot be shown or won stop it where they are read; the rest are skipped.
+const PlantedFault kReading[] = {
+    {"UnreadableStartZoneEntities",
+     {{Change::Unreadable, kStartZone, "", ""}},
+     true,
+     {std::string("the start zone overworld.start_zone names the entities file ") + kStartZone +
+          ": it cannot be read (Permission denied), and the level cannot start without them:",
+      std::string("Couldn't load ") + kStartZone}},
+    {"StartZoneEntitiesHoldNoEntity",
+     {{Change::Empty, kStartZone, "", ""}, {Change::Append, kStartZone, "", "// nobody here\n"}},
+     true,
+     {std::string("names the entities file ") + kStartZone +
+          ": it holds no entity (no \"[t:entity, n:NAME]\" group), and the level cannot start "
+          "without them:",
+      std::string("Couldn't load ") + kStartZone}},
+    {"UnreadableZonesFile",
+     {{Change::Unreadable, kZones, "", ""}},
+     true,
+     {std::string("the zones file ") + kZones +
+          ": it cannot be read (Permission denied), and the level has no zones without it:",
+      std::string("Couldn't load ") + kZones}},
+    {"EmptyZonesFile",
+     {{Change::Empty, kZones, "", ""}},
+     true,
+     {std::string("the zones file ") + kZones + ": it is empty, and the level has no zones",
+      std::string("Couldn't load ") + kZones}},
+    {"UnreadableScriptFile",
+     {{Change::Unreadable, kGlobal, "", ""}},
+     true,
+     {std::string("/") + kGlobal + ": it cannot be read (Permission denied):",
+      std::string("Could not open stream: ")}},
+    {"UnreadableComponentsFile",
+     {{Change::Unreadable, kComponents, "", ""}},
+     true,
+     {std::string("the components file ") + kComponents + " (looked for from ",
+      "): it cannot be read (Permission denied):",
+      std::string("Attempted to add invalid file '") + kComponents + "'"}},
+    {"ComponentsFileWithoutSchemas",
+     {{Change::Empty, kComponents, "", ""}, {Change::Append, kComponents, "", "// none\n"}},
+     true,
+     {std::string("Reading the components file ") + kComponents + ": it holds no component schema",
+      "Refused the content data: no component schema"}},
+    {"UnreadableTitleResources",
+     {{Change::Unreadable, kTitle, "", ""}},
+     true,
+     {std::string(kTitle) +
+          ": it cannot be read (Permission denied), and the title cannot be shown without it:",
+      "Couldn't load "}},
+    {"TitleResourcesWithoutTheMenu",
+     {{Change::Replace, kTitle, "[t:res, n:buttons.small]", "[t:res, n:buttons.gone]"}},
+     true,
+     {std::string(kTitle) +
+          ": it defines no trevok.title.buttons.small, and the title cannot be shown without it:",
+      "Couldn't load "}},
+    {"UnreadableSoundsAreSkipped",
+     {{Change::Unreadable, "data/resource_db/sounds/resources.vask", "", ""}},
+     false,
+     {"data/resource_db/sounds/resources.vask: it cannot be read (Permission denied), so none "
+      "of its resources are defined"}},
+    {"UnreadableTemplateFile",
+     {{Change::Unreadable, kCombat, "", ""}},
+     true,
+     {std::string(kCombat) + ": it cannot be read (Permission denied):", "Couldn't load "}},
+    {"EmptyTemplateFile",
+     {{Change::Empty, kBase, "", ""}},
+     true,
+     {std::string(kBase) + ": it is empty, so it is skipped",
+      "specializes the template 'base_zone', but no template file read defines it; the template "
+      "file ",
+      std::string(kBase) + " was skipped (it is empty):",
+      "Could not spawn entity from undefined template: base_zone"}},
+    {"TemplateFileNotText",
+     {{Change::Append, kBase, "", std::string("\x89PNG\r\n\x1a\n\0\0", 10)}},
+     true,
+     {std::string(kBase) + ": it is not text (it holds control bytes), so it is skipped",
+      "Could not spawn entity from undefined template: base_zone"}},
+    {"TemplateFileWithoutTemplates",
+     {{Change::Empty, kBase, "", ""}, {Change::Append, kBase, "", "// nothing yet\n"}},
+     true,
+     {std::string(kBase) +
+          ": it holds no template (no \"[t:template, n:NAME]\" group), so it is skipped",
+      "Could not spawn entity from undefined template: base_zone"}},
+};
+
+// A level's own files: a map or tile set cut short names the level, the
+// resource and where its file ends; a teleporter leading nowhere is
+// skipped when its zone is loaded; a start the screen does not show stops;
+// cells beyond the tile set and a missing background are said, and the
+// level plays on (on black, cleared each frame).
+const char* const kMapFile = "data/resource_db/tilesets/overworld_map.vm";
+const char* const kTileSetFile = "data/resource_db/tilesets/overworld_tileset.xml";
+const std::string kOverworldLevel = "In the level trevok.levels.overworld (resource file ";
+std::string doorTo(const std::string& fields)
+{
+    return "\n[t:entity, n:kx_door] {\n    specializes = base_zone_teleporter;\n    "
+           "[zone_teleporter] { x_pos = 300; y_pos = 464; width = 24; height = 64; " +
+           fields + " }\n}\n";
+}
+const std::string kDoor =
+    std::string(kStartZone) + ", line 35: template \"kx_door\": zone_teleporter.";
+const std::string kDoorSkipped = std::string("Skipped entity \"kx_door\" of ") + kStartZone;
+const PlantedFault kLevelData[] = {
+    {"EmptyMap",
+     {{Change::Cut, kMapFile, "", "0"}},
+     true,
+     {kOverworldLevel, "the tile map trevok.tilesets.overworld_map (resource file ",
+      "tilesets/resources.vask, line 8): the file ",
+      "overworld_map.vm is empty (the magic \"VM\" expected from byte 0):",
+      "Error reading from stream"}},
+    {"MapOfItsHeaderAlone",
+     {{Change::Cut, kMapFile, "", "8"}},
+     true,
+     {kOverworldLevel,
+      "overworld_map.vm ends at byte 8, inside the 272 x 36 x 3 cells (58752 bytes expected "
+      "from byte 8):",
+      "Error reading from stream"}},
+    {"MapCutInsideItsCells",
+     {{Change::Cut, kMapFile, "", "1000"}},
+     true,
+     {"overworld_map.vm ends at byte 1000, inside the 272 x 36 x 3 cells",
+      "Error reading from stream"}},
+    {"EmptyXmlTileSet",
+     {{Change::Cut, kTileSetFile, "", "0"}},
+     true,
+     {kOverworldLevel, "the tile set trevok.tilesets.overworld_tileset (resource file ",
+      "tilesets/resources.vask, line 9): the file ",
+      "overworld_tileset.xml is empty (the magic \"VT\" expected from byte 0):",
+      "Error reading from stream"}},
+    {"DoorToNoZone",
+     {{Change::Replace, kStartZone, "target_zone = overworld.zone_02; player_x = 688;",
+       "target_zone = overworld.zone_99; player_x = 688;"}},
+     false,
+     {std::string(kStartZone) + ", line 30: template "
+                                "\"exit_overworld_start_zone_to_overworld_zone_02\": "
+                                "zone_teleporter.target_zone \"overworld.zone_99\" names no zone "
+                                "of this level, so the door leads nowhere",
+      std::string("Skipped entity \"exit_overworld_start_zone_to_overworld_zone_02\" of ") +
+          kStartZone}},
+    {"DoorToNoLevel",
+     {{Change::Append, kStartZone, "",
+       doorTo("target_level = trevok.levels.no_such_level; target_zone = overworld.zone_02;")}},
+     false,
+     {kDoor + "target_level \"trevok.levels.no_such_level\" names no resource", kDoorSkipped}},
+    {"DoorToAResourceThatIsNoLevel",
+     {{Change::Append, kStartZone, "",
+       doorTo("target_level = trevok.backgrounds.overworld_background_1;")}},
+     false,
+     {kDoor + "target_level \"trevok.backgrounds.overworld_background_1\" names a resource of "
+              "type \"image\", not a level (game_level)",
+      kDoorSkipped}},
+    {"DoorToNoZoneOfTheOtherLevel",
+     {{Change::Append, kStartZone, "",
+       doorTo("target_level = trevok.levels.earth_temple; target_zone = earth_temple.zone_99; "
+              "player_x = 64; player_y = 96;")}},
+     false,
+     {kDoor + "target_zone \"earth_temple.zone_99\" names no zone of the level "
+              "trevok.levels.earth_temple (no entity of its zones file "
+              "data/resource_db/levels/earth_temple/zones.vask has that name)",
+      kDoorSkipped}},
+    {"PlayerOutsideTheStartZone",
+     {{Change::Replace, kZones, "[render_body] { x_pos = 32; y_pos = 512; }",
+       "[render_body] { x_pos = 600; y_pos = 512; }"}},
+     true,
+     {std::string(kZones) + ", line 50: template \"player\": render_body (600, 512) lies outside "
+                            "what the screen shows of the start zone overworld.start_zone (x 0 "
+                            "to 416, y 416 to 560), so the player would not be seen:",
+      std::string("Refused the player of ") + kZones}},
+    {"CellsBeyondTheTileSet",
+     {{Change::Replace, "data/resource_db/tilesets/resources.vask", "file = overworld_tileset.xml;",
+       "file = tower_of_doom_tileset.xml;"}},
+     false,
+     {kOverworldLevel, "the tile map trevok.tilesets.overworld_map (file ",
+      "cells naming a tile the tile set trevok.tilesets.overworld_tileset does not have (it has "
+      "52; a cell's value v names tile v - 1): the first at column "}},
+    {"LevelWithoutItsBackground",
+     {{Change::Replace, "data/resource_db/levels/resources.vask",
+       "background = trevok.backgrounds.overworld;", "background = trevok.backgrounds.nowhere;"}},
+     false,
+     {kOverworldLevel, "line 5), the background trevok.backgrounds.nowhere is none of the game's "
+                       "(trevok.backgrounds.overworld, trevok.backgrounds.earth_temple, "
+                       "trevok.backgrounds.tower_of_doom), so the level is drawn on black"}},
+    {"BackgroundLayerWithoutItsImage",
+     {{Change::Replace, "data/resource_db/backgrounds/resources.vask", "n:overworld_background_1]",
+       "n:overworld_background_1_gone]"}},
+     false,
+     {kOverworldLevel,
+      "the background trevok.backgrounds.overworld has the layer image "
+      "trevok.backgrounds.overworld_background_1, which no image resource of the resource files "
+      "read gives, so that layer is not drawn"}},
+};
+
+// The door's script, run when the start zone appears, and the sign's
+// handler, here run when any entity is damaged (the player punches the
+// slime of the start zone).
+const std::string kDoorScript = R"((when (eq? (kx-property %self% "IS_LOCKED") "0")
+          (atmosphere:send-signal :play-sound "trevok.sounds.door_open")
+          (kx-quake "0.6" "2")))";
+const std::string kSignHandler = "'(when (eq? %self% %target%) (kx-talk %self%)))";
+const std::string kInTheDoor = "the script of entity \"final_zone_door_instance\" (template "
+                               "\"door_base\", file ";
+const std::string kDoorLine = "/data/content_db/base.vask, line 19)";
+const std::string kInTheSign = "the script handler of event EVENT_ENTITY_DAMAGED of entity "
+                               "\"sign_1\" (template \"sign_base\", file ";
+const std::string kSignLine = "/data/content_db/base.vask, line 46";
+
+Plant doorScript(const std::string& script)
+{
+    return {Change::Replace, kBase, kDoorScript, script};
+}
+
+Plant signHandler(const std::string& body)
+{
+    return {Change::Replace, kBase, kSignHandler, "'" + body + ")"};
+}
+
+// Script errors besides the limits: the entity's script, a handler of an
+// entity or of global.lisp, each skipped after a line naming what ran and
+// where its text stands; the game plays on.
+const PlantedFault kScriptErrors[] = {
+    {"TypeErrorInATemplateScript",
+     {doorScript("(move-entity %self% \"4\" 0)")},
+     false,
+     {"Skipped " + kInTheDoor, kDoorLine + ":",
+      "Operator \"move-entity\" expected argument \"x\" to be type \"INTEGER\", \"STRING\" "
+      "given."}},
+    {"UnboundFunctionInATemplateScript",
+     {doorScript("(kx-no-such-function %self%)")},
+     false,
+     {"Skipped " + kInTheDoor, kDoorLine + ":",
+      "Attempted to evaluate symbol \"KX-NO-SUCH-FUNCTION\", for which no binding exists"}},
+    {"SyntaxErrorInATemplateScript",
+     {doorScript("(when (eq? %self% \"x\")")},
+     false,
+     {"Skipped " + kInTheDoor, kDoorLine + ":", "Syntax Error"}},
+    {"CarOfANumberInAGlobalHandler",
+     {{Change::Append, kGlobal, "",
+       "\n(add-event-listener \"global\" 'kx-boom '(car 5))\n(emit-event :kx-boom)\n"}},
+     false,
+     {"Skipped the script handler of event KX_BOOM (file ", "/data/script_db/global.lisp, line ",
+      "Operator \"CAR\" expected a type of \"PAIR\", got \"INTEGER\""}},
+    {"CarOfANumberInTheSignsHandler",
+     {signHandler("(car 5)")},
+     false,
+     {"Skipped " + kInTheSign, kSignLine + "; process ",
+      "Operator \"CAR\" expected a type of \"PAIR\", got \"INTEGER\""}},
+};
+
+// Numbers scripts give the game past what it can use, each refused with a
+// line naming the script, the function and the value; a cell outside the
+// map and a script of several forms are said. The game plays on.
+const PlantedFault kScriptValues[] = {
+    {"HugeMoveOfTheSign",
+     {signHandler("(move-entity %self% 9223372036854775807 0)")},
+     false,
+     {"In " + kInTheSign, kSignLine + "): move-entity: dx = 9223372036854775807 would put entity "
+                                      "\"sign_1\" at x = "}},
+    {"PlayerMovedPastTheMap",
+     {signHandler("(move-entity \"player\" 0 -9223372036854775807)")},
+     false,
+     {"In " + kInTheSign, kSignLine + "): move-entity: dy = -9223372036854775807 would put entity "
+                                      "\"player\" at y = "}},
+    {"PlayerPlacedAtNaN",
+     {signHandler("(world:send-signal :set-component-field \"player\" \"render_body\" "
+                  "\"x_pos\" \"nan\")")},
+     false,
+     {"In " + kInTheSign, kSignLine +
+                              "): world:send-signal :SET-COMPONENT-FIELD: x_pos = \"nan\" is not a "
+                              "number"}},
+    {"ShakeOfAThousandYears",
+     {doorScript("(kx-quake \"1e30\" \"2\")")},
+     false,
+     {"In " + kInTheDoor, kDoorLine +
+                              ": push-screen-effect :shake: :DURATION = \"1e30\" is out of range "
+                              "(0 to 3600); the call does nothing"}},
+    {"ShakeOfElevenDigits",
+     {doorScript("(kx-quake \"99999999999\" \"2\")")},
+     false,
+     {"In " + kInTheDoor, kDoorLine +
+                              ": push-screen-effect :shake: :DURATION = \"99999999999\" is out of "
+                              "range"}},
+    {"FadeOfAnElevenDigitColour",
+     {doorScript("(push-screen-effect :fade '(:duration 100 :color \"99999999999\"))")},
+     false,
+     {"In " + kInTheDoor, kDoorLine +
+                              ": push-screen-effect :fade: :COLOR = \"99999999999\" is out of "
+                              "range (0 to 16777215)"}},
+    {"TextBoxWiderThanAnyScreen",
+     {signHandler("(display-textbox \"Hi\" '(:width \"1e30\"))")},
+     false,
+     {"In " + kInTheSign, kSignLine + "): display-textbox: :WIDTH = \"1e30\" is out of range"}},
+    {"TileSetOutsideTheMap",
+     {doorScript("(map:send-signal :set-tile 99999 0 0 1)")},
+     false,
+     {"In " + kInTheDoor,
+      kDoorLine + ": map:send-signal :SET-TILE: the cell x = 99999, y = 0, layer 0 is "
+                  "outside the map (",
+      "), so nothing is set"}},
+    {"SignScriptOfTwoForms",
+     {{Change::Replace, kBase, kSignHandler,
+       kSignHandler + "\n        (entity-set-property %self% \"second\" 1)"}},
+     false,
+     {"In template \"sign_base\", file ", kSignLine +
+                                              ": the script holds "
+                                              "more than one form, and only the first runs"}},
+};
+
 std::string rowName(const ::testing::TestParamInfo<PlantedFault>& info)
 {
     return info.param.name;
@@ -352,5 +698,9 @@ std::string rowName(const ::testing::TestParamInfo<PlantedFault>& info)
 INSTANTIATE_TEST_SUITE_P(Scripts, PlantedFaults, ::testing::ValuesIn(kScripts), rowName);
 INSTANTIATE_TEST_SUITE_P(Files, PlantedFaults, ::testing::ValuesIn(kFiles), rowName);
 INSTANTIATE_TEST_SUITE_P(Numbers, PlantedFaults, ::testing::ValuesIn(kNumbers), rowName);
+INSTANTIATE_TEST_SUITE_P(Reading, PlantedFaults, ::testing::ValuesIn(kReading), rowName);
+INSTANTIATE_TEST_SUITE_P(LevelData, PlantedFaults, ::testing::ValuesIn(kLevelData), rowName);
+INSTANTIATE_TEST_SUITE_P(ScriptErrors, PlantedFaults, ::testing::ValuesIn(kScriptErrors), rowName);
+INSTANTIATE_TEST_SUITE_P(ScriptValues, PlantedFaults, ::testing::ValuesIn(kScriptValues), rowName);
 
 } // namespace

@@ -1,10 +1,13 @@
 // The game won by keys alone, from `run` on the committed data tree (the
 // run's steps are the driver's): the events in order, the overlays, the
-// door, the victory's figures, and a new game showing the pedestals empty.
+// door, the victory's figures, every script function and handler of data/
+// run on the way, and a new game showing the pedestals empty.
 
 #include "components/HealthComponent.h"
+#include "drive/ScriptCoverage.h"
 #include "drive/SteeredGame.h"
 #include "drive/WinningRun.h"
+#include "framework/GameEvent.h"
 #include "game/Register.h"
 #include "game/screens/VictoryOverlay.h"
 #include "gfx/tilemap/TileMap.h"
@@ -15,6 +18,7 @@
 using namespace vt;
 using namespace kestrix;
 using namespace kxtest;
+using kxdrive::ScriptCoverage;
 using kxdrive::SteeredGame;
 using kxdrive::WinningRun;
 
@@ -49,10 +53,12 @@ protected:
 
     Ref<SteeredGame> game{new SteeredGame()};
     WinningRun run{*game};
+    ScriptCoverage scripts{"data/script_db"};
 };
 
 TEST_F(PlayThrough, TheGameIsWonByKeysAlone)
 {
+    run.everyFrame = [&] { scripts.watch(*game); };
     const std::string failed = run.play();
     EXPECT_EQ(run.runStatus, 0);
     ASSERT_EQ(failed, "")
@@ -100,6 +106,13 @@ TEST_F(PlayThrough, TheGameIsWonByKeysAlone)
             unheard.push_back(name);
     EXPECT_TRUE(unheard.empty()) << ::testing::PrintToString(unheard);
 
+    // Every function of data/script_db and every handler there and in the
+    // templates' scripts did its work at least once: the boss's shakes, the
+    // hermit stepping aside, the bridge's switch, the splash.
+    EXPECT_GE(scripts.functionCount(), 10u);
+    EXPECT_GE(scripts.handlerCount(), 8u);
+    EXPECT_EQ(scripts.neverRan(), std::vector<std::string>{});
+
     // The new game: the pedestals empty, the session fresh.
     TileMap* map = game->_mapHelperService->getCurrentTilemap();
     ASSERT_NE(map, nullptr);
@@ -110,6 +123,32 @@ TEST_F(PlayThrough, TheGameIsWonByKeysAlone)
         EXPECT_EQ(map->getTile(1, column, 30), map->getTile(1, 4, 30)) << "column " << column;
     const int pedestal = map->getTile(1, 4, 30);
     EXPECT_TRUE(pedestal < 64 || pedestal > 67) << "a pedestal, no artifact: " << pedestal;
+}
+
+// The check above is only as good as its observer: on the title nothing
+// of the level's has run, and a game-wide handler fired by hand runs
+// itself and the functions it calls, nothing else.
+TEST_F(PlayThrough, AScriptFunctionOrHandlerThatNeverRanIsNamed)
+{
+    game->begin();
+    game->frame(_clock);
+    scripts.watch(*game);
+    GameEvent::fireEvent("BRIDGE_BUILT");
+    game->frame(_clock);
+    const std::vector<std::string> missed = scripts.neverRan();
+    auto named = [&](const std::string& fragment) {
+        for (const std::string& m : missed)
+            if (m.find(fragment) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(named("the function KX-TALK in ")) << ::testing::PrintToString(missed);
+    EXPECT_TRUE(named("the handler of PLAYER_DAMAGED (KX-SOUND"));
+    EXPECT_FALSE(named("the function KX-SOUND in "));
+    EXPECT_FALSE(named("the function KX-QUAKE in "));
+    EXPECT_FALSE(named("the handler of BRIDGE_BUILT "));
+    EXPECT_EQ(missed.size(), scripts.functionCount() + scripts.handlerCount() - 3)
+        << ::testing::PrintToString(missed);
 }
 
 } // namespace

@@ -193,6 +193,59 @@ TEST_F(PlayerPhysics, AWallStopsThePlayerWithoutPushingBack)
     EXPECT_EQ(body->animation_name, "before") << "the animation is left alone";
 }
 
+// A box that only blocks (no damage, no item) stops the player ahead of
+// it, standing idle, and holds it there; a box the player stands inside
+// (after a punch or a knock-back) is walked out of, on either side, never
+// held in.
+TEST_F(PlayerPhysics, AnObstacleStopsThePlayerAheadOfItButNeverHoldsItInside)
+{
+    constexpr float BOX_X = 96.0f; // 16 wide, on the floor
+    struct Case
+    {
+        const char* name;
+        float x;
+        int key;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"walking right into it", 60, VK_RIGHT, true},
+        {"walking left into it", 136, VK_LEFT, true},
+        {"out of it to the right", BOX_X + 4, VK_RIGHT, false},
+        {"out of it to the left", BOX_X - 4, VK_LEFT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entity* obstacle = entities->createEntity();
+        Ref<CollidableBodyComponent> box(new CollidableBodyComponent());
+        box->x_pos = BOX_X, box->y_pos = FLOOR_Y, box->width = 16, box->height = 16;
+        obstacle->addComponent(box);
+        obstacle->refresh();
+        place(c.x, FLOOR_Y);
+        const bool right = c.key == VK_RIGHT;
+        hold(c.key);
+        frames(40);
+        if (c.stops) {
+            // Its edge has reached the box's by at most one step (the probe
+            // reads whole pixels, so from the left within one short of it).
+            const float into = right ? body->x_pos + 16 - BOX_X : BOX_X + 16 - body->x_pos;
+            EXPECT_GT(into, -1.0f);
+            EXPECT_LT(into, 2.5625f);
+            EXPECT_EQ(player->_x_speed, 0.0f);
+            EXPECT_EQ(player->_state, PlayerComponent::STATE_STANDING);
+            EXPECT_EQ(body->frameset_name, right ? "idle_right" : "idle_left");
+            const float stopped = body->x_pos;
+            frames(20);
+            EXPECT_EQ(body->x_pos, stopped) << "held ahead of it while the key is held";
+        } else {
+            EXPECT_TRUE(right ? body->x_pos > BOX_X + 16 : body->x_pos + 16 < BOX_X) << body->x_pos;
+        }
+        release(c.key);
+        entities->getWorld()->deleteEntity(obstacle);
+        entities->getWorld()->deleteEntity(entities->getEntityByTag("player"));
+        frames(1);
+    }
+}
+
 TEST_F(PlayerPhysics, AJumpRisesFiveThenTheFirstStep)
 {
     place(48, FLOOR_Y);
@@ -398,6 +451,44 @@ TEST_F(EntitySprites, SpritesAreMadePlacedAnimatedAndSwept)
     entities->getWorld()->deleteEntity(faded);
     entities->update(16);
     EXPECT_EQ(spriteCount(), 1) << "the sweeper took the deleted entity's sprite";
+}
+
+// A body's layer_name picks the render group of its sprite: the door and
+// the signs name "map_middle", drawn before "sprites", so the player walks
+// in front of them. A name the renderer has no group for falls back to
+// "sprites", and the sweeper takes each sprite from the group it is in.
+TEST_F(EntitySprites, TheGroupALayerNameNamesDrawsBehindAndIsSweptToo)
+{
+    Ref<RenderGroup> middle(new RenderGroup());
+    rendering->removeGroup("sprites"); // "map_middle", then "sprites", as a level adds them
+    rendering->add(middle, "map_middle");
+    rendering->add(Ref<AbstractRenderRequest>(new RenderGroup()), "sprites");
+    dir.write("blue.png", pngBytes(*pixmapFrom({"bbbb", "bbbb"}, "b=0000FF")));
+    resources->loadResourceFile(
+        dir.write(
+            "more.vask",
+            "[resources] { namespace = t; [t:r, n:blue] { type = image; file = blue.png; } }"),
+        false);
+    Entity* player = spawn("t.blue", "", "", 0.0f); // made first, so drawn first in its group
+    Entity* door = spawn("t.red", "", "", 0.0f);
+    door->getComponent<RenderBodyComponent>()->layer_name = "map_middle";
+    Entity* lost = spawn("t.red", "", "", 0.0f);
+    lost->getComponent<RenderBodyComponent>()->layer_name = "no_such_group";
+    entities->update(16);
+    EXPECT_EQ(middle->countItems(), 1);
+    EXPECT_EQ(spriteCount(), 2) << "the player's and the one naming no group";
+    EXPECT_EQ(rendering->getGroup("sprites")->_items.front().get(),
+              player->getComponent<RenderBodyComponent>()->getSprite());
+
+    openDisplay(16, 16);
+    lost->getComponent<RenderBodyComponent>()->getSprite()->hide();
+    rendering->render(16);
+    EXPECT_EQ(pixel(6, 7), 0x0000FFu) << "the player over the door";
+
+    entities->getWorld()->deleteEntity(door);
+    entities->update(16);
+    EXPECT_EQ(middle->countItems(), 0) << "swept from its own group";
+    EXPECT_EQ(spriteCount(), 2);
 }
 
 TEST_F(EntitySprites, ALifespanEndsOnTheFrameItIsReached)

@@ -5,6 +5,8 @@
 // %target% as the extra.
 
 #include "components/ScriptableComponent.h"
+#include "content/ContentDb.h"
+#include "content/EntityFactory.h"
 #include "entities/Entity.h"
 #include "entities/World.h"
 #include "framework/GameEvent.h"
@@ -17,10 +19,12 @@
 #include "platform/reflect/Registry.h"
 #include "scripting/ScriptWrapper.h"
 #include "support/GameServices.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 using namespace vt;
 using namespace kestrix;
@@ -54,9 +58,9 @@ protected:
         registerGameTypes();
         registerClass<SeenLog>("SeenLog").method("seen", &SeenLog::seen);
         kernel->start();
+        initializer = new ScriptInitializerSystem();
         for (const Ref<EntitySystem>& s : std::vector<Ref<EntitySystem>>{
-                 new ScriptInitializerSystem(), new ScriptableEventSweeperSystem(),
-                 new ScriptableDestroySystem()})
+                 initializer, new ScriptableEventSweeperSystem(), new ScriptableDestroySystem()})
             entities->addSystem(s);
         entities->initializeSystems();
         events->addCallback("SEEN", log, "seen");
@@ -82,6 +86,7 @@ protected:
             frame();
     }
     Ref<SeenLog> log{new SeenLog()};
+    Ref<ScriptInitializerSystem> initializer;
 };
 
 TEST_F(ScriptedEntities, HandlersSeeTheLastEventOfAFrameWithSelfAndTarget)
@@ -198,6 +203,106 @@ TEST_F(ScriptedEntities, RunawayScriptsAreStoppedOrReportedAndTheOthersGoOn)
     frames(2);
     EXPECT_EQ(log->lines, std::vector<std::string>{"a <- \"a\""});
     EXPECT_EQ(scripts->getProcessCount(), 2);
+}
+
+// Templates of a file of their own, for the lines that name it: each
+// script fails in its own way, or holds more than one form.
+const char* const kFailingTemplates = R"([t:template, n:kx_talker] {
+    [scriptable] { script = [[
+        (add-event-listener %self% 'event-entity-damaged '(progn (emit-event 'kx-boom) (car 5)))
+    ]]; }
+}
+[t:template, n:kx_talker_child] {
+    specializes = kx_talker;
+}
+[t:template, n:kx_typo] {
+    [scriptable] { script = [[ (move-entity %self% "4" 0) ]]; }
+}
+[t:template, n:kx_unread] {
+    [scriptable] { script = [[ (emit-event 'seen %self% ]]; }
+}
+[t:template, n:kx_chatty] {
+    [scriptable] { script = [[ (emit-event 'seen %self% 1) (emit-event 'seen %self% 2) ]]; }
+}
+)";
+
+// Any failure of an entity's script or of a handler, not only a limit, is
+// skipped after two lines: what ran (entity, event), where its text stands
+// (the template that defines it, its file and line; the script file and
+// line of a global handler), then the failure's own text. The game, the
+// interpreter and the other scripts go on.
+TEST_F(ScriptedEntities, AnyFailureIsSkippedNamingTheEntityTheEventAndTheTemplatesFileAndLine)
+{
+    TempDir dir;
+    const std::string templates = dir.write("kx.vask", kFailingTemplates);
+    const std::string globals =
+        dir.write("kx.lisp", "(add-event-listener \"global\" 'kx-boom '(list 1 (car 5)))\n");
+    content->addComponentsFile("data/content_db/components.vask");
+    content->addTemplateDirectory(dir.path() + "/");
+    content->loadContent();
+    scripts->loadFile(globals);
+    std::vector<std::string> debug;
+    setDebugSink([&](const std::string& line) { debug.push_back(line); });
+    initializer->warnOfSeveralForms();
+    initializer->warnOfSeveralForms();
+    EntityFactory::setWorld(entities->getWorld());
+    ContentDb* db = content->getContentDb();
+    std::map<std::string, Entity*> spawned;
+    for (const auto& [name, from] :
+         std::vector<std::pair<std::string, std::string>>{{"talker", "kx_talker_child"},
+                                                          {"typo", "kx_typo"},
+                                                          {"unread", "kx_unread"},
+                                                          {"chatty", "kx_chatty"},
+                                                          {"chatty_too", "kx_chatty"}}) {
+        spawned[name] = EntityFactory::spawnObject(db->getObjectTemplate(from).get(), name);
+        spawned[name]->refresh();
+    }
+    Entity* fine = scripted("fine", kReports);
+    frame();
+    GameEvent::fireEvent("EVENT_ENTITY_DAMAGED", Ref<Object>(spawned["talker"]));
+    frames(3);
+    setDebugSink(nullptr);
+
+    const std::string file = dir.path() + "/kx.vask";
+    const auto after = [&](const std::string& line) {
+        auto at = std::find(debug.begin(), debug.end(), line);
+        return at == debug.end() || at + 1 == debug.end() ? std::string("(missing) ") + line
+                                                          : at[1];
+    };
+    EXPECT_EQ(after("Skipped the script of entity \"typo\" (template \"kx_typo\", file " + file +
+                    ", line 9):"),
+              "Krell_UnexpectedTypeException: Operator \"move-entity\" expected argument \"x\" to "
+              "be type \"INTEGER\", \"STRING\" given.");
+    EXPECT_EQ(after("Skipped the script of entity \"unread\" (template \"kx_unread\", file " +
+                    file + ", line 12):"),
+              "Syntax Error");
+    EXPECT_EQ(after("Skipped the script handler of event KX_BOOM (file " + globals +
+                    ", line 1, column 1):"),
+              "Krell_UnexpectedTypeException: Operator \"CAR\" expected a type of \"PAIR\", got "
+              "\"INTEGER\"");
+    const std::string handler = "Skipped the script handler of event EVENT_ENTITY_DAMAGED of "
+                                "entity \"talker\" (template \"kx_talker\", file " +
+                                file + ", line 1; process ";
+    auto line = std::find_if(debug.begin(), debug.end(),
+                             [&](const std::string& l) { return l.starts_with(handler); });
+    ASSERT_NE(line, debug.end()) << "the template that defines the script, not its child";
+    EXPECT_EQ(line[1], after("Skipped the script handler of event KX_BOOM (file " + globals +
+                             ", line 1, column 1):"))
+        << "after the global handler it fired was skipped, the process went on to fail itself";
+    EXPECT_EQ(std::count(debug.begin(), debug.end(),
+                         "In template \"kx_chatty\", file " + file +
+                             ", line 15: the script holds more than one form, and only the first "
+                             "runs (a progn around them runs them all)"),
+              1)
+        << "said once, at load, for two entities of the template";
+    EXPECT_EQ(log->lines,
+              (std::vector<std::string>{"chatty <- 1", "chatty_too <- 1", "fine <- \"talker\""}))
+        << "only the first form; the other handler ran";
+
+    EXPECT_EQ(scripts->getLisp()->stackDepth(), 0u);
+    EXPECT_EQ(scripts->getProcessCount(), 0);
+    EXPECT_EQ(triggers(fine), 1);
+    EXPECT_EQ(Krell::expressionToString(scripts->buildAndRunScript("(+ 1 2)", nullptr).get()), "3");
 }
 
 } // namespace

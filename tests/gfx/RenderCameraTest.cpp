@@ -1,13 +1,14 @@
 // Cameras: bounds, jumping to a target, the default behaviour and the
 // follow behaviour's dead zone, speeds and vertical steps.
 
-#include "support/Headless.h"
 #include "RenderHelpers.h"
+#include "support/Headless.h"
 
+#include "gfx/SpriteRenderingService.h"
 #include "gfx/cameras/FollowEntityCameraBehaviour.h"
 #include "gfx/requests/ImageSprite.h"
-#include "gfx/SpriteRenderingService.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kxtest;
@@ -185,6 +186,54 @@ TEST_F(FollowTest, DropMovesTheCameraDownOneTileStep)
     } while (slowFollow->_ySpeed != 0 && steps < 100);
     EXPECT_EQ(steps, 16);
     EXPECT_FLOAT_EQ(slow->getY(), 16.0f);
+}
+
+// Whatever a move would carry it to, the camera stops at the edge of its
+// bounds (220 x 72 shown): a coast or a vertical step that started inside
+// them never shows what lies past a zone's wall, and a camera that already
+// stands past an edge (a zone narrower than the view) goes no further.
+TEST_F(FollowTest, AMoveStopsAtTheEdgeOfTheBounds)
+{
+    struct Case
+    {
+        const char* name;
+        float boundsWidth, boundsHeight, startX, startY;
+        float targetX, targetY; // relative to the camera, for the first update
+        float restX, restY;
+        float xSpeed = 0; // a coast carried over from before (a zone change)
+    };
+    const Case cases[] = {
+        {"a coast to the right", 300, 500, 60, 0, 130, 40, 80, 0},
+        {"a chase to the left", 300, 500, 1, 0, 50, 40, 0, 0},
+        {"a step down", 500, 77, 0, 0, 100, 90, 0, 5},
+        {"a step up", 500, 500, 0, 3, 100, -20, 0, 0},
+        {"a zone narrower than the view", 100, 500, -120, 0, 100, 40, -120, 0, 1.0f},
+    };
+    for (const Case& c : cases) {
+        follow->_ySpeed = follow->_yMoveOffset = 0;
+        follow->_xSpeed = c.xSpeed;
+        camera->setBounds(0, 0, c.boundsWidth, c.boundsHeight);
+        camera->setPosition(int(c.startX), int(c.startY));
+        target->setPosition(c.startX + c.targetX, c.startY + c.targetY);
+        float maxX = -1e9f, minX = 1e9f, maxY = -1e9f, minY = 1e9f;
+        for (int i = 0; i < 400; ++i) {
+            camera->update(16);
+            // From then on inside the dead zone: a rightward move coasts on.
+            target->setPosition(x() + 100, y() + 40);
+            maxX = std::max(maxX, x());
+            minX = std::min(minX, x());
+            maxY = std::max(maxY, y());
+            minY = std::min(minY, y());
+        }
+        EXPECT_EQ(x(), c.restX) << c.name;
+        EXPECT_EQ(y(), c.restY) << c.name;
+        EXPECT_LE(maxX, std::max(c.startX, c.boundsWidth - 220)) << c.name;
+        EXPECT_GE(minX, std::min(c.startX, 0.0f)) << c.name;
+        EXPECT_LE(maxY, std::max(c.startY, c.boundsHeight - 72)) << c.name;
+        EXPECT_GE(minY, 0.0f) << c.name;
+        EXPECT_EQ(follow->_xSpeed, 0.0f) << c.name;
+        EXPECT_EQ(follow->_ySpeed, 0.0f) << c.name;
+    }
 }
 
 TEST_F(RenderCameraTest, QueueDrawsThroughItsCamera)

@@ -316,24 +316,28 @@ TEST_F(VaskResources, OnlyTheFirstResourcesGroupCountsAndMissingFilesAddNothing)
 
 TEST_F(VaskResources, WhatCannotBeReadIsSaidNamingTheFileAndTheEntry)
 {
-    // A missing top file, a missing include, a directory, a file without
-    // [resources] and one cut short: each said once, reading goes on.
+    // A missing top file, a missing include, a directory, an empty file, a
+    // file without [resources] and one cut short: each said once, for what
+    // it is, and reading goes on.
     _dir.write("dir.vask/x", "");
+    _dir.write("empty.vask", "");
     _dir.write("plain.vask", "[other] { }");
     _dir.write("cut.vask", "[resources] { namespace = c; [t:r, n:lost] { type = counting; }");
     std::string top = resourceFile("top.vask", "include* = gone.vask; include* = dir.vask; "
-                                               "include* = plain.vask; include* = cut.vask;\n"
+                                               "include* = empty.vask; include* = plain.vask; "
+                                               "include* = cut.vask;\n"
                                                "[t:r, n:own] { type = counting; }");
     EXPECT_EQ(definitions(top).size(), 1u);
     const std::string reading = "Reading the resource file " + _dir.path() + "/";
     const std::string included = " (included by " + _dir.file("top.vask") + ")";
     EXPECT_EQ(_debug, (std::vector<std::string>{
                           reading + "gone.vask" + included +
-                              ": it is missing or is not a regular file, so none of its "
-                              "resources are defined",
+                              ": it is missing, so none of its resources are defined",
                           reading + "dir.vask" + included +
-                              ": it is missing or is not a regular file, so none of its "
+                              ": it is a directory, not a regular file, so none of its "
                               "resources are defined",
+                          reading + "empty.vask" + included +
+                              ": it is empty, so none of its resources are defined",
                           reading + "plain.vask" + included +
                               ": it has no [resources] group, so it defines no resources",
                           reading + "cut.vask" + included +
@@ -343,9 +347,8 @@ TEST_F(VaskResources, WhatCannotBeReadIsSaidNamingTheFileAndTheEntry)
                               ": it has no [resources] group, so it defines no resources"}));
     _debug.clear();
     EXPECT_TRUE(definitions(_dir.file("missing.vask")).empty());
-    EXPECT_EQ(_debug, (std::vector<std::string>{reading + "missing.vask: it is missing or is not "
-                                                          "a regular file, so none of its "
-                                                          "resources are defined"}));
+    EXPECT_EQ(_debug, (std::vector<std::string>{reading + "missing.vask: it is missing, so none "
+                                                          "of its resources are defined"}));
 
     // An entry whose type no class serves: its file and line first.
     _debug.clear();
@@ -355,17 +358,24 @@ TEST_F(VaskResources, WhatCannotBeReadIsSaidNamingTheFileAndTheEntry)
                                                 ", line 3, the resource n.bad of type "
                                                 "\"imgae\":"}));
 
-    // An image that is not there: said when it loads, naming the entry.
+    // An image that is not there, or that is no picture: said when it
+    // loads, naming the entry and what is wrong with the file.
     _debug.clear();
+    _dir.write("words.png", "not a picture");
     std::string images = resourceFile("images.vask", "namespace = ui;\n[t:r, n:pic] { type = "
-                                                     "image; file = nowhere.png; }");
+                                                     "image; file = nowhere.png; }\n"
+                                                     "[t:r, n:words] { type = image; file = "
+                                                     "words.png; }");
     _manager.loadResources(images, 1);
     EXPECT_FALSE(_manager.getResource("ui.pic")->get());
-    EXPECT_EQ(_debug, (std::vector<std::string>{"The resource ui.pic (resource file " + images +
-                                                ", line 3) could not load its file " +
-                                                _dir.file("nowhere.png") +
-                                                " (missing, not a regular file, or not readable "
-                                                "as image); it stays empty"}));
+    EXPECT_FALSE(_manager.getResource("ui.words")->get());
+    EXPECT_EQ(_debug, (std::vector<std::string>{
+                          "The resource ui.pic (resource file " + images +
+                              ", line 3) could not load its file " + _dir.file("nowhere.png") +
+                              ": it is missing; it stays empty",
+                          "The resource ui.words (resource file " + images +
+                              ", line 4) could not load its file " + _dir.file("words.png") +
+                              ": it is not readable as image; it stays empty"}));
 }
 
 TEST_F(VaskResources, DeferredFilesLoadOnFirstLookup)

@@ -230,16 +230,6 @@ TEST_F(TextRenderRequestTest, StyleCopiesItsLookAndKeepsTheFontWhenItHasNone)
     EXPECT_EQ(text->_shadowColor, -1); // a style without shadow turns it off
 }
 
-/// Every window pixel of the display, as 0xRRGGBB.
-std::vector<uint32_t> screenPixels(int w, int h)
-{
-    std::vector<uint32_t> all;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            all.push_back(Display::readPixel(x, y));
-    return all;
-}
-
 // A line drawn again unchanged comes from one image of it: one draw in
 // place of one per character (the credits draw eighteen lines a frame),
 // and not one pixel may change.
@@ -277,11 +267,11 @@ TEST_F(TextRenderRequestTest, ALineDrawnAgainComesFromOneImageWithTheSamePixels)
         Display::clear(20, 40, 60);
         text->render(0, nullptr, 0);
         EXPECT_EQ(text->keptLineImages(), 0u); // the first draw is by glyphs
-        const std::vector<uint32_t> glyphs = screenPixels(220, 48);
+        const std::vector<uint32_t> glyphs = windowPixels(220, 48);
         for (int again = 0; again < 2; ++again) {
             Display::clear(20, 40, 60);
             text->render(0, nullptr, 0);
-            EXPECT_EQ(screenPixels(220, 48), glyphs);
+            EXPECT_EQ(windowPixels(220, 48), glyphs);
         }
         EXPECT_GT(text->keptLineImages(), 0u);
     }
@@ -325,11 +315,11 @@ TEST_F(TextRenderRequestTest, AnotherFontMakesTheImageAgain)
     Display::clear(0, 0, 0);
     text->render(0, nullptr, 0);
     EXPECT_EQ(text->keptLineImages(), 0u);
-    const std::vector<uint32_t> big = screenPixels(220, 48);
+    const std::vector<uint32_t> big = windowPixels(220, 48);
     Display::clear(0, 0, 0);
     text->render(0, nullptr, 0);
     EXPECT_EQ(text->keptLineImages(), 1u);
-    EXPECT_EQ(screenPixels(220, 48), big);
+    EXPECT_EQ(windowPixels(220, 48), big);
 }
 
 } // namespace

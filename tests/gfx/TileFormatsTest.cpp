@@ -4,6 +4,7 @@
 #include "support/Headless.h"
 
 #include "gfx/tilemap/BinaryTileMapSerializer.h"
+#include "gfx/tilemap/TileReadException.h"
 #include "gfx/tilemap/XmlTileSetSerializer.h"
 #include "platform/stream/Stream.h"
 
@@ -118,6 +119,88 @@ TEST(BinaryTileMap, HugeOrNegativeLengthsFailBeforeAllocating)
     Bytes longValue;
     longValue.text("VM").u16(1).u16(1).u16(1).u16(5).u16(1).u16(1).text("k").i32(0x7FFFFFFF);
     EXPECT_THROW(BinaryTileMapSerializer().Load(*longValue.stream()), StreamReadException);
+}
+
+// --- Files cut short or promising too much ----------------------------------
+
+Bytes& tileRecord(Bytes& b, int32_t id, uint8_t alpha);
+
+TEST(BinaryTileFormats, AFileCutShortSaysWhatWasExpectedAndWhereItEnds)
+{
+    // What a line before the read failure says of each; the loader puts the
+    // file's name in place of "the stream".
+    struct Case
+    {
+        const char* name;
+        bool tileSet;
+        Bytes bytes;
+        std::string said;
+    };
+    auto bytes = [](auto fill) {
+        Bytes b;
+        fill(b);
+        return b;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"an empty map", false, Bytes(),
+                     "the stream is empty (the magic \"VM\" expected from byte 0)"});
+    cases.push_back({"one byte of the magic", false, bytes([](Bytes& b) { b.text("V"); }),
+                     "the stream ends at byte 1, inside the magic \"VM\" (2 bytes expected from "
+                     "byte 0)"});
+    cases.push_back({"inside the header", false, bytes([](Bytes& b) { b.text("VM").u16(2).u8(1); }),
+                     "the stream ends at byte 5, inside the height (2 bytes expected from byte "
+                     "4)"});
+    cases.push_back({"the header alone", false,
+                     bytes([](Bytes& b) { b.text("VM").u16(3).u16(2).u16(2); }),
+                     "the stream ends at byte 8, inside the 3 x 2 x 2 cells (24 bytes expected "
+                     "from byte 8)"});
+    cases.push_back({"more cells announced than there are", false,
+                     bytes([](Bytes& b) { b.text("VM").u16(65535).u16(65535).u16(65535).u16(1); }),
+                     "the stream ends at byte 10, inside the 65535 x 65535 x 65535 cells "
+                     "(562924184010750 bytes expected from byte 8)"});
+    cases.push_back({"inside a map's meta entry", false, bytes([](Bytes& b) {
+                         b.text("VM").u16(1).u16(1).u16(1).u16(5).u16(2).entry("a", "b").u16(3);
+                     }),
+                     "the stream ends at byte 22, inside the key of meta-data entry 2 of 2 (3 "
+                     "bytes expected from byte 22)"});
+    cases.push_back({"a negative value length", false, bytes([](Bytes& b) {
+                         b.text("VM").u16(1).u16(1).u16(1).u16(5).u16(1).u16(1).text("k").i32(-4);
+                     }),
+                     "the stream gives the value of meta-data entry 1 of 1 (from byte 19) a "
+                     "negative length, -4"});
+    cases.push_back({"an empty tile set", true, Bytes(),
+                     "the stream is empty (the magic \"VT\" expected from byte 0)"});
+    cases.push_back({"a tile set's magic alone", true, bytes([](Bytes& b) { b.text("VT"); }),
+                     "the stream ends at byte 2, inside the tile count (2 bytes expected from byte "
+                     "2)"});
+    cases.push_back({"inside a tile record", true,
+                     bytes([](Bytes& b) { tileRecord(b.text("VT").u16(3).u16(0), 1, 255).i32(2); }),
+                     "the stream ends at byte 21, inside the up flag of tile record 2 of 3 (1 byte "
+                     "expected from byte 21)"});
+    cases.push_back({"inside a tile's meta entry", true, bytes([](Bytes& b) {
+                         b.text("VT").u16(1).u16(0).i32(1).u8(0).u8(0).u8(0).u8(0).u8(255);
+                         b.u16(1).u16(1).text("k").i32(400).text("short");
+                     }),
+                     "the stream ends at byte 29, inside the value of meta-data entry 1 of 1 of "
+                     "tile record 1 of 1 (400 bytes expected from byte 24)"});
+    cases.push_back({"inside the tile set's meta section", true, bytes([](Bytes& b) {
+                         b.text("VT").u16(0).u16(0).u16(2).entry("width", "16");
+                     }),
+                     "the stream ends at byte 21, inside the key length of meta-data entry 2 of 2 "
+                     "(2 bytes expected from byte 21)"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            if (c.tileSet)
+                BinaryTileSetSerializer().Load(*c.bytes.stream());
+            else
+                BinaryTileMapSerializer().Load(*c.bytes.stream());
+            ADD_FAILURE() << "no failure";
+        } catch (const TileReadException& e) {
+            EXPECT_STREQ(e.what(), "Error reading from stream"); // the stream's own failure
+            EXPECT_EQ(e.describe(), c.said);
+        }
+    }
 }
 
 // --- Binary tile sets -------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "gfx/tilemap/BinaryTileMapSerializer.h"
 #include "gfx/tilemap/TileMapLoader.h"
+#include "gfx/tilemap/TileReadException.h"
 #include "gfx/tilemap/XmlTileSetSerializer.h"
 #include "platform/System.h"
 #include "platform/fs/FileSystem.h"
@@ -180,6 +181,30 @@ TEST_F(TileLoader, MapsLoadThroughTheBinaryReader)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->getTile(0, 1, 1), 42);
     EXPECT_FALSE(TileMapLoader::LoadTileMap(_dir.file("none.vm")));
+}
+
+TEST_F(TileLoader, AFileCutShortFailsNamingTheFile)
+{
+    // An empty XML tile set fails already in the binary reader, which is
+    // tried first and must read two bytes of magic.
+    const std::string emptyXml = _dir.write("set.xml", "");
+    const std::string headerOnly = _dir.write("m.vm", std::string("VM\x02\x00\x01\x00\x01\x00", 8));
+    try {
+        TileMapLoader::LoadTileSet(emptyXml);
+        ADD_FAILURE() << "no failure";
+    } catch (const TileReadException& e) {
+        EXPECT_EQ(e.describe(),
+                  "the file " + emptyXml + " is empty (the magic \"VT\" expected from byte 0)");
+    }
+    try {
+        TileMapLoader::LoadTileMap(headerOnly);
+        ADD_FAILURE() << "no failure";
+    } catch (const TileReadException& e) {
+        EXPECT_EQ(e.getFile(), headerOnly);
+        EXPECT_EQ(e.describe(), "the file " + headerOnly +
+                                    " ends at byte 8, inside the 2 x 1 x 1 cells (4 bytes "
+                                    "expected from byte 8)");
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "platform/media/image/Pixmap.h"
 #include "platform/stream/Stream.h"
 
+#include <limits>
+
 using namespace kxtest;
 
 namespace vt {
@@ -265,6 +267,33 @@ TEST_F(Draw2D, AScaledImageAcrossTheEdgeLandsThePixelsItLandsInside)
     fill(0, 0, 0);
     Draw::image(*image, -1.0f, 0.0f);
     EXPECT_EQ(pixel(6, 0), 0x00FFFFu);
+}
+
+// Past every int a window could hold, or not a number at all, a place
+// draws nothing (and converts to no int on the way); a rectangle reaching
+// that far still fills what the window shows of it.
+TEST_F(Draw2D, AnImageOrRectangleFarOffOrAtNaNDrawsNothing)
+{
+    openDisplay(40, 20, 20, 10);
+    Ref<Image> image = ringImage(IMAGE_MASKED);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    fill(0, 0, 0);
+    const std::vector<uint32_t> black = Display::readPixels(0, 0, 40, 20);
+    for (auto [x, y] : {std::pair{1e30f, 2.0f}, std::pair{-9.2e18f, 2.0f}, std::pair{2.0f, nan},
+                        std::pair{inf, -inf}, std::pair{-3e9f, 1e10f}}) {
+        Draw::image(*image, x, y);
+        Draw::rect(x, y, 4, 4);
+        Draw::setRotation(30);
+        Draw::rect(x, y, 4, 4);
+        Draw::setRotation(0);
+        Draw::rect(2, 2, nan, 1);
+        EXPECT_EQ(Display::readPixels(0, 0, 40, 20), black) << x << ", " << y;
+    }
+    Draw::rect(17, 0, 9.2e18f, 1);
+    EXPECT_EQ(picture(30, 0, 10, 2), (Rows{"....######", "....######"}));
+    Draw::image(*image, 2, 2);
+    EXPECT_EQ(pixel(6, 6), 0xFF0000u);
 }
 
 TEST_F(Draw2D, ImageChangedThroughItsPixmapIsDrawnAnew)

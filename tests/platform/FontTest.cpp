@@ -121,16 +121,6 @@ TEST_F(SmallFont, NoFontNoSizeOrNoFontDataGiveNull)
     EXPECT_EQ(Draw::textHeight("abc"), 0);
 }
 
-/// Every window pixel of a w x h display, as 0xRRGGBB.
-std::vector<uint32_t> allPixels(int w, int h)
-{
-    std::vector<uint32_t> all;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            all.push_back(Display::readPixel(x, y));
-    return all;
-}
-
 // The one image of a text must land the pixels its glyphs land one by one,
 // or the text drawn from it changes on screen.
 TEST_F(SmallFont, TextImageDrawsTheSamePixelsAsTheText)
@@ -164,10 +154,10 @@ TEST_F(SmallFont, TextImageDrawsTheSamePixelsAsTheText)
         Draw::setHandle(1, -2);
         Display::clear(30, 60, 90);
         Draw::text(c.text, c.x, c.y);
-        const std::vector<uint32_t> glyphs = allPixels(220, 48);
+        const std::vector<uint32_t> glyphs = windowPixels(220, 48);
         Display::clear(30, 60, 90);
         Draw::image(*image, c.x, c.y);
-        EXPECT_EQ(allPixels(220, 48), glyphs);
+        EXPECT_EQ(windowPixels(220, 48), glyphs);
         EXPECT_NE(std::count(glyphs.begin(), glyphs.end(), glyphs[0]), ptrdiff_t(glyphs.size()));
     }
 }

@@ -1,11 +1,14 @@
 #include "platform/stream/Stream.h"
 #include "platform/Embedded.h"
 #include "platform/fs/FileSystem.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -104,6 +107,63 @@ TEST(Streams, OnlyRegularFilesOpen)
         EXPECT_FALSE(writeStream(path)) << path;
     }
     ::unlink(fifo.c_str());
+}
+
+// Each reason a file cannot be read as data, told for what it is.
+TEST(FileSystem, ACheckSaysWhyAFileCannotBeRead)
+{
+    const kxtest::TempDir scratch;
+    const std::string fifo = scratch / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink((scratch / "gone").c_str(), (scratch / "link").c_str()), 0);
+    struct Case
+    {
+        std::string path;
+        FileFault fault;
+        std::string why;
+    };
+    const Case cases[] = {
+        {scratch.write("data.vask", "x"), FileFault::None, ""},
+        {scratch / "none.vask", FileFault::Missing, "it is missing"},
+        {scratch / "link", FileFault::Missing, "it is missing (a link to nothing)"},
+        {scratch.path(), FileFault::NotRegular, "it is a directory, not a regular file"},
+        {fifo, FileFault::NotRegular, "it is a pipe, not a regular file"},
+        {"/dev/zero", FileFault::NotRegular, "it is a device, not a regular file"},
+        {scratch.write("empty.vask", ""), FileFault::Empty, "it is empty"},
+        {scratch / "data.vask/under", FileFault::Unreadable, "it cannot be read (Not a directory)"},
+        {"", FileFault::Missing, "it is missing"},
+        {"file::" + (scratch / "none.vask"), FileFault::Missing, "it is missing"},
+        {"zip::" + (scratch / "none.zip") + "://a.vask", FileFault::None,
+         ""}, // its stream's to say
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const FileCheck check = checkFile(c.path);
+        EXPECT_EQ(check.fault, c.fault);
+        EXPECT_EQ(check.why, c.why);
+        EXPECT_EQ(isReadableFile(c.path), c.why.empty());
+    }
+}
+
+// Mode 000 stops only an ordinary user, as a player is: the check runs as
+// one in a child process.
+TEST(FileSystem, AFileThisUserMayNotReadIsToldFromAMissingOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const kxtest::TempDir scratch;
+    const std::string secret = scratch.write("secret.vask", "x");
+    ASSERT_EQ(::chmod(secret.c_str(), 0), 0);
+    EXPECT_EXIT(
+        {
+            if (!kxtest::becomeOrdinaryUser(scratch.path()))
+                std::_Exit(3);
+            std::fprintf(stderr, "%s\n", whyUnreadable(secret).c_str());
+            const bool refused = checkFile(secret).fault == FileFault::Unreadable;
+            std::error_code ignored; // the child's own tree is its to remove now
+            std::filesystem::remove_all(scratch.path(), ignored);
+            std::_Exit(refused ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "it cannot be read \\(Permission denied\\)");
 }
 
 TEST(FileSystem, ListingsAreSortedAndPathsSplit)

@@ -6,12 +6,16 @@
 #include "gfx/Graphics.h"
 #include "gfx/SpriteRenderingService.h"
 #include "gfx/VirtualScreenResolution.h"
+#include "gfx/cameras/FollowEntityCameraBehaviour.h"
 #include "gfx/cameras/RenderCamera.h"
+#include "gfx/requests/ImageSprite.h"
 #include "platform/Random.h"
 #include "platform/System.h"
 #include "platform/media/Display.h"
 #include "platform/media/Input.h"
 #include "platform/media/gfx/Draw.h"
+#include "platform/media/image/Image.h"
+#include "platform/media/image/Pixmap.h"
 #include "platform/reflect/Registry.h"
 #include "platform/text/Text.h"
 #include "scripting/Register.h"
@@ -27,8 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace kxtest;
 
@@ -325,6 +331,234 @@ TEST_F(Actions, AShakeMovesTheCameraEachFrameForItsDurationAndEndsWhereItBegan)
     short_->setDuration(0.5f)->setIntensity(5.0f);
     EXPECT_EQ(short_->_duration, 30);
     EXPECT_EQ(short_->_intensity, 5.0f);
+}
+
+// Whatever else moves the camera while it shakes, it stands where it would
+// have stood without the shake: its resting position is the same as in a run
+// without one on every frame, and once the shakes are over what is drawn
+// from is that position again. The scene is the gameplay screen's camera
+// (440 x 144, following a one-tile target within a zone's bounds), run in
+// the frame's order: the sprite-rendering service, the world moving the
+// target, the background actions.
+namespace {
+
+struct ShakeScene
+{
+    GameKernel* kernel = nullptr;
+    SpriteRenderingService* renderer = nullptr;
+    BackgroundActionsService* actions = nullptr;
+    bool shaken = false;
+    Ref<ImageSprite> target;
+    Ref<ShakeCameraAction> loose; // a shake run by hand, to drop it early
+
+    RenderCamera* camera() const { return renderer->getCamera(); }
+    /// The gameplay screen's camera set-up: on the target, within bounds.
+    void newCamera(float bx, float bw, bool withTarget = true)
+    {
+        Ref<RenderCamera> camera = RenderCamera::Create(440, 144, 0, 0);
+        if (withTarget)
+            camera->setBehaviour(FollowEntityCameraBehaviour::Create(16, 16));
+        renderer->setCamera(camera);
+        if (withTarget)
+            camera->setTarget(target, 1);
+        camera->setBounds(bx, 0, bw, 232);
+        camera->jumpToTarget();
+    }
+    void shake(float seconds, float pixels)
+    {
+        if (!shaken)
+            return;
+        Ref<ShakeCameraAction> s(new ShakeCameraAction());
+        s->setDuration(seconds)->setIntensity(pixels);
+        actions->pushAction(s);
+    }
+    /// The zone change's move: new bounds, the target placed, a jump.
+    void changeZone(float bx, float bw, float x, float y)
+    {
+        camera()->setBounds(bx, 0, bw, 232);
+        target->setPosition(x, y);
+        camera()->jumpToTarget();
+    }
+    void walk(float dx, float dy) { target->getPosition()->addValue(dx, dy); }
+};
+
+struct ShakeCase
+{
+    const char* name;
+    int frames;
+    std::function<void(ShakeScene&)> start;
+    std::function<void(ShakeScene&, int)> frame;
+};
+
+void PrintTo(const ShakeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const ShakeCase kShakeCases[] = {
+    {"following a target that walks and drops a tile", 200,
+     [](ShakeScene& s) { s.newCamera(0, 2000); },
+     [](ShakeScene& s, int f) {
+         if (f == 10)
+             s.shake(1.0f, 6.0f);
+         s.walk(f < 90 ? 1.6f : 0.0f, f == 40 ? 16.0f : 0.0f);
+     }},
+    {"held at the zone's right edge by its bounds", 260, [](ShakeScene& s) { s.newCamera(0, 480); },
+     [](ShakeScene& s, int f) {
+         if (f == 100)
+             s.shake(1.0f, 6.0f);
+         s.walk(f < 180 ? 2.0f : 0.0f, 0);
+     }},
+    {"moved by a zone change during the shake", 200, [](ShakeScene& s) { s.newCamera(0, 800); },
+     [](ShakeScene& s, int f) {
+         if (f == 10)
+             s.shake(1.0f, 6.0f);
+         if (f == 30)
+             s.changeZone(1000, 480, 1400, 150);
+         s.walk(f < 60 ? 1.2f : 0.0f, 0);
+     }},
+    {"a second shake during the first", 220, [](ShakeScene& s) { s.newCamera(0, 2000); },
+     [](ShakeScene& s, int f) {
+         if (f == 10)
+             s.shake(1.0f, 6.0f);
+         if (f == 40)
+             s.shake(1.5f, 3.0f);
+         s.walk(f < 120 ? 1.5f : 0.0f, 0);
+     }},
+    {"the shake dropped before its end", 160, [](ShakeScene& s) { s.newCamera(0, 2000); },
+     [](ShakeScene& s, int f) {
+         if (f == 10 && s.shaken) {
+             s.loose = new ShakeCameraAction();
+             s.loose->setKernel(s.kernel);
+             s.loose->init();
+         }
+         if (f == 40)
+             s.loose = nullptr;
+         if (s.loose)
+             s.loose->execute(16);
+         s.walk(f < 60 ? 1.5f : 0.0f, 0);
+     }},
+    {"a level change during the shake", 200, [](ShakeScene& s) { s.newCamera(0, 2000); },
+     [](ShakeScene& s, int f) {
+         if (f == 10)
+             s.shake(2.0f, 6.0f);
+         if (f == 30) {
+             s.target->setPosition(300, 120);
+             s.newCamera(0, 900);
+         }
+         s.walk(f < 60 ? 1.5f : 0.0f, 0);
+     }},
+    {"a camera without a target", 160, [](ShakeScene& s) { s.newCamera(0, 2000, false); },
+     [](ShakeScene& s, int f) {
+         if (f == 10)
+             s.shake(1.0f, 6.0f);
+     }},
+};
+
+} // namespace
+
+class ShakeTable : public Actions, public ::testing::WithParamInterface<ShakeCase>
+{
+protected:
+    /// The camera's resting position on every frame, and where it was drawn
+    /// from on the last one.
+    std::vector<std::pair<float, float>> run(bool shaken)
+    {
+        randomSeed(11);
+        ShakeScene s;
+        s.kernel = kernel.get();
+        s.renderer = renderer.get();
+        s.actions = actions.get();
+        s.shaken = shaken;
+        s.target = ImageSprite::Create(nullptr, 200, 120);
+        GetParam().start(s);
+        std::vector<std::pair<float, float>> path;
+        for (int f = 0; f < GetParam().frames; ++f) {
+            renderer->update(16);
+            GetParam().frame(s, f);
+            actions->update(16);
+            path.emplace_back(s.camera()->getPosition()->_xPos, s.camera()->getPosition()->_yPos);
+        }
+        EXPECT_EQ(actions->getActionCount(), 0) << "every shake over";
+        path.emplace_back(s.camera()->getX(), s.camera()->getY());
+        return path;
+    }
+};
+
+TEST_P(ShakeTable, TheCameraStandsWhereItWouldWithoutTheShake)
+{
+    const auto calm = run(false);
+    const auto shaken = run(true);
+    ASSERT_EQ(calm.size(), shaken.size());
+    for (size_t f = 0; f < calm.size(); ++f) {
+        ASSERT_EQ(shaken[f].first, calm[f].first) << "x at frame " << f;
+        ASSERT_EQ(shaken[f].second, calm[f].second) << "y at frame " << f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CameraCases, ShakeTable, ::testing::ValuesIn(kShakeCases),
+                         [](const ::testing::TestParamInfo<ShakeCase>& info) {
+                             std::string name;
+                             for (char c : std::string(info.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     name += c;
+                             return name;
+                         });
+
+// A shake draws from its offset while it runs (the scene does move), and
+// setDuration takes any float a script gives without overflowing.
+TEST_F(Actions, AShakeIsDrawnAsAnOffsetAndItsDurationIsClamped)
+{
+    Ref<RenderCamera> camera = RenderCamera::Create(440, 144, 100, 40);
+    renderer->setCamera(camera);
+    randomSeed(3);
+    Ref<ShakeCameraAction> shake(new ShakeCameraAction());
+    shake->setIntensity(4.0f);
+    actions->pushAction(shake);
+    actions->update(16);
+    EXPECT_TRUE(camera->getX() != 100.0f || camera->getY() != 40.0f) << "drawn shaken";
+    EXPECT_TRUE(camera->getPosition()->equals(100, 40)) << "resting where it was";
+
+    struct Case
+    {
+        float seconds;
+        int frames;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c :
+         {Case{0.5f, 30}, Case{2.0f, 120}, Case{1e30f, INT32_MAX}, Case{-1e30f, INT32_MIN},
+          Case{inf, INT32_MAX}, Case{-inf, INT32_MIN}, Case{std::nanf(""), 0}}) {
+        Ref<ShakeCameraAction> s(new ShakeCameraAction());
+        EXPECT_EQ(s->setDuration(c.seconds)->_duration, c.frames) << c.seconds;
+    }
+}
+
+// A box placed over the hearts of the "ui" group (a sign's, at y 8) begins
+// two pixels below them; one clear of them stays where it was put.
+TEST_F(Actions, ATextBoxKeepsClearOfTheHearts)
+{
+    addEffects();
+    Ref<RenderGroup> ui(new RenderGroup());
+    renderer->add(ui, "ui");
+    Ref<ImageSprite> sprite = ImageSprite::Create(Image::fromPixmap(Pixmap(11, 10)), 2, 2);
+    sprite->ignoreCamera(1);
+    ui->add(sprite, "heart_1");
+    struct Case
+    {
+        float x, y, width, height, expectedY;
+    };
+    for (const Case& c : {Case{10, 8, 200, 56, 14}, Case{10, 30, 200, 56, 30},
+                          Case{20, 8, 100, 40, 8}, Case{0, 0, 20, 4, 14}}) {
+        Ref<ShowMessageBoxAction> box(new ShowMessageBoxAction());
+        box->setWidth(c.width);
+        box->setHeight(c.height);
+        box->setX(c.x);
+        box->setY(c.y);
+        box->setText("Hello.");
+        actions->pushAction(box);
+        EXPECT_EQ(box->_yPos, c.expectedY) << c.x << ", " << c.y;
+        EXPECT_EQ(box->getBox()->getPosition()->_yPos, c.expectedY);
+    }
 }
 
 // --- Text box ------------------------------------------------------------------------

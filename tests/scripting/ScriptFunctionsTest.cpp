@@ -251,11 +251,11 @@ TEST_F(Signals, WorldSignals)
     EXPECT_EQ(entities->getEntityByTag("renamed"), e);
     EXPECT_TRUE(logged(id + " => renamed"));
 
-    // Sums in 64 bits, stored in the field's 32.
+    // Sums in 64 bits; one past the field's 32 is refused, not wrapped.
     c->count = 2147483647;
-    table({{"(world:send-signal :increase-component-field %ID 'signal_probe 'count 1)",
-            "-2147483648"}},
+    table({{"(world:send-signal :increase-component-field %ID 'signal_probe 'count 1)", "NIL"}},
           e->getId());
+    EXPECT_EQ(c->count, 2147483647);
 
     // A new empty entity; a component added and removed; deletion by tag.
     const std::string spawned = run("(world:send-signal :spawn-entity)");
@@ -315,13 +315,13 @@ TEST_F(Signals, MapSignals)
            {"(map:send-signal :get-tile-info 1)",
             "((:COLLIDE-UP . 1) (:COLLIDE-RIGHT . 0) (:COLLIDE-DOWN . 1) (:COLLIDE-LEFT . 0))"},
            {"(map:send-signal :get-tile-info 7)", "NIL"},
-           {"(map:send-signal :set-tile 3 1 1 9)", "1"},
-           {"(map:send-signal :get-tile 3 1 1)", "9"},
+           {"(map:send-signal :set-tile 3 1 1 2)", "1"},
+           {"(map:send-signal :get-tile 3 1 1)", "2"},
            {"(map:send-signal :get-tile 1 3 1)", "65535"},
            {"(map:send-signal :set-tile 4 0 0 9)", "0"},
            {"(map:send-signal :get-tile 9 9 0)", "65535"},
            {"(map:send-signal :bogus)", "!Unknown signal: (map:send-signal ::BOGUS)"}});
-    EXPECT_EQ(map->getTile(1, 3, 1), 9) << "layer first to the map";
+    EXPECT_EQ(map->getTile(1, 3, 1), 2) << "layer first to the map";
     EXPECT_EQ(map->getTile(0, 3, 1), 0);
     const std::string wrong = run("(map:send-signal :get-tile \"x\" 0 0)");
     EXPECT_NE(wrong.find("map:send-signal :GET-TILE"), std::string::npos) << wrong;
@@ -480,6 +480,8 @@ TEST_F(ScriptFunctions, EventsByNameAndListeners)
     EXPECT_EQ(wrapper->getParent(), scripted);
     EXPECT_TRUE(logged("Emitting an event: DOOR_OPENED"));
     EXPECT_TRUE(logged("Added event handler: DOOR_OPENED"));
+    EXPECT_TRUE(logged("add-event-listener: entity \"plain\" has no scriptable component to hold "
+                       "a handler, so the handler of EVENT_ENTITY_DAMAGED is dropped"));
     for (const auto& [source, words] :
          std::vector<std::pair<std::string, std::vector<std::string>>>{
              {"(emit-event)", {"emit-event", "event-name"}},

@@ -84,6 +84,15 @@ std::vector<std::string> HeadlessTest::picture(int x, int y, int width, int heig
     return rows;
 }
 
+std::vector<uint32_t> windowPixels(int width, int height)
+{
+    std::vector<uint32_t> all;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            all.push_back(Display::readPixel(x, y));
+    return all;
+}
+
 namespace {
 void appendBytes(png_structp png, png_bytep data, png_size_t n)
 {

@@ -50,6 +50,9 @@ protected:
     vt::FakeClock _clock;
 };
 
+/// Every back-buffer pixel of the window's top-left width x height, row by
+/// row, as 0xRRGGBB: a whole picture to compare with another.
+std::vector<uint32_t> windowPixels(int width, int height);
 /// The pixmap as PNG bytes (8-bit RGBA).
 std::string pngBytes(const vt::Pixmap& pixmap);
 /// A pixmap from rows of characters: each character picks its colour from

@@ -39,13 +39,13 @@ def tile_tables():
     return tables
 
 
-def load_world(tables):
+def load_world(tables, levels_dir):
     """Every level source, laid out, with its zones numbered; (level, cells, table)."""
     out = []
-    for name in sorted(os.listdir(os.path.join(HERE, "levels"))):
+    for name in sorted(os.listdir(levels_dir)):
         if not name.endswith(".txt"):
             continue
-        level = world.Level(os.path.join(HERE, "levels", name))
+        level = world.Level(os.path.join(levels_dir, name))
         table = tables[level.header["strip"]]
         cells = level.build(table.frames)
         for number, zone in enumerate(level.zones, 1):
@@ -56,17 +56,14 @@ def load_world(tables):
     return out
 
 
-def main(argv):
-    default_out = os.path.join(ROOT, "data", "resource_db")
-    outdir = os.path.abspath(argv[1]) if len(argv) > 1 else default_out
-    previews = os.path.abspath(argv[2]) if len(argv) > 2 else (
-        os.path.join(HERE, "previews") if outdir == default_out else os.path.join(outdir, "_previews"))
-
+def build(levels_dir, outdir, previews):
+    """Every level of levels_dir and the tile sets into outdir; the level
+    previews into previews, unless it is None."""
     tables = tile_tables()
     for strip, table in sorted(tables.items()):
         write(os.path.join(outdir, "tilesets", table.name + "_tileset.xml"), table.xml())
 
-    built = load_world(tables)
+    built = load_world(tables, levels_dir)
     levels = [level for level, _, _ in built]
     templates = world.read_templates(os.path.join(ROOT, "data", "content_db"))
     entities = {}
@@ -81,14 +78,24 @@ def main(argv):
         w, h = level.size()
         write(os.path.join(outdir, "tilesets", map_file), maplib.vm_bytes(w, h, cells))
         level.map_file = map_file
-    for level, cells, table in built:
-        strip_png = os.path.join(ROOT, "data", "resource_db", table.strip)
-        write(os.path.join(previews, level.preview_name + ".png"),
-              preview.render(level, cells, strip_png, table, entities, templates))
-    write(os.path.join(previews, "world.png"), preview.world_map(built, entities))
+    if previews is not None:
+        for level, cells, table in built:
+            strip_png = os.path.join(ROOT, "data", "resource_db", table.strip)
+            write(os.path.join(previews, level.preview_name + ".png"),
+                  preview.render(level, cells, strip_png, table, entities, templates))
+        write(os.path.join(previews, "world.png"), preview.world_map(built, entities))
 
     for category, text in sorted(resources.resource_files(tables, [(l, l.map_file) for l in levels]).items()):
         write(os.path.join(outdir, category, "resources.vask"), text)
+    return tables, levels
+
+
+def main(argv):
+    default_out = os.path.join(ROOT, "data", "resource_db")
+    outdir = os.path.abspath(argv[1]) if len(argv) > 1 else default_out
+    previews = os.path.abspath(argv[2]) if len(argv) > 2 else (
+        os.path.join(HERE, "previews") if outdir == default_out else os.path.join(outdir, "_previews"))
+    tables, levels = build(os.path.join(HERE, "levels"), outdir, previews)
     print("built %d tile sets, %d levels, %d zones and their files into %s"
           % (len(tables), len(levels), sum(len(l.zones) for l in levels), outdir))
 

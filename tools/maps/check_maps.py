@@ -8,11 +8,14 @@
   check_maps.py content [DATA]         the world the game reads from DATA
                                        (default: the committed data/): every
                                        zone reachable, arrivals where they
-                                       belong, names, boxes, projectiles and
-                                       the totals the victory counts against
+                                       belong, names, boxes, projectiles, the
+                                       totals the victory counts against, and
+                                       the rules of fair play of zone_rules.py
+  check_maps.py planted                two rooms that keep those rules pass,
+                                       and each with one broken is refused
 """
 import os
-import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -26,6 +29,7 @@ sys.path.insert(0, os.path.join(ROOT, "tools", "assets"))
 import checks  # noqa: E402
 import maplib  # noqa: E402
 import world  # noqa: E402
+import zone_rules  # noqa: E402
 
 # What the victory counts against, and what counts.
 TOTAL_ZONES = 22
@@ -158,6 +162,169 @@ def refusals():
     return 1 if failures else 0
 
 
+# --- Planted rooms --------------------------------------------------------------------------
+
+# Two rooms side by side that keep every rule of play: a launcher on the wall
+# of a short lane behind a buttress, a rice ball in a pool, a cave mouth as
+# wide as its teleporter, a slime clear of the arrivals. Each planted case
+# changes one thing and must be refused with its words; the rooms as they
+# are must pass.
+PLANTED = r"""level trevok.levels.planted
+title Planted
+map trevok.tilesets.planted_map
+tileset trevok.tilesets.overworld_tileset
+image trevok.tilesets.overworld_image
+background b
+dir planted
+start_zone planted.a
+strip overworld
+fill #
+
+legend
+. empty
+# stone
+G grass_t
+X empty - water_deep
+C crate
+P plank_m
+& stone_back cave
+
+mark s slime_base
+mark r health_restore_item
+mark l launcher_base dy=7 render_body.frame=1 projectile_launcher.direction=left
+
+zone a
+at 1 1
+player @
+arrive x
+exit > b w
+rows
+#............................#
+#............................#
+#............................#
+#...........................>#
+#...........................>#
+#...........................>#
+#..@.............x..........>#
+GGGGGGGGGGGGGGGGGGGGGGGGGGGGGG
+##############################
+end
+zone b
+at 37 1
+arrive w
+exit < a x
+exit d a x up
+rows
+#............................#
+#............................#
+#............................#
+#<...........................#
+#<...........................#
+#<...&&.................#..l.#
+#<...&&.....w.......s...#....#
+GGGGGGGGGGGGGGXrXXGGGGGGGGGGGG
+##############################
+end
+marks
+..............................
+..............................
+..............................
+..............................
+..............................
+.....dd.......................
+.....dd.......................
+..............................
+..............................
+end
+"""
+B5 = "#<...&&.................#..l.#"
+B6 = "#<...&&.....w.......s...#....#"
+DOOR_MARKS = ".....dd.......................\n.....dd......................."
+
+
+def _put(row, **at):
+    """The row with the given text at columns: _put(B6, c26="C")."""
+    cells = list(row)
+    for key, text in at.items():
+        column = int(key[1:])
+        cells[column:column + len(text)] = list(text)
+    return "".join(cells)
+
+
+def _dry_cell(data):
+    """The pool's cell under the rice ball loses its water (layer 2)."""
+    path = os.path.join(data, "resource_db", "tilesets", "planted_map.vm")
+    raw = bytearray(open(path, "rb").read())
+    w, h, n = struct.unpack("<HHH", raw[2:8])
+    col, row = 37 + 15, 1 + 7
+    at = 8 + 2 * (2 * w * h + row * w + col)
+    raw[at:at + 2] = b"\0\0"
+    open(path, "wb").write(bytes(raw))
+
+
+PLANTED_CASES = [
+    # (name, replacements in the rooms' text, a change to the built tree, words expected)
+    ("the rooms as they are", [], None, None),
+    ("a launcher's line over a door",
+     [(B5, _put(B5, c5="..", c25="&&")), (B6, _put(B6, c5="..", c25="&&")),
+      (DOOR_MARKS, "." * 25 + "dd...\n" + "." * 25 + "dd...")],
+     None, "crosses the teleporter"),
+    ("a launcher's line over a crate to climb", [(B6, _put(B6, c25="C"))], None, "crosses a step"),
+    ("a launcher's line under a plank to jump up to",
+     [("#<...........................#\n#<...&&", "#<......................PPP..#\n#<...&&")], None,
+     "crosses a floor to jump up through"),
+    ("a launcher whose bolts fly out of sight", [(B5, _put(B5, c24=".")), (B6, _put(B6, c24="."))],
+     None, "where the camera may not show it"),
+    ("a slime by the way in", [(B6, _put(B6, c13="s", c20="."))], None, "in his first second"),
+    ("a way in by the way back", [(B6, _put(B6, c4="w", c12="."))], None, "which leads back"),
+    ("a dry cell in the pool", [], _dry_cell, "shows nothing on layer 2"),
+    ("a cave mouth wider than its teleporter", [(DOOR_MARKS, DOOR_MARKS.replace(".....dd", ".....d."))],
+     None, "its door is drawn from"),
+]
+
+
+def _map_builder():
+    """tools/maps/build.py (tools/assets has a build.py of its own on the path)."""
+    import importlib.util
+    spec = importlib.util.spec_from_file_location("map_build", os.path.join(HERE, "build.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def planted():
+    build = _map_builder()
+    failures = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, replacements, change, words in PLANTED_CASES:
+            text = PLANTED
+            for old, new in replacements:
+                assert old in text, (name, old)
+                text = text.replace(old, new, 1)
+            levels, data = os.path.join(tmp, "levels"), os.path.join(tmp, "data")
+            for d in (levels, data):
+                shutil.rmtree(d, ignore_errors=True)
+            os.makedirs(levels)
+            os.makedirs(data)
+            open(os.path.join(levels, "planted.txt"), "w").write(text)
+            os.symlink(os.path.join(ROOT, "data", "content_db"), os.path.join(data, "content_db"))
+            build.build(levels, os.path.join(data, "resource_db"), None)
+            if change:
+                change(data)
+            with open(os.devnull, "w") as quiet:
+                saved, sys.stdout = sys.stdout, quiet
+                try:
+                    problems = content(data, whole_world=False)
+                finally:
+                    sys.stdout = saved
+            ok = not problems if words is None else any(words in p for p in problems)
+            failures += 0 if ok else 1
+            shown = "; ".join(p.replace(data + "/resource_db/levels/", "") for p in problems) or "(no problem)"
+            print("%s %s: %s" % ("ok  " if ok else "FAIL", name, shown))
+    print("%d passed, %d failed" % (len(PLANTED_CASES) - failures, failures))
+    return 1 if failures else 0
+
+
 # --- The world the game reads ------------------------------------------------------------
 
 class Problems(list):
@@ -179,15 +346,6 @@ def _read_map(path):
     return w, h, [cells[i * w * h:(i + 1) * w * h] for i in range(n)]
 
 
-def _carrying_tiles(xml_path):
-    """Tile indexes whose top carries the player."""
-    out = set()
-    for m in re.finditer(r'<Tile id="(\d+)"[^>]*cup="(\d)"', open(xml_path).read()):
-        if m.group(2) == "1":
-            out.add(int(m.group(1)))
-    return out
-
-
 def _resources(data, category):
     """name -> fields of a category's resource file."""
     out = {}
@@ -207,32 +365,87 @@ def _entity(templates, ident, fields, children):
     return comps
 
 
-def content(data):
-    problems = Problems()
+def read_paths(content_dir):
+    """template name -> its path's points [(x_speed, y_speed, x_distance,
+    y_distance)], inherited from the parent when it has none of its own."""
+    own, parent = {}, {}
+    for name in sorted(os.listdir(content_dir)):
+        if not name.endswith(".vask") or name == "components.vask":
+            continue
+        for ident, fields, children in maplib.vask_groups(open(os.path.join(content_dir, name)).read()):
+            m = maplib.meta(ident)
+            if m.get("t") != "template":
+                continue
+            tname = m.get("n", "").lower()
+            parent[tname] = fields.get("specializes", "").lower()
+            for cid, _, sub in children:
+                if cid == "path_follower":
+                    points = [p for pid, _, ps in sub if pid == "points" for p in ps]
+                    own[tname] = [tuple(_num(f, k) for k in ("x_speed", "y_speed", "x_distance", "y_distance"))
+                                  for _, f, _ in points]
+
+    def resolve(tname, depth=0):
+        if tname in own or depth > 20:
+            return own.get(tname, [])
+        return resolve(parent.get(tname, ""), depth + 1) if parent.get(tname) else []
+    return {t: resolve(t) for t in parent}
+
+
+def _png_size(path):
+    data = open(path, "rb").read(24)
+    return struct.unpack(">II", data[16:24])
+
+
+def read_shots(data, templates):
+    """template name -> zone_rules.Shot of every projectile template."""
+    images = {}
+    for category in ("entities", "items", "enemies"):
+        for name, f in _resources(data, category).items():
+            if f.get("type") == "imagestrip":
+                images[name] = (_num(f, "width"), _num(f, "height"))
+            elif f.get("type") == "image":
+                path = os.path.join(data, "resource_db", category, f.get("file", ""))
+                if os.path.isfile(path):
+                    images[name] = _png_size(path)
+    out = {}
+    for name, comps in templates.items():
+        p = comps.get("projectile")
+        if p is None:
+            continue
+        w, h = images.get(comps.get("render_body", {}).get("sprite_name", ""), (0, 0))
+        out[name] = zone_rules.Shot(_num(p, "x_velocity"), _num(p, "lifespan"),
+                                    p.get("can_ignore_tiles", "false") == "true", w, h)
+    return out
+
+
+def load(data, problems):
+    """Every zone of the data tree as a zone_rules.Zone, by (level, tag), with
+    its teleporters and the arrivals the others and the level starts lead to."""
     templates = world.read_templates(os.path.join(data, "content_db"))
     levels = _resources(data, "levels")
     tilesets = _resources(data, "tilesets")
-    zones = {}        # (level, tag) -> (zone fields, [entity components], file)
+    zones, starts = {}, []
     for lname, lf in sorted(levels.items()):
         zpath = os.path.join(data, "resource_db", "levels", lf.get("zones_file", ""))
         if not os.path.isfile(zpath):
             problems.add(lname, "no zones file %s" % zpath)
             continue
-        mapres = tilesets.get(lf.get("map_name", ""), {})
-        setres = tilesets.get(lf.get("tileset", ""), {})
-        w, h, layers = _read_map(os.path.join(data, "resource_db", "tilesets", mapres.get("file", "")))
-        carrying = _carrying_tiles(os.path.join(data, "resource_db", "tilesets", setres.get("file", "")))
-
-        def carries(x, y, w=w, h=h, layers=layers, carrying=carrying):
-            col, row = int(x // 16), int(y // 16)
-            if not (0 <= col < w and 0 <= row < h):
-                return False
-            v = layers[0][row * w + col]
-            return v > 0 and (v - 1) in carrying
-
+        tdir = os.path.join(data, "resource_db", "tilesets")
+        w, h, layers = _read_map(os.path.join(tdir, tilesets.get(lf.get("map_name", ""), {}).get("file", "")))
+        flags = zone_rules.read_flags(open(os.path.join(tdir, tilesets.get(lf.get("tileset", ""), {}).get("file", ""))).read())
+        image = tilesets.get(lf.get("tileset_image", ""), {}).get("file", "")
+        try:
+            frames = maplib.strip_frames(image.replace("_tiles.png", ""))
+        except KeyError:
+            frames = []
+        grid = zone_rules.Grid(w, h, layers, flags, frames)
         for ident, fields, children in maplib.vask_groups(open(zpath).read()):
             tag = maplib.meta(ident).get("n", "")
-            zone = _entity(templates, ident, fields, children).get("zone")
+            comps = _entity(templates, ident, fields, children)
+            if "player" in comps and tag == "player":
+                body = comps.get("render_body", {})
+                starts.append((lname, lf.get("start_zone", ""), _num(body, "x_pos"), _num(body, "y_pos")))
+            zone = comps.get("zone")
             if zone is None:
                 continue
             if zone.get("name") != tag:
@@ -243,19 +456,66 @@ def content(data):
                 problems.add(tag, "no entities file %s" % efile)
             else:
                 for eid, ef, ec in maplib.vask_groups(open(efile).read()):
-                    entities.append((maplib.meta(eid).get("n", ""), _entity(templates, eid, ef, ec)))
+                    entities.append((maplib.meta(eid).get("n", ""), ef.get("specializes", "").lower(),
+                                     _entity(templates, eid, ef, ec)))
                 if not entities:
                     problems.add(efile, "holds no entity")
-            zones[(lname, tag)] = (zone, entities, efile)
-            for name, comps in entities:
-                _check_box(problems, efile, name, comps, carries)
-    _check_projectiles(problems, templates)
+            rect = tuple(_num(zone, k) for k in ("x_pos", "y_pos", "width", "height"))
+            zones[(lname, tag)] = zone_rules.Zone(lname, tag, rect, grid, entities, efile)
+    for key, z in zones.items():
+        for name, _, comps in z.entities:
+            t = comps.get("zone_teleporter")
+            if t:
+                z.teleporters.append(zone_rules.Teleporter(
+                    name, tuple(_num(t, k) for k in ("x_pos", "y_pos", "width", "height")),
+                    _num(t, "requires_input") != 0, (t.get("target_level", "") or z.level, t.get("target_zone", "")),
+                    _num(t, "player_x"), _num(t, "player_y")))
+    level, tag, area, target = DOOR
+    if (level, tag) in zones:
+        zones[(level, tag)].teleporters.append(zone_rules.Teleporter("the open door's teleporter", area, True, target, 0, 0))
+    for z in zones.values():
+        for t in z.teleporters:
+            if t.target in zones and t.px != 0:
+                # A side exit is walked into: the player comes on the way he went.
+                heading = 0 if t.up else (1 if t.area[0] + t.area[2] / 2 > z.rect[0] + z.rect[2] / 2 else -1)
+                zones[t.target].arrivals.append((t.px, t.py, z.key, t.name, heading))
+    for lname, start, x, y in starts:
+        if (lname, start) in zones:
+            zones[(lname, start)].arrivals.append((x, y, None, "the start of " + lname, 0))
+    return zones, templates
+
+
+def _door_drawings(z):
+    """The final door is drawn by its entity, 32 pixels wide."""
+    for name, _, comps in z.entities:
+        if name == "final_zone_door_instance" and "render_body" in comps:
+            return {"the open door's teleporter": (_num(comps["render_body"], "x_pos"), 32)}
+    return {}
+
+
+def content(data, whole_world=True):
+    """The problems of the data tree, printed and returned. Without
+    whole_world, only each zone's own rules (for a tree of a few rooms)."""
+    problems = Problems()
+    zones, templates = load(data, problems)
+    shots, paths = read_shots(data, templates), read_paths(os.path.join(data, "content_db"))
+    for key, z in sorted(zones.items()):
+        carries = lambda x, y, g=z.grid: g.carries(int(x // 16), int(y // 16))
+        for name, _, comps in z.entities:
+            _check_box(problems, z.efile, name, comps, carries)
+        zone_rules.check_launchers(problems, z, shots)
+        zone_rules.check_arrivals(problems, z, paths)
+        zone_rules.check_marker_cells(problems, z)
+        zone_rules.check_doorways(problems, z, _door_drawings(z))
     _check_travel(problems, zones)
-    _check_totals(problems, zones)
+    if whole_world:
+        _check_projectiles(problems, templates)
+        _check_reach(problems, zones)
+        _check_totals(problems, zones)
     for p in problems:
         print(p)
     print("%d zones, %d problem(s)" % (len(zones), len(problems)))
-    return 1 if problems else 0
+    return problems
 
 
 def _check_box(problems, efile, name, comps, carries):
@@ -285,40 +545,33 @@ def _inside(area, x, y):
 
 
 def _check_travel(problems, zones):
-    edges = {key: [] for key in zones}
-    areas = {key: [] for key in zones}
-    for (level, tag), (zone, entities, efile) in zones.items():
-        for name, comps in entities:
-            t = comps.get("zone_teleporter")
-            if t:
-                areas[(level, tag)].append(tuple(_num(t, k) for k in ("x_pos", "y_pos", "width", "height")))
-                target = (t.get("target_level", "") or level, t.get("target_zone", ""))
-                edges[(level, tag)].append((efile, name, target, _num(t, "player_x"), _num(t, "player_y")))
-    level, tag, area, target = DOOR
-    if (level, tag) in zones:
-        areas[(level, tag)].append(area)
-        edges[(level, tag)].append(("the open door", "its teleporter", target, 0, 0))
-    for key, out in edges.items():
-        for efile, name, target, px, py in out:
-            if target not in zones:
-                problems.add(efile, "%s leads to %s of %s, which is no zone" % (name, target[1], target[0]))
+    """Every teleporter leads to a zone, and puts the player inside it and
+    clear of its teleporters."""
+    for z in zones.values():
+        for t in z.teleporters:
+            if t.target not in zones:
+                problems.add(z.efile, "%s leads to %s of %s, which is no zone" % (t.name, t.target[1], t.target[0]))
                 continue
-            if px == 0:
+            if t.px == 0:
                 continue  # the level's start
-            zx, zy, zw, zh = (_num(zones[target][0], k) for k in ("x_pos", "y_pos", "width", "height"))
-            if not _inside((zx, zy, zw, zh + CAMERA_BELOW), px, py):
-                problems.add(efile, "%s puts the player at (%g, %g), outside %s" % (name, px, py, target[1]))
-            for a in areas[target]:
-                if _inside(a, px, py):
-                    problems.add(efile, "%s puts the player at (%g, %g), inside a teleporter of %s"
-                                 % (name, px, py, target[1]))
+            target = zones[t.target]
+            zx, zy, zw, zh = target.rect
+            if not _inside((zx, zy, zw, zh + CAMERA_BELOW), t.px, t.py):
+                problems.add(z.efile, "%s puts the player at (%g, %g), outside %s" % (t.name, t.px, t.py, t.target[1]))
+            for other in target.teleporters:
+                if _inside(other.area, t.px, t.py):
+                    problems.add(z.efile, "%s puts the player at (%g, %g), inside a teleporter of %s"
+                                 % (t.name, t.px, t.py, t.target[1]))
+
+
+def _check_reach(problems, zones):
     seen, todo = set(), [("trevok.levels.overworld", "overworld.start_zone")]
     while todo:
         key = todo.pop()
         if key in seen or key not in zones:
             continue
         seen.add(key)
-        todo += [target for _, _, target, _, _ in edges[key]]
+        todo += [t.target for t in zones[key].teleporters]
     for key in sorted(zones):
         if key not in seen:
             problems.add(key[1], "no way leads here from the start")
@@ -328,17 +581,17 @@ def _check_totals(problems, zones):
     if len(zones) != TOTAL_ZONES:
         problems.add("the world", "%d zones, not %d" % (len(zones), TOTAL_ZONES))
     counted, keys = 0, {}
-    for (level, tag), (zone, entities, efile) in zones.items():
-        for name, comps in entities:
+    for z in zones.values():
+        for name, _, comps in z.entities:
             item = comps.get("collectable_item")
             if not item or item.get("item_type") not in COUNTED:
                 continue
             counted += 1
             key = item.get("session_identifier", "")
             if item.get("single_use") != "true" or not key:
-                problems.add(efile, "%s is counted but not single use under a key" % name)
+                problems.add(z.efile, "%s is counted but not single use under a key" % name)
             elif key in keys:
-                problems.add(efile, "%s shares the key %s with %s" % (name, key, keys[key]))
+                problems.add(z.efile, "%s shares the key %s with %s" % (name, key, keys[key]))
             keys[key] = name
     if counted != TOTAL_ITEMS:
         problems.add("the world", "%d counted items, not %d" % (counted, TOTAL_ITEMS))
@@ -349,6 +602,8 @@ if __name__ == "__main__":
         sys.exit(reproducible(sys.argv[2]))
     if sys.argv[1:2] == ["refusals"]:
         sys.exit(refusals())
+    if sys.argv[1:2] == ["planted"]:
+        sys.exit(planted())
     if sys.argv[1:2] == ["content"]:
-        sys.exit(content(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "data")))
+        sys.exit(1 if content(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "data")) else 0)
     sys.exit(__doc__)

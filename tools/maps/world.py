@@ -10,8 +10,9 @@ with "#" (anywhere but in the legend):
   legend character the map is filled with around the rooms);
 
   a legend up to its first blank line: `<char> <layer 0> [<layer 1> [<layer 2>]]`, each a tile name of
-  the strip, `empty`, or `-` for nothing on that layer. The character `.`
-  is also what a cell holding a marker shows;
+  the strip, `empty`, or `-` for nothing on that layer. A cell holding a
+  marker shows the tile of both sides of it in its row, or `under` (below)
+  where they differ;
 
   templates: `mark <char> <template> [options]` lines before the first zone
   apply to every zone of the level;
@@ -20,15 +21,21 @@ with "#" (anywhere but in the legend):
     zone <short name> [title...]        tag and name <dir>.<short>, entity file <dir>/<short>.vask
     about <text>                        a comment at the top of the entity file
     at <column> <row>                   the room's top-left cell in the map
-    under <char>                        what a cell holding a marker shows ('.'
-                                        when not given)
+    under <char>                        what a cell holding a marker shows when
+                                        its row differs on its two sides ('.'
+                                        when not given); else it shows the
+                                        tile of both sides
     player <char>                       the player's start (the level's start zone only)
     mark <char> <template> [options]    an entity at each cell of <char>
     exit <char> <target> <arrival> [up] a teleporter over the cells of <char> (a
                                         rectangle) to the zone <target> (short name,
                                         or <dir>/<short> of another level), the player
                                         placed at the cell of <arrival> there; `up`:
-                                        taken with Up held
+                                        taken with Up held, its area as wide as its
+                                        cells and half the player's width left of
+                                        them (Up works while his middle is over
+                                        the door drawn there); a side exit's area
+                                        reaches 4 px past its cells
     arrive <char>                       a cell where teleporters put the player
     cells <char>                        cells that only options name (below)
     rows ... end                        the room's cells, one character each
@@ -57,7 +64,7 @@ from maplib import SourceError
 
 CAMERA_BELOW = 72  # the camera shows this much below a zone's rectangle
 TILE = 16
-RIGHT_MARGIN = 6   # columns of fill right of a room: a camera stopping there coasts on
+RIGHT_MARGIN = 6   # columns of fill right of a room, keeping the rooms apart
 EDGE_MARGIN = 1    # rows of fill above and below, columns left of a room
 EXIT_REACH = 4     # px a teleporter's area reaches past its cells, left and right
 
@@ -109,6 +116,19 @@ class Zone:
         """The area the camera can show: the rectangle and the 72 px below it."""
         col, row = self.at
         return col * TILE, row * TILE, self.width * TILE, self.height * TILE
+
+
+def _surroundings(row, c, markers, values, under):
+    """What a cell holding a marker shows: the tile on both sides of it in its
+    row (water in a pool, the back wall in a cave), the nearest cells that
+    hold no marker; `under` where the two sides differ."""
+    def nearest(step):
+        i = c + step
+        while 0 <= i < len(row) and row[i] in markers and row[i] not in values:
+            i += step
+        return row[i] if 0 <= i < len(row) else None
+    left, right = nearest(-1), nearest(1)
+    return left if left is not None and left == right and left in values else under
 
 
 def _options(words, path, line):
@@ -268,7 +288,7 @@ class Level:
                     tile = ch
                     if ch in markers and ch not in values:
                         markers[ch].cells.append((x, y))
-                        tile = z.under
+                        tile = _surroundings(row, c, markers, values, z.under)
                     if mark != ".":
                         if mark not in markers:
                             raise SourceError(self.path, z.marks[r][0], c + 1, "unknown marker %r" % mark)
@@ -281,8 +301,8 @@ class Level:
         return cells
 
     def _check_margins(self, owner, width, height):
-        """Around each room, fill: a camera that coasts past a zone's edge or
-        steps past its top or bottom shows rock, never another zone."""
+        """Around each room, fill: the rooms stand apart in the map, and a
+        shaken camera shows rock past a room's edge, never another room."""
         for z in self.zones:
             col0, row0 = z.at
             for y in range(row0 - EDGE_MARGIN, row0 + z.height + EDGE_MARGIN):
@@ -368,6 +388,10 @@ def _area(level, zone, marker):
     w, h = max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
     if w * h != len(marker.cells):
         raise SourceError(level.path, marker.line, 1, "exit %r of zone %s is not a rectangle" % (marker.char, zone.short))
+    if marker.up:
+        # A door, hole, arch or vine the player stands before: Up works while
+        # the player's middle is over its cells, as wide as they are.
+        return min(xs) * TILE - TILE // 2, min(ys) * TILE, w * TILE, h * TILE
     # A wall stops the player a little short of its face (up to a step's
     # length): the area reaches 4 px past its cells on either side.
     return min(xs) * TILE - EXIT_REACH, min(ys) * TILE, w * TILE + 2 * EXIT_REACH, h * TILE

@@ -155,6 +155,18 @@ SDL_Texture* blownUp(const DrawSource& source, int w, int h, const SDL_FRect& ds
                                               ky);
 }
 
+/// Pixels from the origin past which nothing lies on any screen: a
+/// rectangle reaching past them (or one that is not a number) is not
+/// drawn, for the window's ints, ours and the renderer's, cannot hold it.
+constexpr float kFarOff = 16777216.0f;
+
+bool farOff(const SDL_FRect& r)
+{
+    // Written so that a NaN is far off too.
+    return !(std::fabs(r.x) < kFarOff && std::fabs(r.y) < kFarOff && std::fabs(r.w) < kFarOff &&
+             std::fabs(r.h) < kFarOff);
+}
+
 void drawTexture(SDL_Texture* tex, int w, int h, float ax, float ay, float hx, float hy,
                  bool opaque, const DrawSource& source = {})
 {
@@ -162,6 +174,8 @@ void drawTexture(SDL_Texture* tex, int w, int h, float ax, float ay, float hx, f
     float left = sx >= 0 ? -hx * sx : sx * (float(w) - hx);
     float top = sy >= 0 ? -hy * sy : sy * (float(h) - hy);
     SDL_FRect dst{ax + left, ay + top, std::fabs(sx) * float(w), std::fabs(sy) * float(h)};
+    if (farOff(dst))
+        return;
     SDL_FPoint centre{-left, -top};
     int flip = (sx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sy < 0 ? SDL_FLIP_VERTICAL : 0);
     // The plain copy where it does the same: the software renderer's
@@ -410,13 +424,21 @@ void Draw::rect(float x, float y, float width, float height)
     float hx = g_state.handleX, hy = g_state.handleY;
     SDL_FPoint p[4] = {t.apply(-hx, -hy), t.apply(width - hx, -hy),
                        t.apply(width - hx, height - hy), t.apply(-hx, height - hy)};
+    for (const SDL_FPoint& corner : p)
+        if (std::isnan(corner.x) || std::isnan(corner.y))
+            return;
     if (g_state.rotation == 0.0f) {
-        float x0 = std::min(p[0].x, p[2].x), x1 = std::max(p[0].x, p[2].x);
-        float y0 = std::min(p[0].y, p[2].y), y1 = std::max(p[0].y, p[2].y);
+        // Clamped to what any window shows, a rectangle keeps the part on it.
+        auto near = [](float v) { return std::clamp(v, -kFarOff, kFarOff); };
+        float x0 = near(std::min(p[0].x, p[2].x)), x1 = near(std::max(p[0].x, p[2].x));
+        float y0 = near(std::min(p[0].y, p[2].y)), y1 = near(std::max(p[0].y, p[2].y));
         SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
         SDL_RenderFillRectF(sdl::renderer(), &r);
         return;
     }
+    for (const SDL_FPoint& corner : p)
+        if (farOff(SDL_FRect{corner.x, corner.y, 0, 0}))
+            return;
     SDL_Color colour{Uint8(g_state.colorR), Uint8(g_state.colorG), Uint8(g_state.colorB),
                      alphaByte()};
     SDL_Vertex v[4];

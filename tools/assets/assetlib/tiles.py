@@ -120,8 +120,13 @@ def overworld():
     # The way into the earth temple: its own sandstone arch, grown over outside.
     door = arches.doorway("Y", "T", "t", "E", key=("D", "L"), growth=d["temple_arch_growth"])
     f += list(zip(["temple_arch_tl", "temple_arch_tr", "temple_arch_bl", "temple_arch_br"], arches.quarters(door)))
-    f.append(("stone_back", d["stone"].recolor({"z": "g", "A": "a", "G": "x", "a": "K"})))
+    stone_back = d["stone"].recolor({"z": "g", "A": "a", "G": "x", "a": "K"})
+    f.append(("stone_back", stone_back))
     f += _switch_tiles()
+    # Planks in a cave, drawn on its back wall: no sky shows under them.
+    names = ("plank_l", "plank_m", "plank_r")
+    planks = dict(f)
+    f += [(n + "_back", _over(stone_back, planks[n])) for n in names]
     return _spec("tilesets/overworld_tiles.png", "trevok.tilesets.overworld_image",
                  "tile image of the overworld (tileset_image of the level)", f)
 

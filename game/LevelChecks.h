@@ -1,0 +1,76 @@
+#pragma once
+// LevelChecks: what a level's data must agree on across its files, checked
+// when the level or a zone is loaded instead of when the player meets it:
+// teleporters that lead nowhere, a player who starts where the screen does
+// not look and map cells naming tiles the tile set lacks. Each function
+// gives the lines to report; DataLimits and the gameplay screen decide
+// whether the game stops, skips or goes on.
+
+#include "content/EntityTemplate.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vt {
+class ResourceManager;
+class TileMap;
+class TileSet;
+} // namespace vt
+
+namespace kestrix {
+
+class GameLevelResource;
+class ZoneComponent;
+
+namespace levelchecks {
+
+/// The folder a level's zones file and zone entities files are under.
+inline constexpr const char* kLevelsFolder = "data/resource_db/levels/";
+
+/// Whether a zone of that tag is there to move into; an empty function
+/// checks nothing.
+using ZoneLookup = std::function<bool(const std::string& tag)>;
+
+/// Why the template's teleporter cannot take the player where it says: a
+/// `target_level` that names no resource or a resource that is no level,
+/// or a `target_zone` that names no zone of its level (this one through
+/// `zoneHere`, another through that level's zones file, when the teleporter
+/// uses its zone). Empty without a teleporter or when it can.
+[[nodiscard]] std::vector<std::string> teleporterProblems(const vt::EntityTemplate& t,
+                                                          const vt::ResourceManager* resources,
+                                                          const ZoneLookup& zoneHere);
+
+/// A map rectangle: left and top inside, right and bottom outside.
+struct Area
+{
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+
+/// What the screen (screenWidth x screenHeight pixels) can show of the map
+/// while the gameplay screen's camera is held within the zone: the camera
+/// is twice the screen wide and one screen high, so its bounds keep the
+/// screen's width and half its height within the zone's rectangle.
+[[nodiscard]] Area shownArea(const ZoneComponent& zone, int screenWidth, int screenHeight);
+
+/// Why a player starting at (x, y) would not be seen in the start zone:
+/// "" when the point lies in the zone's shown area.
+[[nodiscard]] std::string startProblem(double x, double y, const ZoneComponent& zone,
+                                       int screenWidth, int screenHeight);
+
+/// One line per layer whose cells name a tile the tile set does not have
+/// (a value v names tile v - 1; 0 names none): how many, the first one and
+/// the largest value. The map and tile set are named as the level names them.
+[[nodiscard]] std::vector<std::string> cellProblems(const GameLevelResource& level,
+                                                    const vt::TileMap& map,
+                                                    const vt::TileSet& tiles,
+                                                    const vt::ResourceManager* resources);
+
+/// "the level N (resource file F, line L)".
+[[nodiscard]] std::string describeLevel(const GameLevelResource& level);
+
+} // namespace levelchecks
+} // namespace kestrix
