@@ -71,17 +71,17 @@ public:
     /// never end slow only themselves.
     static constexpr double kProcessShareMs = 4.0;
     /// Steps an evaluation to completion may take: about a second of a
-    /// runaway's work. An endless loop in the game's interpreter runs about
+    /// runaway's work. An endless loop in the game's interpreter runs 5.7 to
     /// 6.5 million steps a second in the optimised build on the development
-    /// machine (bench/scripts/share_bench): 6,000,000 stop it in 0.93 s,
-    /// thousands of times what the game's own scripts take. The address
-    /// sanitizer's build runs about 90,000 a second; its 200,000 stop a loop
-    /// in about 2.3 s and still let a runaway recursion reach kDepthLimit
-    /// first (three steps a level), as in the optimised build.
+    /// machine (bench/scripts/share_bench): 6,000,000 stop it in 0.93 to
+    /// 1.05 s, far beyond what the game's own scripts take. The
+    /// address sanitizer's build runs about 90,000 a second; its 200,000 stop
+    /// a loop in about 2.4 s and still let a runaway recursion reach
+    /// kDepthLimit first (three steps a level), as in the optimised build.
     static constexpr uint64_t kWatchdogSteps = KX_ADDRESS_SANITIZER ? 200000 : 6000000;
     /// Frames a script's stack may hold: a runaway recursion stopped here
     /// holds about 16 MB (some 320 bytes a level), half of what the game's
-    /// 64 MB goal leaves beside its own peak (30.5 MB, bench/memory); the
+    /// 64 MB goal leaves beside its own peak (30.3 MB, bench/memory); the
     /// game's own scripts stay far below it.
     static constexpr size_t kDepthLimit = 50000;
 
