@@ -1,8 +1,10 @@
-// Bytes read and evaluated as a script process under a small step budget on
-// a clock that moves on with every reading; the built-ins that reach the
-// console are left out. One interpreter serves every input, each input in
-// a fresh copy of its global bindings: loading the library for each input
-// would cost forty times the evaluation.
+// Bytes read and evaluated as a script process under a small budget on a
+// clock that moves on with every reading, with a step watchdog and a depth
+// limit of its own on what runs to completion inside a step (the interpreter
+// has none by default); the built-ins that reach the console are left out.
+// One interpreter serves every input, each input in a fresh copy of its
+// global bindings: loading the library for each input would cost forty
+// times the evaluation.
 #include "FuzzInput.h"
 #include "lisp/AtomMap.h"
 #include "lisp/Collector.h"
@@ -21,13 +23,17 @@ namespace {
 class TickingClock final : public vt::Clock
 {
 public:
-    uint64_t millis() override { return ++_ms; }
-    uint64_t micros() override { return _ms * 1000; }
-    void delayMicros(uint64_t us) override { _ms += us / 1000; }
+    uint64_t millis() override { return (_us += 1000) / 1000; }
+    uint64_t micros() override { return _us += 1000; }
+    void delayMicros(uint64_t us) override { _us += us; }
 
 private:
-    uint64_t _ms = 1000;
+    uint64_t _us = 1000 * 1000;
 };
+
+/// What an input may take, far below the interpreter's defaults: each input
+/// must end in milliseconds.
+constexpr vt::Krell::Limits kLimits{100000, 10000};
 
 } // namespace
 
@@ -51,6 +57,7 @@ struct Interpreter
         }
         lisp = new vt::Krell();
         lisp->retain();
+        lisp->setLimits(kLimits);
         lisp->initializeEnvironment();
         for (const char* quiet : {"PRINT", "PRINT-EXPRESSION", "DEBUGLOG"})
             lisp->getEnvironment()->set(lisp->makeSymbol(quiet).get(), vt::Krell::makeNil());

@@ -118,12 +118,18 @@ bool Krell::evaluateCurrentExpression()
 
 Ref<Krell_Atom> Krell::runToCompletion()
 {
-    // Counted in steps, not time: the limit holds on a clock that stands
+    const uint64_t limit = _limits.steps;
+    if (limit == 0) {
+        while (!evaluateCurrentExpression()) {
+        }
+        return _result;
+    }
+    // Counted in steps, not time: the watchdog holds on a clock that stands
     // still, and stops at the same point in every build.
     uint64_t steps = 0;
     do {
-        if (steps++ == kStepLimit)
-            throw Krell_LimitException::steps(kStepLimit);
+        if (steps++ == limit)
+            throw Krell_LimitException::steps(limit);
     } while (!evaluateCurrentExpression());
     return _result;
 }
@@ -480,8 +486,8 @@ bool Krell::defmacroForm(Krell_Atom* args)
 
 void Krell::pushFrame(Krell_StackFrame::Kind kind, Ref<Krell_Atom> hold, Krell_Atom* tail)
 {
-    if (_frames.size() >= kDepthLimit)
-        throw Krell_LimitException::depth(kDepthLimit);
+    if (_frames.size() >= _limits.depth)
+        throw Krell_LimitException::depth(_limits.depth);
     Krell_StackFrame& f = _frames.emplace_back();
     f._environment = _environment;
     f._hold = std::move(hold);

@@ -4,7 +4,8 @@
 // A few failures are plain framework exceptions carrying only a text
 // ("SUSPEND only works in process mode", "Could not open stream: " + URL, and
 // the lexer's "Unterminated ..." guards). Krell_LimitException stops an
-// evaluation that ran into one of the interpreter's limits (Krell.h).
+// evaluation that ran into a limit: one its embedder set, or the nesting
+// limit (Krell.h).
 
 #include "platform/Exception.h"
 
@@ -112,9 +113,9 @@ private:
     std::string _message; // kept for callers; never part of the text
 };
 
-/// An evaluation stopped at one of the interpreter's limits: too many steps
-/// without a pause, too deep a stack, or evaluations nested too deep. The
-/// text names the limit and its value.
+/// An evaluation stopped at a limit: the embedder's step watchdog (an
+/// evaluation to completion took too many steps), too deep a stack, or
+/// evaluations nested too deep. The text names the limit and its value.
 class Krell_LimitException : public Krell_Exception
 {
 public:

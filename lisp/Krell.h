@@ -12,8 +12,9 @@
 // closure's own. Nothing is unwound when a step throws: the stack, the
 // expression and the environment stay as they were at the failing step, and
 // a later evaluation continues into leftover frames unless reset() clears
-// them. Only an evaluation to completion stopped by one of the limits (step,
-// depth, nesting) is taken off the stack, so that the program can go on.
+// them. Only an evaluation to completion stopped by one of the limits (the
+// embedder's step watchdog and depth limit, the nesting limit) is taken off
+// the stack, so that the program can go on.
 //
 // Memory: the NIL atom and a table of small numbers live for the whole
 // program. A dropped interpreter's global environment and closures refer to
@@ -49,20 +50,39 @@ public:
 
     // --- Limits ----------------------------------------------------------------
     //
-    // No script may hang or exhaust the program. Each limit is far above what
-    // the game's scripts need; reaching one throws Krell_LimitException, and
-    // an evaluation to completion that it stops is taken off the stack.
+    // The interpreter runs every evaluation to its end and every process
+    // slice by slice until it finishes or is killed. Guards against runaway
+    // scripts are the embedder's: set per interpreter with setLimits, and
+    // handed on to the processes it spawns. Reaching one throws
+    // Krell_LimitException; an evaluation to completion that it stops is taken
+    // off the stack.
 
-    /// Steps one evaluation to completion may take, and a process between two
-    /// pauses (pause, SUSPEND, sleep), whatever the clock says.
-    static constexpr uint64_t kStepLimit = 100000;
-    /// Frames the stack of one evaluation may hold (a plain recursion takes
-    /// one a level): a few megabytes.
-    static constexpr size_t kDepthLimit = 10000;
+    /// The default depth limit: frames one stack may hold. A plain recursion
+    /// takes a frame a level, and a level costs about 320 bytes with its
+    /// environment and argument (bench/lisp/limits_bench): the default lets
+    /// a recursion two million levels deep run, about 640 MB, and stops an
+    /// endless one before it takes the machine's memory.
+    static constexpr size_t kDefaultDepthLimit = 2000000;
     /// Evaluations running inside one another's steps (a script function
     /// firing an event whose handler fires it again): each costs the C++
-    /// stack, which a sanitizer build exhausts at a few hundred.
+    /// stack, which a sanitizer build exhausts at a few hundred. Not an
+    /// embedder's choice: it guards the program itself.
     static constexpr int kNestingLimit = 100;
+
+    struct Limits
+    {
+        /// Steps one evaluation to completion may take (evaluateExpression,
+        /// loadFile, apply from C++), each nested one counting its own: a
+        /// watchdog. 0, the default: no bound. A process's slices are never
+        /// counted; each slice ends by its budget.
+        uint64_t steps = 0;
+        /// Frames the stack of one interpreter or process may hold.
+        size_t depth = kDefaultDepthLimit;
+    };
+    /// Sets the limits of this interpreter and of the processes it spawns
+    /// from now on.
+    void setLimits(const Limits& limits) noexcept { _limits = limits; }
+    [[nodiscard]] const Limits& getLimits() const noexcept { return _limits; }
 
     // --- Evaluation ------------------------------------------------------------
 
@@ -83,9 +103,10 @@ public:
     /// aside and restores its stack, expression, result and environment
     /// afterwards, also when it fails. Otherwise it runs on the stack as it
     /// stands, and the current environment is what the last step left.
-    /// Throws Krell_LimitException after kStepLimit steps; stopped by any
-    /// limit, the evaluation leaves the stack and the environment as they
-    /// were before the call (other failures leave the failing step's state).
+    /// Runs to the end however many steps it takes, unless the limits say
+    /// otherwise (Krell_LimitException); stopped by a limit, the evaluation
+    /// leaves the stack and the environment as they were before the call
+    /// (other failures leave the failing step's state).
     Ref<Krell_Atom> evaluateExpression(Ref<Krell_Atom> expr, Ref<Krell_Environment> env);
     /// evaluateExpression, then the current environment is put back to what
     /// it was before the call, also when the evaluation fails.
@@ -223,6 +244,7 @@ protected:
     Ref<Krell_Lexer> _lexer;
     int _formStart = 0;
     Ref<Krell_AtomMap> symbolTable;
+    Limits _limits;
 
 private:
     friend class Krell_Process;

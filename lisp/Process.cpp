@@ -1,7 +1,9 @@
 #include "lisp/Process.h"
 
-#include "lisp/Exceptions.h"
 #include "platform/Time.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace vt {
 
@@ -9,6 +11,13 @@ namespace {
 
 // Ids come from one counter for the whole program and are never reused.
 int g_lastPid = 0;
+
+/// Steps a slice of the budget may take: at least one.
+uint64_t sliceStepCap(double budget)
+{
+    const double cap = std::ceil(budget * Krell_Process::kSliceStepsPerMs);
+    return cap >= 1e18 ? UINT64_MAX : std::max<uint64_t>(1, static_cast<uint64_t>(cap));
+}
 
 } // namespace
 
@@ -19,10 +28,8 @@ Krell_Process::Krell_Process()
 
 int Krell_Process::execute(double budget)
 {
-    double elapsed = 0.0;
-    double last = static_cast<double>(millis());
     if (_isSleeping) {
-        if (last < static_cast<double>(_sleepUntil))
+        if (static_cast<double>(millis()) < static_cast<double>(_sleepUntil))
             return 0;
         _isSleeping = false;
         _sleepUntil = 0;
@@ -35,16 +42,18 @@ int Krell_Process::execute(double budget)
         ~BudgetScope() { flag = saved; }
     } scope{_endStepAfterCall, _endStepAfterCall};
     _endStepAfterCall = true;
-    while (elapsed < budget && isRunning() && !isFinished() && !isSleeping()) {
-        // A clock that stands still never spends the budget, and a script
-        // that never pauses would take every slice it is given.
-        if (_stepsSinceYield >= kStepLimit)
-            throw Krell_LimitException::steps(kStepLimit);
+    // Microseconds: a budget of a fraction of a millisecond is spent as it
+    // is used, not when the millisecond clock next moves.
+    const double budgetUs = budget * 1000.0;
+    const uint64_t cap = budget > 0 ? sliceStepCap(budget) : 0;
+    const uint64_t start = clock().micros();
+    double elapsed = 0.0;
+    for (uint64_t steps = 0;
+         steps < cap && elapsed < budgetUs && isRunning() && !isFinished() && !isSleeping();
+         ++steps) {
         ++_stepsSinceYield;
         _isFinished = evaluateCurrentExpression();
-        // Time between the two readings is not counted.
-        elapsed += static_cast<double>(millis()) - last;
-        last = static_cast<double>(millis());
+        elapsed = static_cast<double>(clock().micros() - start);
     }
     return 0;
 }
@@ -91,6 +100,7 @@ Ref<Krell_Process> Krell_Process::SpawnProcess(Krell* parent)
         p->_symQuote = parent->_symQuote;
         p->_symProgn = parent->_symProgn;
         p->_symT = parent->_symT;
+        p->_limits = parent->_limits;
     }
     return p;
 }

@@ -52,6 +52,11 @@ void Krell_REPL::evaluateLine(const std::string& line)
     } catch (const Krell_UnboundSymbolException& e) {
         label = "%rUnbound symbol: %n";
         message = e.toString();
+    } catch (const Krell_LimitException& e) {
+        // Only where the embedder set limits on the loop's interpreter, or
+        // evaluations nested too deep: the form is dropped, the loop goes on.
+        label = "%rLimit reached: %n";
+        message = e.toString();
     }
     consoleWriteLine(label + message);
     // Leftover frames would take the next line's value; start afresh.

@@ -5,6 +5,7 @@
 #include "framework/Problems.h"
 #include "platform/Exception.h"
 #include "platform/System.h"
+#include "platform/Time.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/stream/Stream.h"
 #include "platform/text/Text.h"
@@ -252,20 +253,46 @@ void ScriptEngineService::update(float /*frameTimeMs*/)
     std::erase_if(_retired, [](const Ref<Krell>& k) { return !k->isEvaluating(); });
     if (_processesCount == 0)
         return;
-    // A snapshot, so that processes removed (or started) by a script during
-    // the walk do not disturb it.
-    const std::vector<Ref<Krell_Process>> walk = _processes;
-    // A fixed share, not the frame time: a process that overran its budget
-    // would make the frame longer and so its next budget larger.
-    const auto running = std::count_if(walk.begin(), walk.end(),
-                                       [](const Ref<Krell_Process>& p) { return p->isRunning(); });
-    const double budget = kProcessShareMs / static_cast<double>(std::max<ptrdiff_t>(running, 1));
+    // The share, not the frame time: a process that overran its budget would
+    // make the frame longer and so its next budget larger.
+    const uint64_t start = clock().micros();
+    const std::vector<Ref<Krell_Process>> walk = nextWalk();
+    ptrdiff_t waiting = std::count_if(walk.begin(), walk.end(),
+                                      [](const Ref<Krell_Process>& p) { return p->isRunning(); });
+    bool spent = false;
     for (const Ref<Krell_Process>& p : walk) {
-        if (p->isRunning())
-            runSlice(*p, budget);
+        if (p->isRunning()) {
+            const double left =
+                spent ? 0.0
+                      : kProcessShareMs - static_cast<double>(clock().micros() - start) / 1000.0;
+            if (left > 0) {
+                const uint64_t before = p->stepsWithoutPause();
+                runSlice(*p, left / static_cast<double>(std::max<ptrdiff_t>(waiting, 1)));
+                reportLongRun(*p, before);
+            } else if (!spent) {
+                spent = true;
+                _firstInNextWalk = p->getPID();
+            }
+            --waiting;
+        }
         if (p->isFinished())
             _removeProcess(p.get());
     }
+}
+
+std::vector<Ref<Krell_Process>> ScriptEngineService::nextWalk()
+{
+    // A snapshot, so that processes removed (or started) by a script during
+    // the walk do not disturb it; the first the latest share did not reach
+    // leads it, the others follow in their order.
+    std::vector<Ref<Krell_Process>> walk = _processes;
+    auto first = std::find_if(walk.begin(), walk.end(), [this](const Ref<Krell_Process>& p) {
+        return p->getPID() == _firstInNextWalk;
+    });
+    if (first != walk.end())
+        std::rotate(walk.begin(), first, walk.end());
+    _firstInNextWalk = 0;
+    return walk;
 }
 
 void ScriptEngineService::runSlice(Krell_Process& process, double budget)
@@ -286,6 +313,31 @@ void ScriptEngineService::runSlice(Krell_Process& process, double budget)
         process.stopProcess();
         _removeProcess(&process);
     }
+}
+
+void ScriptEngineService::reportLongRun(const Krell_Process& process, uint64_t before)
+{
+    // Not stopped: it cannot hang the game, and it may yet finish. Said once
+    // a run, where no sound script goes.
+    const uint64_t watchdog = process.getLimits().steps;
+    const uint64_t after = process.stepsWithoutPause();
+    if (watchdog == 0 || before >= watchdog || after < watchdog)
+        return;
+    reportProblem("Running long: " + describeProcess(process) + " has taken " +
+                  intToText(static_cast<int64_t>(watchdog)) +
+                  " steps without a pause; it goes on, a slice a frame, until it ends or is "
+                  "killed");
+}
+
+std::string ScriptEngineService::describeProcess(const Krell_Process& process) const
+{
+    const std::string id = intToText(process.getPID());
+    auto known = _origins.find(process.getPID());
+    if (known == _origins.end())
+        return "script process " + id;
+    const ScriptOrigin& origin = known->second;
+    const std::string place = (origin.source.empty() ? "" : origin.source + "; ") + "process " + id;
+    return (origin.what.empty() ? std::string("a script") : origin.what) + " (" + place + ")";
 }
 
 bool ScriptEngineService::sayOnce(const std::string& key)
@@ -316,6 +368,7 @@ void ScriptEngineService::onResume()
     if (_events)
         _events->addCallback("EVENT_RESUME_PROCESS", Ref<Object>(this), "handleResumeEvent");
     _lisp = new Krell();
+    _lisp->setLimits({kWatchdogSteps, kDepthLimit});
     _lisp->initializeEnvironment();
     bindScriptFunctions();
     loadLibraryFunctions(File_Util::PathCombine(applicationDirectory(), "data/script_db"));

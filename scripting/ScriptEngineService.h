@@ -5,18 +5,33 @@
 // Started by the kernel, it subscribes to "EVENT_RESUME_PROCESS", builds a
 // fresh interpreter (built-ins and the core library), binds the game's
 // script functions and loads every script under "data/script_db" beside
-// the executable (a directory, or a ZIP archive of that name). Each frame
-// the running processes share kProcessShareMs evenly, one after another in
-// the order they were started, whatever the previous frame took; finished
-// processes leave the table. A second start builds everything again but
-// keeps the table.
+// the executable (a directory, or a ZIP archive of that name). A second
+// start builds everything again but keeps the table.
 //
-// A script that fails, at one of the interpreter's limits (Krell.h) or by
-// any other error, is reported on standard error and in the debug log with
-// its origin (ScriptOrigin: the entity, the event, the template's or the
-// script's file and line): a process is killed and the game goes on; a
-// script file loaded at start stops the start after a line naming the
-// file, the line and the form.
+// The interpreter runs every evaluation to its end; the engine sets the
+// guards where a script could hang the game. Its interpreter (and every
+// process spawned from it) stops an evaluation to completion (a script file
+// loaded at start, an entity's first evaluation, an event handler, a script
+// function's callback) after kWatchdogSteps steps, about a second of work,
+// and any stack at kDepthLimit frames.
+//
+// A script that fails, at one of these limits or by any other error, is
+// reported on standard error and in the debug log with its origin
+// (ScriptOrigin: the entity, the event, the template's or the script's file
+// and line): a process is killed and the game goes on; a script file loaded
+// at start stops the start after a line naming the file, the line and the
+// form.
+//
+// Each frame all running processes together take at most kProcessShareMs
+// (and the step that crosses it), measured on the clock's microseconds from
+// the start of the walk, the collector's passes and the engine's own work
+// included, whatever their number and whatever the previous frame took:
+// each in turn gets what is left of the share divided among those still
+// waiting, and a process the share no longer reaches comes first in the
+// next frame's walk. A process that never pauses is not stopped: it runs
+// its slice frame after frame until it finishes or is killed, reported once
+// a run when it has taken as many steps without a pause as the watchdog
+// lets an evaluation take. Finished processes leave the table.
 //
 // Invariant: _processesCount is the number of processes in _processes.
 
@@ -25,6 +40,7 @@
 #include "framework/KernelInformationService.h"
 #include "lisp/Krell.h"
 #include "lisp/Process.h"
+#include "platform/Sanitizer.h"
 #include "scripting/ScriptEngineFunction.h"
 #include "scripting/ScriptOrigin.h"
 
@@ -51,9 +67,23 @@ public:
     static const std::vector<FunctionEntry>& scriptFunctions();
 
     /// What all script processes together may take of one frame, in
-    /// milliseconds: far below the 16.7 of a frame, so that a process that
-    /// never ends slows only itself.
+    /// milliseconds: far below the 16.7 of a frame, so that processes that
+    /// never end slow only themselves.
     static constexpr double kProcessShareMs = 4.0;
+    /// Steps an evaluation to completion may take: about a second of a
+    /// runaway's work. An endless loop in the game's interpreter runs 5.7 to
+    /// 6.5 million steps a second in the optimised build on the development
+    /// machine (bench/scripts/share_bench): 6,000,000 stop it in 0.93 to
+    /// 1.05 s, far beyond what the game's own scripts take. The
+    /// address sanitizer's build runs about 90,000 a second; its 200,000 stop
+    /// a loop in about 2.4 s and still let a runaway recursion reach
+    /// kDepthLimit first (three steps a level), as in the optimised build.
+    static constexpr uint64_t kWatchdogSteps = KX_ADDRESS_SANITIZER ? 200000 : 6000000;
+    /// Frames a script's stack may hold: a runaway recursion stopped here
+    /// holds about 16 MB (some 320 bytes a level), half of what the game's
+    /// 64 MB goal leaves beside its own peak (30.3 MB, bench/memory); the
+    /// game's own scripts stay far below it.
+    static constexpr size_t kDepthLimit = 50000;
 
     ScriptEngineService();
 
@@ -149,6 +179,9 @@ public:
     std::map<int, ScriptOrigin> _origins;
     /// The keys sayOnce was given.
     std::set<std::string> _said;
+    /// The id of the first running process the latest frame's share did not
+    /// reach; 0 when it reached them all.
+    int _firstInNextWalk = 0;
 
 private:
     void bindScriptFunctions();
@@ -158,8 +191,17 @@ private:
     /// The top-level expression after the one last read (the first when
     /// `first`); Null at the end. A failure to read names where it stands.
     Ref<Krell_Atom> readForm(const std::string& text, const std::string& name, bool first);
+    /// The processes in the order of this frame's walk.
+    std::vector<Ref<Krell_Process>> nextWalk();
     /// One slice of a process; one that fails is reported and killed.
     void runSlice(Krell_Process& process, double budget);
+    /// Reports a process whose run without a pause passed its watchdog's
+    /// steps in its latest slice (it had run `before` steps before it).
+    void reportLongRun(const Krell_Process& process, uint64_t before);
+    /// What the process runs and where its text stands, as its failure
+    /// would be reported, with its id; "script process " + id where
+    /// runScript was told nothing.
+    std::string describeProcess(const Krell_Process& process) const;
 };
 
 } // namespace vt

@@ -3,7 +3,10 @@
 // the title and the start by keys, then 3,000 frames of running both ways,
 // jumping and punching. The kernel's update and render are timed apart on
 // the thread's CPU clock. A second pass adds ten times the zone's enemies.
-// Prints plain lines: name, value, unit, goal.
+// Given a number of endless script processes, it starts them in the zone
+// first and lets the clock's microseconds, which the script engine's share
+// is measured on, run in real time (its milliseconds still step 16 a
+// frame). Prints plain lines: name, value, unit, goal.
 
 #include "drive/Busiest.h"
 #include "drive/Pilot.h"
@@ -55,16 +58,41 @@ __attribute__((noinline)) void measuredFrame(SteeredGame& game, FakeClock& clock
     figures.both.push_back(update + render);
 }
 
+/// The fake clock's milliseconds and the real clock's microseconds.
+class RealMicrosClock final : public Clock
+{
+public:
+    explicit RealMicrosClock(FakeClock& fake) : _fake(fake) {}
+    uint64_t millis() override { return _fake.millis(); }
+    uint64_t micros() override { return _real.micros(); }
+    void delayMicros(uint64_t us) override { _fake.delayMicros(us); }
+
+private:
+    FakeClock& _fake;
+    SystemClock _real;
+};
+
+/// Starts `count` script processes that never end.
+void startEndless(SteeredGame& game, int count)
+{
+    ScriptEngineService& engine = *game._scriptService;
+    engine.buildAndRunScript("(define (kx-bench-spin) (kx-bench-spin))", nullptr);
+    for (int i = 0; i < count; ++i)
+        engine.runScript(engine.parseScript("(kx-bench-spin)"), nullptr, "bench");
+}
+
 } // namespace
 
-/// frame_bench [frames per pass, 3000] [passes, 2]
+/// frame_bench [frames per pass, 3000] [passes, 2] [endless script processes, 0]
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
     const int passes = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 2) : 2;
+    const int endless = argc > 3 ? std::max(0, std::atoi(argv[3])) : 0;
     useHeadlessDrivers();
     static FakeClock clock(1000);
-    setClock(&clock);
+    static RealMicrosClock realMicros(clock);
+    setClock(endless > 0 ? static_cast<Clock*>(&realMicros) : &clock);
     registerSmallFont();
     changeDirectory(applicationDirectory()); // the data tree beside it, as beside the game
     kestrix::registerGameTypes();
@@ -79,6 +107,8 @@ int main(int argc, char** argv)
     const Zone zone = busiestZone(*game);
     std::printf("zone %s %d entities\n", zone.name.c_str(), zone.entities);
     enterZone(*game, zone.name);
+    startEndless(*game, endless);
+    const std::string suffix = endless > 0 ? "_" + std::to_string(endless) + "_endless" : "";
 
     for (int pass = 0; pass < passes; ++pass) {
         if (pass == 1)
@@ -89,10 +119,11 @@ int main(int argc, char** argv)
             measuredFrame(*game, clock, figures);
         }
         pilot.release();
-        const std::string name = pass == 0 ? "frame" : "frame_10x_enemies";
+        const std::string name = (pass == 0 ? "frame" : "frame_10x_enemies") + suffix;
         print(name, "update", figures.update, "");
         print(name, "render", figures.render, "");
-        print(name, "both", figures.both, "goal: p99 under 1 ms");
+        print(name, "both", figures.both,
+              endless > 0 ? "goal: p99 under 1 ms and the scripts' share" : "goal: p99 under 1 ms");
         std::printf("%s.entities %d count\n", name.c_str(),
                     game->_entityService->getWorld()->countEntities());
         std::printf("%s.render_requests %d count\n", name.c_str(),

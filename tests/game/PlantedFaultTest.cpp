@@ -12,6 +12,7 @@
 #include "game/Register.h"
 #include "platform/System.h"
 #include "platform/fs/FileSystem.h"
+#include "scripting/ScriptEngineService.h"
 #include "support/Headless.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
@@ -225,13 +226,14 @@ const PlantedFault kScripts[] = {
      {{Change::Append, kGlobal, "", "\n(define (kx-spin) (kx-spin))\n(kx-spin)\n"}},
      true,
      {"/data/script_db/global.lisp, line", ", column 1, evaluating the top-level form (KX-SPIN):",
-      "Evaluation stopped: 100000 steps without a pause (the step limit)"}},
+      "Evaluation stopped: " + std::to_string(ScriptEngineService::kWatchdogSteps) +
+          " steps without a pause (the step limit)"}},
     {"RecursionTenMillionDeep",
      {{Change::Append, kGlobal, "",
        "\n(define (kx-deep n) (if (= n 0) 0 (+ 1 (kx-deep (- n 1)))))\n(kx-deep 10000000)\n"}},
      true,
      {"/data/script_db/global.lisp, line", "evaluating the top-level form (KX-DEEP 10000000):",
-      "Evaluation stopped: the stack reached 10000 frames (the depth limit)"}},
+      "Evaluation stopped: the stack reached 50000 frames (the depth limit)"}},
     {"EndlessHandler",
      {{Change::Append, kGlobal, "",
        "\n(define (kx-spin) (kx-spin))\n(add-event-listener \"global\" 'kx-stuck "
@@ -240,15 +242,17 @@ const PlantedFault kScripts[] = {
      {"Skipped the script handler of event KX_STUCK (file ", "/data/script_db/global.lisp, line ",
       "Evaluation stopped:"}},
     // The sign's own handler never ends once the player punches the sign:
-    // the process is stopped and the game goes on.
+    // the process is reported, runs on in its share of each frame, and the
+    // game goes on.
     {"EndlessSignHandler",
      {{Change::Replace, kBase, "'(when (eq? %self% %target%) (kx-talk %self%)))",
        "'(when (progn (define (kx-spin) (kx-spin)) (kx-spin)) (kx-talk %self%)))"}},
      false,
-     {"Skipped the script handler of event EVENT_ENTITY_DAMAGED of entity \"sign_1\" (template "
-      "\"sign_base\", file ",
+     {"Running long: the script handler of event EVENT_ENTITY_DAMAGED of entity \"sign_1\" "
+      "(template \"sign_base\", file ",
       "/data/content_db/base.vask, line 46; process ",
-      "Evaluation stopped: 100000 steps without a pause (the step limit)"}},
+      "has taken " + std::to_string(ScriptEngineService::kWatchdogSteps) +
+          " steps without a pause"}},
 };
 
 // Templates, zones and their files: a stop names the file, the line and the

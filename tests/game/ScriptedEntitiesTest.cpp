@@ -154,11 +154,16 @@ TEST_F(ScriptedEntities, ADestroyedTargetIsNamedAsItWasWhenItFell)
     EXPECT_EQ(log->lines, std::vector<std::string>{"watcher <- \"victim\""});
 }
 
-// The fixture's clock stands still, so only the interpreter's limits end
-// these scripts: each is reported, naming its entity (and event), and
-// skipped; the other entities' scripts and handlers go on.
-TEST_F(ScriptedEntities, ScriptsStoppedAtALimitAreSkippedAndTheOthersGoOn)
+// The script engine's watchdog (small here, so that it bites at once)
+// stops an entity's first evaluation that never ends: it is reported, naming
+// its entity, and skipped. A handler runs as a process, which is never
+// stopped: it is reported once, naming its event and entity, and runs on
+// slice by slice (the fixture's clock stands still: each slice ends after
+// its steps). The other entities' scripts and handlers go on.
+TEST_F(ScriptedEntities, RunawayScriptsAreStoppedOrReportedAndTheOthersGoOn)
 {
+    constexpr uint64_t kSteps = 10000;
+    scripts->getLisp()->setLimits({kSteps, ScriptEngineService::kDepthLimit});
     std::vector<std::string> debug;
     setDebugSink([&](const std::string& line) { debug.push_back(line); });
     scripted("stuck", "(progn (define (kx-spin) (kx-spin)) (kx-spin))");
@@ -170,30 +175,34 @@ TEST_F(ScriptedEntities, ScriptsStoppedAtALimitAreSkippedAndTheOthersGoOn)
     EXPECT_EQ(triggers(spinner), 1);
     EXPECT_EQ(scripts->getLisp()->stackDepth(), 0u);
 
+    const std::string handler =
+        "Running long: the script handler of event EVENT_ENTITY_DAMAGED of entity \"spinner\"";
+    const auto reports = [&] {
+        return std::count_if(debug.begin(), debug.end(),
+                             [&](const std::string& l) { return l.starts_with(handler); });
+    };
     GameEvent::fireEvent("EVENT_ENTITY_DAMAGED", Ref<Object>(a));
+    for (int i = 0; i < 1000 && reports() == 0; ++i)
+        frame(); // each slice ends after its steps: the clock stands still
     frames(2);
     setDebugSink(nullptr);
     EXPECT_EQ(log->lines, std::vector<std::string>{"a <- \"a\""});
-    EXPECT_EQ(scripts->getProcessCount(), 0) << "the endless handler is gone";
+    ASSERT_EQ(scripts->getProcessCount(), 1) << "the endless handler runs on";
     const auto after = [&](const std::string& line) {
         auto at = std::find(debug.begin(), debug.end(), line);
         return at == debug.end() || at + 1 == debug.end() ? std::string("(missing)") : at[1];
     };
-    const std::string limit = "Evaluation stopped: " + std::to_string(Krell::kStepLimit) +
-                              " steps without a pause (the step limit)";
-    EXPECT_EQ(after("Skipped the script of entity \"stuck\":"), limit);
-    const std::string handler =
-        "Skipped the script handler of event EVENT_ENTITY_DAMAGED of entity \"spinner\"";
-    auto line = std::find_if(debug.begin(), debug.end(),
-                             [&](const std::string& l) { return l.starts_with(handler); });
-    ASSERT_NE(line, debug.end());
-    EXPECT_EQ(after(*line), limit);
+    EXPECT_EQ(after("Skipped the script of entity \"stuck\":"),
+              "Evaluation stopped: " + std::to_string(kSteps) +
+                  " steps without a pause (the step limit)");
+    EXPECT_EQ(reports(), 1);
 
     // Still in play: the next event reaches both again.
     log->lines.clear();
     GameEvent::fireEvent("EVENT_ENTITY_DAMAGED", Ref<Object>(a));
     frames(2);
     EXPECT_EQ(log->lines, std::vector<std::string>{"a <- \"a\""});
+    EXPECT_EQ(scripts->getProcessCount(), 2);
 }
 
 // Templates of a file of their own, for the lines that name it: each

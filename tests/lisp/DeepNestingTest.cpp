@@ -55,16 +55,18 @@ TEST_F(DeepNestingTest, PrinterAndReleaseTakeWhatAScriptBuilds)
 TEST_F(DeepNestingTest, ApplyRecursionRunsOnTheStackUpToTheDepthLimit)
 {
     EXPECT_IN_CHILD([&] {
+        constexpr size_t kFrames = 10000;
+        lisp->setLimits({0, kFrames});
         eval("(define (down n) (if (= n 0) 0 (+ 1 (apply down (list (- n 1))))))");
         ::testing::internal::CaptureStdout(); // APPLY's four lines per call
         // A frame a level, for +: APPLY's body runs in tail position.
-        const int deep = int(Krell::kDepthLimit) - 10;
+        const int deep = int(kFrames) - 10;
         std::string result = eval("(down " + std::to_string(deep) + ")");
         std::string beyond = outcome("(down " + std::to_string(deep + 20) + ")");
         ::testing::internal::GetCapturedStdout();
         return result == std::to_string(deep) &&
                beyond == "!LimitException: Evaluation stopped: the stack reached " +
-                             std::to_string(Krell::kDepthLimit) + " frames (the depth limit)";
+                             std::to_string(kFrames) + " frames (the depth limit)";
     }());
 }
 

@@ -1,28 +1,38 @@
-// The interpreter's limits: an evaluation that never ends stops at the step
-// limit, a recursion without end at the depth limit, evaluations run inside
-// one another's steps at the nesting limit; each stops only the evaluation
-// that reached it, and the interpreter goes on.
+// Legitimate programs run to their end with the interpreter's defaults.
+// Limits are the embedder's: a step watchdog on evaluations to completion and
+// a depth limit, set per interpreter and taken by the processes it spawns;
+// each stops only the evaluation that reached it, and the interpreter goes
+// on. The nesting limit guards the C++ stack whatever the settings. A
+// process is never stopped for running long: each slice ends by its budget,
+// on a clock that stands still too.
 #include "lisp/Process.h"
 
 #include "KrellTestSupport.h"
+#include "platform/Sanitizer.h"
 #include "platform/Time.h"
 #include "support/TickingClock.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace vt::test {
 
 namespace {
 
-std::string stepLimitText()
+std::string stepLimitText(uint64_t steps)
 {
-    return "Evaluation stopped: " + std::to_string(Krell::kStepLimit) +
+    return "Evaluation stopped: " + std::to_string(steps) +
            " steps without a pause (the step limit)";
 }
 
-std::string depthLimitText()
+std::string depthLimitText(size_t frames)
 {
-    return "Evaluation stopped: the stack reached " + std::to_string(Krell::kDepthLimit) +
+    return "Evaluation stopped: the stack reached " + std::to_string(frames) +
            " frames (the depth limit)";
 }
 
@@ -55,6 +65,37 @@ public:
     int calls = 0;
 };
 
+/// Standard output goes nowhere while it lives: map's APPLY writes four lines
+/// a call, each with the rest of the list.
+class DiscardedOutput
+{
+public:
+    DiscardedOutput() : _saved(dup(STDOUT_FILENO))
+    {
+        std::fflush(stdout);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    ~DiscardedOutput()
+    {
+        std::fflush(stdout);
+        dup2(_saved, STDOUT_FILENO);
+        close(_saved);
+    }
+    DiscardedOutput(const DiscardedOutput&) = delete;
+    DiscardedOutput& operator=(const DiscardedOutput&) = delete;
+
+private:
+    int _saved;
+};
+
+/// The sanitizer build checks the long programs at a tenth of their size.
+constexpr int kShrink = KX_ADDRESS_SANITIZER ? 10 : 1;
+
+/// Small limits, so that a runaway stops at once.
+const Krell::Limits kSmall{10000, 500};
+
 } // namespace
 
 class LimitTest : public KrellTest
@@ -63,11 +104,22 @@ protected:
     void SetUp() override
     {
         KrellTest::SetUp();
-        eval("(define (spin) (spin))");
-        eval("(define (count-down n) (if (= n 0) 'done (count-down (- n 1))))");
-        eval("(define (deep n) (if (= n 0) 0 (+ 1 (deep (- n 1)))))");
+        define(*lisp);
     }
     void TearDown() override { setClock(nullptr); }
+
+    static void define(Krell& k)
+    {
+        for (const char* source : {
+                 "(define (spin) (spin))",
+                 "(define (count-down n acc) (if (= n 0) acc (count-down (- n 1) (+ acc 1))))",
+                 "(define (deep n) (if (= n 0) 0 (+ 1 (deep (- n 1)))))",
+                 "(define (upto n) (if (= n 0) nil (cons n (upto (- n 1)))))",
+                 "(define (iota n acc) (if (= n 0) acc (iota (- n 1) (cons n acc))))",
+                 "(define (fib n) (if (< n 2) n (+ (fib (- n 1)) (fib (- n 2)))))",
+             })
+            k.evaluateIn(k.parseExpression(source), Ref<Krell_Environment>(k.getEnvironment()));
+    }
 
     /// The text of the limit that stops the evaluation in the global
     /// environment, or "" when it completes.
@@ -89,18 +141,78 @@ protected:
     }
 };
 
-TEST_F(LimitTest, AnEvaluationStopsAtALimitAndLeavesTheInterpreterAsItWas)
+// The sanitizer build runs the interpreter some seventy times slower: it
+// checks the same programs at a tenth of their size (still far past what
+// the interpreter's old limits let run); the optimised build runs them whole.
+TEST_F(LimitTest, TheDefaultsRunLegitimateProgramsToTheirEnd)
 {
+    EXPECT_EQ(lisp->getLimits().steps, 0u) << "no watchdog";
+    EXPECT_GE(lisp->getLimits().depth, 1000000u);
+    const int rounds = 1000000 / kShrink, deep = 100000 / kShrink, mapped = 6000 / kShrink;
+    const int fib = kShrink > 1 ? 20 : 25;
+    const auto text = [](auto... parts) { return (std::string() + ... + std::string(parts)); };
+    const std::string n = std::to_string(deep);
+    const struct
+    {
+        std::string source;
+        std::string expected;
+    } cases[] = {
+        {text("(count-down ", std::to_string(rounds), " 0)"), std::to_string(rounds)}, // tail loop
+        {text("(nth ", std::to_string(deep - 1), " (upto ", n, "))"), "1"}, // built by recursion
+        {text("(length (iota ", n, " nil))"), n}, // the library's recursive length
+        {text("(nth ", std::to_string(deep - 1), " (mapcar (lambda (x) (* x 2)) (iota ", n,
+              " nil)))"),
+         std::to_string(2 * deep)},
+        // map's APPLY writes the rest of the list twice a call: its output
+        // grows with the square of the length, 100 MB at 6,000.
+        {text("(nth ", std::to_string(mapped - 1), " (map (lambda (x) (* x 2)) (iota ",
+              std::to_string(mapped), " nil)))"),
+         std::to_string(2 * mapped)},
+        {text("(fib ", std::to_string(fib), ")"), kShrink > 1 ? "6765" : "75025"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::string got;
+        {
+            DiscardedOutput quiet;
+            got = outcome(c.source);
+        }
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(lisp->stackDepth(), 0u);
+        lisp->reset();
+    }
+}
+
+TEST_F(LimitTest, AProcessComputesAMillionStepsWithoutAPauseOverItsSlices)
+{
+    kxtest::TickingClock clock(10); // a step's reading takes 10 us
+    setClock(&clock);
+    const int rounds = 400000 / kShrink; // three steps a round
+    Ref<Krell_Process> p = start("(count-down " + std::to_string(rounds) + " 0)");
+    int slices = 0;
+    while (!p->isFinished() && slices < 100000) {
+        p->execute(4);
+        ++slices;
+    }
+    ASSERT_TRUE(p->isFinished());
+    EXPECT_EQ(Krell::expressionToString(p->getResult().get()), std::to_string(rounds));
+    EXPECT_GE(p->stepsWithoutPause(), uint64_t(1000000 / kShrink));
+    EXPECT_GT(slices, 100 / kShrink);
+}
+
+TEST_F(LimitTest, TheEmbeddersLimitsStopARunawayAndLeaveTheInterpreterAsItWas)
+{
+    lisp->setLimits(kSmall);
     const struct
     {
         const char* source;
         std::string stopped;
     } cases[] = {
-        {"(spin)", stepLimitText()},
-        {"(deep 10000000)", depthLimitText()},
+        {"(spin)", stepLimitText(kSmall.steps)},
+        {"(deep 10000000)", depthLimitText(kSmall.depth)},
         // Below the limits: two steps an iteration, a frame a level.
-        {"(count-down 40000)", ""},
-        {"(deep 9000)", ""},
+        {"(count-down 4000 0)", ""},
+        {"(deep 450)", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
@@ -112,10 +224,42 @@ TEST_F(LimitTest, AnEvaluationStopsAtALimitAndLeavesTheInterpreterAsItWas)
         }
         EXPECT_EQ(eval("(+ 1 2)"), "3") << "the next evaluation starts afresh";
     }
+
+    // Only there: an interpreter beside it keeps the defaults.
+    Ref<Krell> other = make<Krell>();
+    other->initializeEnvironment();
+    define(*other);
+    EXPECT_EQ(Krell::expressionToString(
+                  other
+                      ->evaluateIn(other->parseExpression("(+ (deep 5000) (count-down 40000 0))"),
+                                   nullptr)
+                      .get()),
+              "45000");
+}
+
+TEST_F(LimitTest, ProcessesTakeTheDepthLimitButNeverTheWatchdog)
+{
+    FakeClock still;
+    setClock(&still);
+    lisp->setLimits(kSmall);
+    Ref<Krell_Process> deep = start("(deep 10000000)");
+    try {
+        deep->execute(16);
+        FAIL() << "the recursion went on";
+    } catch (const Krell_LimitException& e) {
+        EXPECT_EQ(e.what(), depthLimitText(kSmall.depth));
+    }
+    Ref<Krell_Process> endless = start("(spin)");
+    for (int i = 0; i < 10000 && endless->stepsWithoutPause() <= 3 * kSmall.steps; ++i)
+        EXPECT_NO_THROW(endless->execute(1));
+    EXPECT_GT(endless->stepsWithoutPause(), 3 * kSmall.steps);
+    EXPECT_TRUE(endless->isRunning());
+    EXPECT_FALSE(endless->isFinished());
 }
 
 TEST_F(LimitTest, ALimitInANestedEvaluationStopsOnlyThatOne)
 {
+    lisp->setLimits(kSmall);
     lisp->addFunction("guarded", make<Guarded>());
     EXPECT_EQ(eval("(list 1 (guarded '(spin)) (guarded '(deep 10000000)) (guarded '(+ 2 2)) 5)"),
               "(1 :STOPPED :STOPPED 4 5)");
@@ -133,46 +277,40 @@ TEST_F(LimitTest, EvaluationsNestedTooDeepStopAtTheNestingLimit)
     EXPECT_EQ(eval("(+ 1 2)"), "3");
 }
 
-TEST_F(LimitTest, AProcessThatNeverPausesStopsAtTheStepLimitWhateverTheClock)
+// A clock that stands still never spends a budget: the slice ends after its
+// share of steps, and the process carries on in the next.
+TEST_F(LimitTest, OnAClockThatStandsStillEachSliceEndsAfterItsSteps)
 {
-    // A clock that stands still never spends a budget.
     FakeClock still;
     setClock(&still);
+    const auto cap = [](double budget) -> uint64_t {
+        return budget > 0 ? std::max<uint64_t>(
+                                1, uint64_t(std::ceil(budget * Krell_Process::kSliceStepsPerMs)))
+                          : 0;
+    };
     Ref<Krell_Process> p = start("(spin)");
-    try {
-        p->execute(16);
-        FAIL() << "the slice did not end";
-    } catch (const Krell_LimitException& e) {
-        EXPECT_EQ(e.what(), stepLimitText());
+    uint64_t before = 0;
+    for (double budget : {0.0, 0.00001, 0.001, 0.5, 0.001}) {
+        p->execute(budget);
+        EXPECT_EQ(p->stepsWithoutPause() - before, cap(budget)) << "budget " << budget;
+        before = p->stepsWithoutPause();
     }
-    EXPECT_THROW(p->execute(16), Krell_LimitException) << "no step more";
-
-    // On a clock that moves, the steps add up over the slices.
-    kxtest::TickingClock ticking;
-    setClock(&ticking);
-    Ref<Krell_Process> q = start("(spin)");
-    int slices = 0;
-    EXPECT_THROW(
-        for (;;) {
-            q->execute(50);
-            ++slices;
-        },
-        Krell_LimitException);
-    EXPECT_GT(slices, 100);
+    EXPECT_TRUE(p->isRunning());
+    p->pause();
+    EXPECT_EQ(p->stepsWithoutPause(), 0u) << "a pause ends the run";
+    p->resume();
+    p->execute(0.5);
+    EXPECT_EQ(p->stepsWithoutPause(), cap(0.5));
 }
 
-TEST_F(LimitTest, APauseStartsAProcessCountAgain)
+TEST_F(LimitTest, ABudgetFinerThanAMillisecondIsSpentAsItIsUsed)
 {
-    FakeClock still;
-    setClock(&still);
-    // Each half takes about 70,000 steps; together they would pass the limit.
-    Ref<Krell_Process> p = start("(progn (count-down 35000) (suspend) (count-down 35000))");
-    p->execute(16);
-    ASSERT_FALSE(p->isRunning()) << "suspended";
-    p->resume();
-    p->execute(16);
-    EXPECT_TRUE(p->isFinished());
-    EXPECT_EQ(Krell::expressionToString(p->getResult().get()), "DONE");
+    kxtest::TickingClock clock(10);
+    setClock(&clock);
+    Ref<Krell_Process> p = start("(spin)");
+    p->execute(0.1); // ten readings of 10 us
+    EXPECT_GE(p->stepsWithoutPause(), 5u);
+    EXPECT_LE(p->stepsWithoutPause(), 10u);
 }
 
 } // namespace vt::test

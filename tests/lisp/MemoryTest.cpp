@@ -63,8 +63,8 @@ TEST_F(MemoryTest, LongListIsReleasedWithoutRecursion)
 
 TEST_F(MemoryTest, DeepStackAndEnvironmentChainAreReleased)
 {
-    // Just below the depth limit: a frame a level.
-    const int deep = int(Krell::kDepthLimit) - 10;
+    // A frame a level.
+    const int deep = 10000;
     eval("(define (depth i) (if (= i 0) 0 (+ 1 (depth (- i 1)))))");
     const long before = settledCount();
     EXPECT_EQ(eval("(depth " + std::to_string(deep) + ")"), std::to_string(deep));
@@ -161,7 +161,7 @@ TEST_F(MemoryTest, EndlessTailLoopRunsInBoundedMemory)
     p->startProcess();
     long atRound2 = 0;
     size_t envsAtRound2 = 0;
-    for (int round = 0; round < 30 && !p->isFinished(); ++round) {
+    for (int round = 0; round < 300 && !p->isFinished(); ++round) {
         clock.advance(10);
         p->execute(16);
         if (round == 2) {

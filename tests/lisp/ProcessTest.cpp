@@ -78,7 +78,7 @@ TEST_F(ProcessTest, BudgetEndsTheSlice)
     Ref<Krell_Process> p = spawn("(spin 5000)");
     p->startProcess();
     p->execute(10);
-    EXPECT_FALSE(p->isFinished()); // about five steps fit
+    EXPECT_FALSE(p->isFinished()); // about ten steps fit
     int slices = 1;
     while (!p->isFinished() && slices < 100000) {
         p->execute(10);

@@ -120,6 +120,25 @@ TEST_F(ReplTest, ReportsTheFourErrorKinds)
     EXPECT_EQ(line(")"), "Syntax error: Syntax Error\n");
 }
 
+// With the defaults every form runs to its end; where the embedder set
+// limits, a form stopped by one is reported and the loop goes on.
+TEST_F(ReplTest, AFormStoppedByALimitIsReportedAndTheLoopGoesOn)
+{
+    line("(define (spin n) (if (= n 0) 'done (spin (- n 1))))");
+    line("(define (deep n) (if (= n 0) 0 (+ 1 (deep (- n 1)))))");
+    // Each takes well over 100,000 steps, or 10,000 frames.
+    EXPECT_EQ(line("(spin 50000)"), "=> DONE\n\n");
+    EXPECT_EQ(line("(deep 12000)"), "=> 12000\n\n");
+    repl->getLisp()->setLimits({1000, 100});
+    EXPECT_EQ(line("(spin 50000)"), "=> Limit reached: Evaluation stopped: 1000 steps without a "
+                                    "pause (the step limit)\n");
+    EXPECT_EQ(line("(deep 12000)"),
+              "=> Limit reached: Evaluation stopped: the stack reached 100 frames (the depth "
+              "limit)\n");
+    EXPECT_EQ(line("(+ 1 2)"), "=> 3\n\n");
+    EXPECT_EQ(repl->getLisp()->stackDepth(), 0u);
+}
+
 TEST_F(ReplTest, ErrorLabelIsRedThenNormal)
 {
     Console_Color_Win32::setAnsiEnabled(true);

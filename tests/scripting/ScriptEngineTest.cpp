@@ -55,6 +55,22 @@ std::string printed(const Krell_Atom* atom)
     return Krell::expressionToString(atom);
 }
 
+/// Limits a test sets on the engine's interpreter, so that a runaway stops
+/// at once; the engine's own figures are tested apart.
+const Krell::Limits kSmall{10000, 500};
+
+std::string stepLimitText(uint64_t steps)
+{
+    return "Evaluation stopped: " + std::to_string(steps) +
+           " steps without a pause (the step limit)";
+}
+
+std::string depthLimitText(size_t frames)
+{
+    return "Evaluation stopped: the stack reached " + std::to_string(frames) +
+           " frames (the depth limit)";
+}
+
 /// Options read from a list written in Lisp: "(:width 120)" etc.
 ScriptEngineFunction::Options optionsOf(Krell& lisp, const std::string& source)
 {
@@ -360,10 +376,9 @@ TEST_F(ScriptEngine, LoadsEachArchiveEntryAsTheArchiveHoldsIt)
 TEST_F(ScriptEngine, AScriptThatFailsAtLoadNamesItsFileLineAndForm)
 {
     kernel->start();
-    const std::string steps = "Evaluation stopped: " + std::to_string(Krell::kStepLimit) +
-                              " steps without a pause (the step limit)";
-    const std::string depth = "Evaluation stopped: the stack reached " +
-                              std::to_string(Krell::kDepthLimit) + " frames (the depth limit)";
+    engine->getLisp()->setLimits(kSmall); // a runaway stops at once
+    const std::string steps = stepLimitText(kSmall.steps);
+    const std::string depth = depthLimitText(kSmall.depth);
     const struct
     {
         const char* source;
@@ -423,6 +438,7 @@ TEST_F(ScriptEngine, AScriptThatFailsAtLoadNamesItsFileLineAndForm)
 TEST_F(ScriptEngine, AHandlerStoppedAtALimitIsSkipped)
 {
     kernel->start();
+    engine->getLisp()->setLimits(kSmall);
     bindNote();
     eval("(define (kx-spin) (kx-spin))");
     eval("(add-event-listener \"global\" 'ping '(kx-spin))");
@@ -447,31 +463,74 @@ TEST_F(ScriptEngine, AHandlerStoppedAtALimitIsSkipped)
     EXPECT_EQ(number("(+ 1 2)"), 3);
 }
 
-TEST_F(ScriptEngine, AProcessStoppedAtALimitIsReportedAndKilled)
+// The engine's own figures, on its interpreter and every process it starts.
+TEST_F(ScriptEngine, TheEngineSetsItsWatchdogAndDepthLimit)
 {
     kernel->start();
+    const Krell::Limits& limits = engine->getLisp()->getLimits();
+    EXPECT_EQ(limits.steps, ScriptEngineService::kWatchdogSteps);
+    EXPECT_EQ(limits.depth, ScriptEngineService::kDepthLimit);
+    Krell_Process* p = start("(+ 1 2)");
+    EXPECT_EQ(p->getLimits().steps, ScriptEngineService::kWatchdogSteps);
+    EXPECT_EQ(p->getLimits().depth, ScriptEngineService::kDepthLimit);
+    eval("(define (kx-deep n) (+ 1 (kx-deep (- n 1))))");
+    try {
+        eval("(kx-deep 10000000)");
+        ADD_FAILURE() << "the recursion went on";
+    } catch (const Krell_LimitException& e) {
+        EXPECT_EQ(e.what(), depthLimitText(ScriptEngineService::kDepthLimit));
+    }
+    EXPECT_EQ(engine->getLisp()->stackDepth(), 0u);
+}
+
+// A process is never stopped for running long: it is reported once a run
+// without a pause and goes on; one that reaches the depth limit is reported
+// and killed. The fixture's clock stands still: each slice ends after its
+// steps, and the frames go on until all is said.
+TEST_F(ScriptEngine, AProcessRunningLongIsReportedAndOneAtTheDepthLimitKilled)
+{
+    kernel->start();
+    engine->getLisp()->setLimits(kSmall);
     bindNote();
     eval("(define (kx-spin) (kx-spin))");
-    // The fixture's clock stands still: only the step limit ends the slice.
-    engine->runScript(engine->parseScript("(kx-spin)"), nullptr,
-                      "the script handler of event BOOM of entity \"sign\"");
+    eval("(define (kx-deep n) (+ 1 (kx-deep (- n 1))))");
+    const std::string origin = "the script handler of event BOOM of entity \"sign\"";
+    engine->runScript(engine->parseScript("(kx-spin)"), nullptr, origin);
     Ref<Krell_Process> handler = engine->getProcesses().back();
     Ref<Krell_Process> plain(start("(kx-spin)"));
+    engine->runScript(engine->parseScript("(kx-deep 10000000)"), nullptr, origin);
+    Ref<Krell_Process> deep = engine->getProcesses().back();
     Ref<Krell_Process> fine(start("(note 'fine)"));
     debug.clear();
-    engine->update(16);
-    EXPECT_EQ(engine->getProcessCount(), 0);
-    EXPECT_FALSE(handler->isRunning());
+    for (int frame = 0; frame < 1000 && debug.size() < 4; ++frame)
+        engine->update(16);
     EXPECT_EQ(notes, std::vector<std::string>{"FINE"}) << "the other processes go on";
-    const std::string limit = "Evaluation stopped: " + std::to_string(Krell::kStepLimit) +
-                              " steps without a pause (the step limit)";
-    EXPECT_EQ(debug, (std::vector<std::string>{
-                         "Skipped the script handler of event BOOM of entity \"sign\" (process " +
-                             std::to_string(handler->getPID()) + "):",
-                         limit,
-                         "Skipped script process " + std::to_string(plain->getPID()) + ":",
-                         limit,
-                     }));
+    const std::string running = " has taken " + std::to_string(kSmall.steps) +
+                                " steps without a pause; it goes on, a slice a frame, until it "
+                                "ends or is killed";
+    const auto said = [&](const std::string& line) {
+        return std::count(debug.begin(), debug.end(), line);
+    };
+    EXPECT_EQ(said("Running long: " + origin + " (process " + std::to_string(handler->getPID()) +
+                   ")" + running),
+              1);
+    EXPECT_EQ(said("Running long: script process " + std::to_string(plain->getPID()) + running), 1);
+    const std::string skipped =
+        "Skipped " + origin + " (process " + std::to_string(deep->getPID()) + "):";
+    auto at = std::find(debug.begin(), debug.end(), skipped);
+    ASSERT_TRUE(at != debug.end() && at + 1 != debug.end());
+    EXPECT_EQ(at[1], depthLimitText(kSmall.depth));
+    EXPECT_EQ(debug.size(), 4u);
+    EXPECT_EQ(engine->getProcesses(), (std::vector<Ref<Krell_Process>>{handler, plain}));
+    debug.clear();
+    const uint64_t before = handler->stepsWithoutPause();
+    for (int i = 0; i < 3; ++i)
+        engine->update(16);
+    EXPECT_GT(handler->stepsWithoutPause(), before) << "it runs on";
+    EXPECT_TRUE(debug.empty()) << "said once";
+    engine->killProcess(handler->getPID());
+    engine->killProcess(plain->getPID());
+    EXPECT_EQ(engine->getProcessCount(), 0);
 }
 
 TEST_F(ScriptEngine, MissingScriptsOnlyWriteALine)
@@ -590,9 +649,67 @@ TEST_F(ScriptEngine, AProcessThatNeverEndsKeepsTheFramesFlat)
     const auto [shortest, longest] = std::minmax_element(times.begin() + 1, times.end());
     EXPECT_LE(*longest - *shortest, 1u);
     EXPECT_LE(*longest, uint64_t(3 * ScriptEngineService::kProcessShareMs));
-    EXPECT_TRUE(runaway->isRunning()) << "slowed, not stopped: 600 frames are within its limit";
+    EXPECT_TRUE(runaway->isRunning()) << "slowed, never stopped";
     EXPECT_EQ(engine->getProcessCount(), 1);
     setClock(&clock);
+}
+
+// All running processes together stay within the share, whatever their
+// number, on a clock that moves with the work (10 us a reading), and the
+// share reaches every one of them.
+TEST_F(ScriptEngine, EndlessProcessesTogetherStayWithinTheShare)
+{
+    kernel->start();
+    eval("(define (kx-spin) (kx-spin))");
+    constexpr uint64_t kTick = 10;
+    const auto share = uint64_t(ScriptEngineService::kProcessShareMs * 1000);
+    for (int count : {1, 4, 16, 32}) {
+        SCOPED_TRACE(count);
+        kxtest::TickingClock ticking(kTick);
+        setClock(&ticking);
+        std::vector<Ref<Krell_Process>> endless;
+        for (int i = 0; i < count; ++i)
+            endless.emplace_back(start("(kx-spin)"));
+        uint64_t shortest = UINT64_MAX, longest = 0;
+        for (int frame = 0; frame < 20; ++frame) {
+            const uint64_t before = ticking.peekMicros();
+            engine->update(16);
+            const uint64_t took = ticking.peekMicros() - before;
+            shortest = std::min(shortest, took);
+            longest = std::max(longest, took);
+        }
+        EXPECT_LE(longest, share + 3 * kTick) << "the share, and the step that crosses it";
+        EXPECT_GE(shortest, share - 3 * kTick) << "all of it used";
+        for (const Ref<Krell_Process>& p : endless) {
+            EXPECT_GT(p->stepsWithoutPause(), 0u) << "process " << p->getPID();
+            engine->killProcess(p->getPID());
+        }
+        setClock(&clock);
+    }
+}
+
+// A step that takes long (a slow script function, or a collector pass)
+// counts against the share: the processes after it wait this frame and lead
+// the next one's walk.
+TEST_F(ScriptEngine, ASlowStepCountsAgainstTheShare)
+{
+    kernel->start();
+    bind("slow", [this](Krell&, const Ref<Krell_Atom>&) {
+        clock.advance(uint64_t(ScriptEngineService::kProcessShareMs) + 2);
+        return Krell::makeNil();
+    });
+    eval("(define (kx-slow) (slow) (kx-slow))");
+    eval("(define (kx-spin) (kx-spin))");
+    Ref<Krell_Process> slow(start("(kx-slow)"));
+    Ref<Krell_Process> b(start("(kx-spin)"));
+    Ref<Krell_Process> c(start("(kx-spin)"));
+    engine->update(16);
+    EXPECT_GT(slow->stepsWithoutPause(), 0u);
+    EXPECT_EQ(b->stepsWithoutPause(), 0u);
+    EXPECT_EQ(c->stepsWithoutPause(), 0u);
+    engine->update(16);
+    EXPECT_GT(b->stepsWithoutPause(), 0u);
+    EXPECT_GT(c->stepsWithoutPause(), 0u);
 }
 
 TEST_F(ScriptEngine, SleepingProcessesWaitForTheClock)

@@ -1,5 +1,6 @@
 #pragma once
-// A clock whose every reading moves it on by a millisecond, so a time budget
+// A clock whose every reading, of milliseconds or of microseconds, moves it
+// on by a fixed tick (a millisecond unless told otherwise), so a time budget
 // runs out after a known number of readings whatever the machine's speed.
 
 #include "platform/Time.h"
@@ -11,12 +12,16 @@ namespace kxtest {
 class TickingClock final : public vt::Clock
 {
 public:
-    uint64_t millis() override { return ++_ms; }
-    uint64_t micros() override { return _ms * 1000; }
-    void delayMicros(uint64_t us) override { _ms += us / 1000; }
+    explicit TickingClock(uint64_t tickMicros = 1000) : _tick(tickMicros) {}
+    uint64_t millis() override { return (_us += _tick) / 1000; }
+    uint64_t micros() override { return _us += _tick; }
+    void delayMicros(uint64_t us) override { _us += us; }
+    /// Where the clock stands, without moving it.
+    [[nodiscard]] uint64_t peekMicros() const noexcept { return _us; }
 
 private:
-    uint64_t _ms = 1000;
+    uint64_t _tick;
+    uint64_t _us = 1000 * 1000;
 };
 
 } // namespace kxtest
