@@ -27,8 +27,9 @@ start_game() {
   "$exe" &
   pid=$!
   win=""
-  # A sanitized build on a busy machine takes seconds to open its window.
-  for _ in $(seq 1 300); do
+  # A sanitized build on a busy machine takes seconds to open its window,
+  # tens of seconds beside other sanitized suites.
+  for _ in $(seq 1 900); do
     win=$(xdotool search --name '^Kestrix$' 2>/dev/null | head -n 1)
     [ -n "$win" ] && break
     if ! kill -0 "$pid" 2>/dev/null; then
