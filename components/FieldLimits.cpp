@@ -22,68 +22,6 @@ constexpr std::size_t kQuotedLength = 40;
 /// The fields of a path point, read by the path follower as decimals.
 const char* const kPointFields[] = {"x_speed", "y_speed", "x_distance", "y_distance"};
 
-bool isDigitIn(char c, int base)
-{
-    if (base == 2)
-        return c == '0' || c == '1';
-    if (c >= '0' && c <= '9')
-        return true;
-    return base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
-}
-
-/// The value of a text that is one int in the platform's syntax (sign,
-/// then "$" hexadecimal, "%" binary or decimal digits) and nothing else;
-/// none otherwise. Summed in a double, so no text overflows.
-std::optional<double> readWhole(const std::string& text)
-{
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    int base = 10;
-    if (i < text.size() && (text[i] == '$' || text[i] == '%'))
-        base = text[i++] == '$' ? 16 : 2;
-    if (i == text.size())
-        return std::nullopt;
-    double value = 0;
-    for (; i < text.size(); ++i) {
-        if (!isDigitIn(text[i], base))
-            return std::nullopt;
-        char c = toLowerAscii(text[i]);
-        value = value * base + (c <= '9' ? c - '0' : c - 'a' + 10);
-    }
-    return negative ? -value : value;
-}
-
-/// The value of a text that is one decimal number (with an optional
-/// exponent) and nothing else; none otherwise. 1e999 reads as infinity.
-std::optional<double> readNumber(const std::string& text)
-{
-    size_t i = 0, digits = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    for (; i < text.size() && isDigitIn(text[i], 10); ++i)
-        ++digits;
-    if (i < text.size() && text[i] == '.')
-        for (++i; i < text.size() && isDigitIn(text[i], 10); ++i)
-            ++digits;
-    if (digits == 0)
-        return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1, expDigits = 0;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
-            ++j;
-        for (; j < text.size() && isDigitIn(text[j], 10); ++j)
-            ++expDigits;
-        if (expDigits == 0)
-            return std::nullopt;
-        i = j;
-    }
-    if (i != text.size())
-        return std::nullopt;
-    return textToFloat(text);
-}
-
 std::string boundText(double v)
 {
     return v == std::floor(v) ? intToText(int64_t(v)) : doubleToText(v);
@@ -104,10 +42,10 @@ std::string checkValue(const std::string& name, const std::string& raw, Kind kin
     const std::string text = trim(raw);
     const std::string range = " (" + boundText(min) + " to " + boundText(max) + ")";
     std::optional<double> value = text.empty()          ? std::optional<double>(0.0)
-                                  : kind == Kind::Whole ? readWhole(text)
-                                                        : readNumber(text);
+                                  : kind == Kind::Whole ? readWholeNumber(text)
+                                                        : readDecimalNumber(text);
     if (!value) {
-        const bool decimal = kind == Kind::Whole && readNumber(text);
+        const bool decimal = kind == Kind::Whole && readDecimalNumber(text);
         return name + " = " + quoted(text) +
                (decimal ? " is not a whole number" : " is not a number") + range;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace vt {
 
@@ -93,6 +94,86 @@ double textToFloat(std::string_view text) noexcept
     double value = 0.0;
     std::from_chars(number.data(), number.data() + number.size(), value);
     return value;
+}
+
+namespace {
+
+bool isDigitIn(char c, int base)
+{
+    if (base == 2)
+        return c == '0' || c == '1';
+    if (c >= '0' && c <= '9')
+        return true;
+    return base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+}
+
+std::string_view trimmed(std::string_view t)
+{
+    while (!t.empty() && isSpace(t.front()))
+        t.remove_prefix(1);
+    while (!t.empty() && isSpace(t.back()))
+        t.remove_suffix(1);
+    return t;
+}
+
+} // namespace
+
+std::optional<double> readWholeNumber(std::string_view text)
+{
+    const std::string_view t = trimmed(text);
+    size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        negative = t[i++] == '-';
+    int base = 10;
+    if (i < t.size() && (t[i] == '$' || t[i] == '%'))
+        base = t[i++] == '$' ? 16 : 2;
+    if (i == t.size())
+        return std::nullopt;
+    double value = 0;
+    for (; i < t.size(); ++i) {
+        if (!isDigitIn(t[i], base))
+            return std::nullopt;
+        const char c = toLowerAscii(t[i]);
+        value = value * base + (c <= '9' ? c - '0' : c - 'a' + 10);
+    }
+    return negative ? -value : value;
+}
+
+std::optional<double> readDecimalNumber(std::string_view text)
+{
+    const std::string_view t = trimmed(text);
+    size_t i = 0, digits = 0;
+    const bool negative = i < t.size() && t[i] == '-';
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    const size_t start = i;
+    for (; i < t.size() && isDigitIn(t[i], 10); ++i)
+        ++digits;
+    if (i < t.size() && t[i] == '.')
+        for (++i; i < t.size() && isDigitIn(t[i], 10); ++i)
+            ++digits;
+    if (digits == 0)
+        return std::nullopt;
+    bool bigExponent = false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        size_t j = i + 1, expDigits = 0;
+        bigExponent = !(j < t.size() && t[j] == '-');
+        if (j < t.size() && (t[j] == '+' || t[j] == '-'))
+            ++j;
+        for (; j < t.size() && isDigitIn(t[j], 10); ++j)
+            ++expDigits;
+        if (expDigits == 0)
+            return std::nullopt;
+        i = j;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    double value = 0;
+    const auto result = std::from_chars(t.data() + start, t.data() + t.size(), value);
+    if (result.ec == std::errc::result_out_of_range) // past a double either way
+        value = bigExponent ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -value : value;
 }
 
 std::string intToText(int64_t value)

@@ -8,6 +8,7 @@
 // as plain decimals, never in exponent form.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,15 @@ namespace vt {
 
 int64_t textToInt(std::string_view text) noexcept;
 double textToFloat(std::string_view text) noexcept;
+
+/// Strict readings, for checking a value rather than taking it: the text,
+/// white space around it aside, must be one number and nothing else, or
+/// none is returned. A whole number in the integer syntax above, summed in
+/// a double so that no text overflows.
+std::optional<double> readWholeNumber(std::string_view text);
+/// A decimal with an optional exponent; past a double's range it reads as
+/// an infinity (an exponent too small, as 0).
+std::optional<double> readDecimalNumber(std::string_view text);
 
 std::string intToText(int64_t value);
 /// Shortest plain decimal that reads back as the same float ("0.5", "12", "-3.25").

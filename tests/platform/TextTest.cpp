@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 using namespace vt;
 
@@ -33,6 +35,36 @@ TEST(Text, FloatsFromText)
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(textToFloat(c.text), c.value) << "\"" << c.text << "\"";
+}
+
+TEST(Text, StrictReadingsTakeOneNumberAndNothingElse)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* text;
+        std::optional<double> whole;
+        std::optional<double> decimal;
+    } cases[] = {
+        {" 12 ", 12.0, 12.0},
+        {"-$ff", -255.0, std::nullopt},
+        {"%101", 5.0, std::nullopt},
+        {"2.5", std::nullopt, 2.5},
+        {"1e30", std::nullopt, 1e30},
+        {"1e999", std::nullopt, inf},
+        {"-1e999", std::nullopt, -inf},
+        {"1e-999", std::nullopt, 0.0},
+        {"99999999999", 99999999999.0, 99999999999.0},
+        {"12abc", std::nullopt, std::nullopt},
+        {"1e", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readWholeNumber(c.text), c.whole) << "\"" << c.text << "\"";
+        EXPECT_EQ(readDecimalNumber(c.text), c.decimal) << "\"" << c.text << "\"";
+    }
 }
 
 TEST(Text, FloatsPrintAsPlainDecimals)
