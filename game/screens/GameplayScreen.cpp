@@ -42,7 +42,7 @@ using namespace vt;
 
 namespace {
 
-const char* const kLevelsDir = "data/resource_db/levels/";
+const char* const kLevelsDir = kestrix::levelchecks::kLevelsFolder;
 const char* const kGroups[] = {"background", "map_background", "map_middle", "sprites",
                                "map_front",  "foreground",     "ui",         "effects"};
 const char* const kOverworld = "trevok.levels.overworld";
