@@ -18,6 +18,7 @@
 #include "lisp/Register.h"
 #include "platform/Time.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,6 +82,29 @@ Ref<Krell> interpreter(const Krell::Limits& limits)
     return lisp;
 }
 
+/// Runs `body` with standard output going nowhere: APPLY writes four
+/// lines a call, which would bury the figures (the time still counts them).
+template <typename Body>
+auto quietly(Body body)
+{
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+    struct Restore
+    {
+        int fd;
+        ~Restore()
+        {
+            std::fflush(stdout);
+            dup2(fd, STDOUT_FILENO);
+            close(fd);
+        }
+    } restore{saved};
+    return body();
+}
+
 /// Runs `body` in a child process and waits for it.
 void inChild(const std::function<void()>& body)
 {
@@ -139,8 +163,10 @@ void legitimate(const char* name, const char* source)
         Ref<Krell> lisp = interpreter({});
         const double before = residentBytes();
         const double start = seconds();
-        const std::string value = Krell::expressionToString(
-            lisp->evaluateIn(lisp->parseExpression(source), nullptr).get());
+        const std::string value = quietly([&] {
+            return Krell::expressionToString(
+                lisp->evaluateIn(lisp->parseExpression(source), nullptr).get());
+        });
         const double took = seconds() - start;
         std::printf("legitimate.%-10s %9.1f ms %8.1f MB peak %8.1f MB more  %s = %s\n", name,
                     took * 1000, peakBytes() / 1e6, grownMB(before), source, value.c_str());
