@@ -285,11 +285,9 @@ PLANTED_CASES = [
 
 def _map_builder():
     """tools/maps/build.py (tools/assets has a build.py of its own on the path)."""
-    import importlib.util
-    spec = importlib.util.spec_from_file_location("map_build", os.path.join(HERE, "build.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    import runpy
+    import types
+    return types.SimpleNamespace(**runpy.run_path(os.path.join(HERE, "build.py"), run_name="map_build"))
 
 
 def planted():
