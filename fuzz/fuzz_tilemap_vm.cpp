@@ -15,12 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         map = serializer->Load(stream);
     } catch (const vt::TileReadException& e) {
-        // The account says where the bytes ran out: at the input's end.
-        const std::string said = e.describe();
-        KX_FUZZ_CHECK(
-            said.find(size == 0 ? " is empty" : " ends at byte " + std::to_string(size) + ",") !=
-                std::string::npos ||
-            said.find("a negative length") != std::string::npos);
+        KX_FUZZ_CHECK(kxfuzz::saysWhereItEnds(e.describe(), size));
         return 0;
     } catch (const std::exception&) {
         return 0;
