@@ -7,10 +7,22 @@
 set -u
 exe=$1
 here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${KX_SMOKE_INNER:-}" ]; then
-  export KX_SMOKE_INNER=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$exe"
-fi
+# A server of its own on a display number it picks itself (-displayfd),
+# given to the game only once it answers: a display chosen by lock files
+# and an authority file written under load once came up refusing the
+# game ("x11 not available").
+scratch=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
+for _ in $(seq 1 600); do
+  [ -s "$scratch/display" ] && DISPLAY=":$(cat "$scratch/display")" xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  if ! kill -0 "$xvfb" 2>/dev/null; then echo "Xvfb did not start: $(cat "$scratch/xvfb.log")"; exit 1; fi
+  sleep 0.1
+done
+export DISPLAY=":$(cat "$scratch/display")"
+unset XAUTHORITY
+if ! xdotool getdisplaygeometry >/dev/null 2>&1; then echo "the display $DISPLAY does not answer"; exit 1; fi
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 export LIBGL_ALWAYS_SOFTWARE=1
 pid=""
