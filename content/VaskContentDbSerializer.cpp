@@ -121,7 +121,7 @@ static Ref<VaskFile> loadDocument(ContentDb& db, const Ref<Object>& source,
     const std::string text = textOf(source);
     if (!sourceName.empty() && dynamic_cast<const StringObject*>(source.get()) &&
         text.find("::") == std::string::npos) {
-        const FileCheck check = checkFile(text);
+        const FileCheck check = probeFile(text);
         if (check.fault == FileFault::Empty) {
             skipTemplateFile(db, sourceName, check.why);
             return nullptr;

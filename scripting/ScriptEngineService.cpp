@@ -420,7 +420,7 @@ void ScriptEngineService::loadFilesInDirectory(const std::string& directory)
             // A script the game cannot read leaves it without what the script
             // defines (the bridge, the door, the signs): it stops the start
             // as a script that fails does, instead of passing as skipped.
-            const FileCheck check = checkFile(full);
+            const FileCheck check = probeFile(full);
             if (check.fault == FileFault::Unreadable) {
                 reportProblem("In script " + full + ": " + check.why + ":");
                 throw Exception("Could not open stream: " + full);

@@ -52,7 +52,7 @@ FileCheck fault(FileFault kind, std::string why)
 
 } // namespace
 
-FileCheck checkFile(const std::string& path)
+FileCheck probeFile(const std::string& path)
 {
     std::string file = path;
     if (size_t sep = path.find("::"); sep != std::string::npos) {

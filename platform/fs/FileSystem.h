@@ -40,17 +40,17 @@ struct FileCheck
 /// not read is told from one that is there. A stream URL (holding "::",
 /// other than "file::") is not checked here: its stream says whether it
 /// opens.
-[[nodiscard]] FileCheck checkFile(const std::string& path);
-/// checkFile's reason: "" when the file can be read.
+[[nodiscard]] FileCheck probeFile(const std::string& path);
+/// probeFile's reason: "" when the file can be read.
 [[nodiscard]] inline std::string whyUnreadable(const std::string& path)
 {
-    return checkFile(path).why;
+    return probeFile(path).why;
 }
 /// A path the loaders can read: a stream URL, or a regular file that opens
 /// for this user and is not empty.
 [[nodiscard]] inline bool isReadableFile(const std::string& path)
 {
-    return checkFile(path).fault == FileFault::None;
+    return probeFile(path).fault == FileFault::None;
 }
 [[nodiscard]] int64_t fileSize(const std::string& path);
 /// The names in a directory (not "." or ".."), ascending by byte value;

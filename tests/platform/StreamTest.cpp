@@ -138,7 +138,7 @@ TEST(FileSystem, ACheckSaysWhyAFileCannotBeRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const FileCheck check = checkFile(c.path);
+        const FileCheck check = probeFile(c.path);
         EXPECT_EQ(check.fault, c.fault);
         EXPECT_EQ(check.why, c.why);
         EXPECT_EQ(isReadableFile(c.path), c.why.empty());
@@ -158,7 +158,7 @@ TEST(FileSystem, AFileThisUserMayNotReadIsToldFromAMissingOne)
             if (!kxtest::becomeOrdinaryUser(scratch.path()))
                 std::_Exit(3);
             std::fprintf(stderr, "%s\n", whyUnreadable(secret).c_str());
-            const bool refused = checkFile(secret).fault == FileFault::Unreadable;
+            const bool refused = probeFile(secret).fault == FileFault::Unreadable;
             std::error_code ignored; // the child's own tree is its to remove now
             std::filesystem::remove_all(scratch.path(), ignored);
             std::_Exit(refused ? 0 : 1);
