@@ -101,7 +101,6 @@ public:
     int _textTimer = 0;
 
 private:
-    void keepClearOfTheUi();
     void appear();
     void disappear();
     void waitForKey();
