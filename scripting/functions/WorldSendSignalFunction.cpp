@@ -128,7 +128,8 @@ double numberFor(const FieldOf& f, const Krell_Atom* value)
 std::string setNumberField(const FieldOf& f, const Entity& entity, const Krell_Atom* value)
 {
     const std::string name = f.field->getName();
-    const script_values::Range range = rangeOf(f, entity);
+    script_values::Range range = rangeOf(f, entity);
+    range.whole = isWhole(f); // a text is read as the write below reads it
     const double number = numberFor(f, value);
     const bool text = !absent(value) && value->atom_type != Krell_Atom::ATOM_TYPE_INTEGER;
     double unused = 0.0;
