@@ -27,8 +27,8 @@ public:
                                                           const Ref<Object>& source) = 0;
     virtual void Save(ContentDb* db, const std::string& target) = 0;
 
-    /// The source opened for reading; Null when it cannot be opened or its
-    /// position reads -1 (such a stream is closed first).
+    /// The source opened for reading; Null for one that will not open, and
+    /// for a stream whose position is -1, which is closed before giving up.
     Ref<Stream> _openFile(const Ref<Object>& source);
 };
 

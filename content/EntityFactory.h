@@ -29,8 +29,8 @@ public:
 
     /// A new entity in the group and under the tag `name` ("" leaves it
     /// without a group), with the template's components in order. It is
-    /// not refreshed. Null for a Null template; fails with
-    /// "EntityFactory::spawnObject - No world set (use EntityFactory::setWorld first)".
+    /// not refreshed. Null for a Null template; throws when setWorld was
+    /// never called.
     static Entity* spawnObject(const EntityTemplate* t, const std::string& name);
     /// One slot per element: every EntityTemplate, in order, fills the next
     /// slot (named by its name in lower case, refreshed when asked); other

@@ -7,10 +7,10 @@
 // unique number), so a held Entity may stand for a later entity: compare
 // unique ids to tell them apart.
 //
-// Invariants, kept by the EntityManager: the entity is active exactly when
-// the manager's table holds it at its id; for an active entity,
-// hasComponent(t) is true exactly when the manager's table of t holds a
-// component at its id; every component in the list has it as _parent.
+// Invariants, kept by the EntityManager: an entity is active if and only if
+// the manager's table has it under its id; while active, hasComponent(t)
+// agrees with whether t's component table has a slot filled at that id;
+// each component in its list names it as _parent.
 
 #include "entities/ComponentTypeManager.h"
 #include "entities/EntityComponent.h"

@@ -1,21 +1,16 @@
 #pragma once
-// World: one self-contained entity world.
+// World: one entity world, with its entity, system, tag and group managers.
 //
-// It owns an entity manager, a system manager, a tag manager and a group
-// manager, the time of the current frame, and two queues of entities that
-// wait for the start of the next frame: the refresh queue (in the order
-// queued, duplicates allowed) and the deletion queue (in the order queued,
-// each entity once).
-//
-// One frame (execute):
-//  1. the refresh queue: every system looks at each queued entity, in queue
-//     order; then the deletion queue: every enabled sweeper processes the
-//     whole queue while the entities are intact, then each entity leaves its
-//     group, the entity manager and its tag, in queue order;
-//  2. the frame time is stored (during step 1 getDelta is the previous one);
-//  3. every system's process, in the order added.
-// The queues are walked live: an entity queued while its queue is walked is
-// handled in the same pass; one queued during step 3 waits for the next frame.
+// What changes during a frame takes effect at the start of the next one:
+// refreshes and deletions are queued, and execute applies them before any
+// system runs, so a system never meets an entity half made or half gone.
+// Refreshes go in queue order and may repeat; a deletion is queued once.
+// Sweepers see the whole deletion queue while its entities are still
+// whole; only then does each leave its group, its tag and the entity
+// manager. The frame time is stored after the queues (getDelta while they
+// run is the last frame's), then the systems run in the order added.
+// A queue is walked live, so what is queued while it is walked is handled
+// in the same pass; what the systems queue waits for the next frame.
 
 #include "entities/EntityManager.h"
 #include "entities/GroupManager.h"

@@ -1,8 +1,8 @@
 #pragma once
-// DebugConsole: a drop-down developer console. The grave key slides its
-// background down from the top of the screen; typed lines go into a history
-// and run as commands (a ConsoleCommand first, else a handler function);
-// output lines scroll above the input line, newest at the bottom.
+// DebugConsole: the developer's console, which the grave key slides down
+// over the top of the screen. An entered line is kept in the history and
+// run (by a ConsoleCommand that takes it, else the handler function); what
+// the commands print scrolls up above the input, newest lowest.
 
 #include "framework/ConsoleCommand.h"
 #include "framework/IConsole.h"

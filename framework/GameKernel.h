@@ -1,11 +1,11 @@
 #pragma once
 // GameKernel: the registry of services owned by the game base.
 //
-// Orders: the service list runs from the highest general priority `_priority`
-// down, ties in registration order; start and stop follow it. The update and
-// render lists hold the services whose class metadata `implements` names
-// "update" or "render", lowest update or render priority first, ties in
-// registration order. Lookups go by class record, compared by identity.
+// Orders: the service list is sorted by `_priority`, highest first, equal
+// ones as registered, and starting and stopping walk it in that order. The
+// update and render lists take the services whose `implements` metadata
+// names "update" or "render", sorted by that priority, lowest first, equal
+// ones as registered. Lookups compare class records by identity.
 
 #include "framework/GameServiceCollection.h"
 #include "framework/GameServiceLocator.h"

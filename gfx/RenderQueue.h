@@ -1,6 +1,6 @@
 #pragma once
-// RenderQueue: the frame's list of top-level render requests, drawn in
-// order through one camera.
+// RenderQueue: the outermost render requests of a frame, which it draws one
+// after another through its one camera.
 //
 // The order is the order of adding until a request is removed: the bag
 // then moves its last request into the freed place. Names map to requests

@@ -1,7 +1,7 @@
 #pragma once
-// SpriteRenderingService: the kernel service that owns the render queue and
-// its camera. It updates the queue and draws it every frame, and it is how
-// screens, systems and scripts add, find and remove drawables by name.
+// SpriteRenderingService: the kernel service holding the render queue and
+// its camera, updated and drawn once a frame. Screens, systems and scripts
+// reach what is drawn through it, by name.
 // Class metadata: implements="render, update".
 
 #include "framework/GameService.h"

@@ -63,8 +63,8 @@ void delay(uint32_t ms);
 std::string dateTimeText();
 
 /// A timer ticking at a rate in hertz. Each tick emits EVENT_TIMER_TICK;
-/// `wait` processes the window system's messages until the timer has ticked
-/// at least once since the previous wait.
+/// `wait` returns once a tick has come since it last returned, handling
+/// the window system's messages meanwhile.
 class PeriodicTimer : public Object
 {
 public:

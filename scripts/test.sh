@@ -3,10 +3,13 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ (a
 # report fails the run; the planted faults check that the configuration
 # catches what it should), which also builds the fuzz targets over the same
-# instrumented libraries; every suite there; then each fuzz target for 30
-# seconds beside a 2-minute soak. One build of everything takes most of
-# CI's time on two cores, so the test command makes the build that checks
-# the most.
+# instrumented libraries; every suite there; then, in the player's build
+# (build/: g++, optimised, as play.sh makes it), only the suites whose
+# figures differ between the two builds - the interpreter's limits, the
+# scripts' share of a frame and the watchdog, the planted faults, the
+# play-through - so that both sets of figures are checked each time; then
+# each fuzz target for 30 seconds beside a 2-minute soak. Building all of
+# build/ as well would not fit CI's time on two cores.
 #
 #   --gcc   the ordinary build in build/ (g++, optimised, as play.sh builds
 #           it) and every suite there, without sanitizers
@@ -55,6 +58,13 @@ CC=clang CXX=clang++ kx_build "$KX_ASAN_BUILD" -DKX_SANITIZE=ON -DKX_FUZZ=ON \
 phase "the tests"
 (cd "$KX_ASAN_BUILD" && LSAN_OPTIONS=suppressions=$KX_ROOT/tests/sanitizer/lsan.supp \
   ctest --output-on-failure -j "$jobs")
+
+# Their limits and tables are scaled to the build (KX_ADDRESS_SANITIZER),
+# so the figures a player's game runs with are checked here.
+phase "the optimised build's figures"
+optimised_suites='^(lisp\.LimitTest\.|scripting\.ScriptEngine\.|game\.[^.]*PlantedFaults\.|game\.PlayThrough\.)'
+CC=gcc CXX=g++ kx_build "$KX_BUILD" -- lisp_tests scripting_tests game_tests
+(cd "$KX_BUILD" && ctest --output-on-failure -j "$jobs" -R "$optimised_suites")
 
 # The soak (random play for minutes) runs beside the fuzz targets: both
 # are bounded in time, not in work, so together they take the longer's time.

@@ -53,8 +53,9 @@
     (world:send-signal :start-system "PlayerInputSystem")
     (entity-set-property kx-tag "talking" 0)))
 
+;; Below the row of hearts (y 2 to 12), which the box would cover.
 (define (kx-show-text kx-text)
-  (display-textbox kx-text '(:width 200 :height 56 :x :center :y 8)))
+  (display-textbox kx-text '(:width 200 :height 56 :x :center :y 14)))
 
 ;; Once: moves the speaker by its aside_x, aside_y properties.
 (define (kx-step-aside kx-tag)

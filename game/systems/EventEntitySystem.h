@@ -1,9 +1,9 @@
 #pragma once
-// EventEntitySystem: an entity system that remembers the last named game
-// event it was told about and processes its entities only in the pass
-// after one. Events arrive at once on the main thread while other systems
-// run; the pass comes later in the frame. Only the last event since the
-// previous pass is seen.
+// EventEntitySystem: a system that runs its entities only on a pass that
+// follows a named game event. An event is delivered the moment it fires,
+// often from inside another system, so it is noted and acted on at this
+// system's own turn; of several events between two passes only the latest
+// counts.
 
 #include "entities/EntitySystem.h"
 #include "framework/EventService.h"

@@ -1,12 +1,11 @@
 #pragma once
-// RenderCamera: the offset subtracted from world positions when requests
-// are drawn, with a bounding rectangle, an optional target sprite and a
-// behaviour that moves it on each update.
+// RenderCamera: what is taken off world positions to draw them, held in a
+// bounding rectangle and moved at each update by its behaviour, usually
+// after a target sprite.
 //
-// `width` and `height` are twice the size of the area the camera shows:
-// bounds tests use width/2 by height/2, and a target is centred by placing
-// it width div 4 and height div 4 from the camera's position. The render
-// queue updates its camera twice per frame, before and after the requests.
+// `width` and `height` hold double the shown size, so the bounds tests
+// halve them and centring a target quarters them. The render queue updates
+// its camera twice a frame, before its requests and after them.
 //
 // A shake is an offset drawn on top of the position, never written into
 // it: requests subtract getX and getY, which include the shakes, while the

@@ -1,7 +1,8 @@
 #pragma once
-// ParallaxBackgroundRequest: a render group of tiled image layers that stay
-// on the screen and scroll against the camera's movement, each at its own
-// fraction of the camera's speed. The first layer added is at the back.
+// ParallaxBackgroundRequest: tiled image layers fixed to the screen, each
+// sliding the other way when the camera moves, by its own share of the
+// camera's step, so they seem to lie at different depths. Layers draw in
+// the order added, the first farthest back.
 //
 // The scroll is worked out after the layers are drawn, so a camera move
 // shows in the next frame. The camera's previous position starts at

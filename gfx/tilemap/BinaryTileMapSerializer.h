@@ -48,9 +48,9 @@ class BinaryTileSetSerializer : public TileSetSerializer
 public:
     static constexpr const char* HEADER = "VT";
 
-    /// A short file is read as far as it goes: missing tile records end the
-    /// list early, a missing meta section counts as empty. The lookup copies
-    /// are not rebuilt.
+    /// A file cut short gives what it holds: fewer tiles where the records
+    /// stop, no meta data where that section is gone. The lookup copies are
+    /// not rebuilt.
     Ref<TileSet> Load(Stream& stream) override;
     /// Returns 0.
     int Save(Stream& stream, const TileSet& tileSet) override;

@@ -1,7 +1,8 @@
 #pragma once
-// TileMapLoader: opens tile-map and tile-set files and lets each registered
-// reader try them in registration order, seeking back to the start between
-// tries, so a reader that declines after reading does not disturb the next.
+// TileMapLoader: opens a tile-map or tile-set file and offers it to the
+// registered readers, first registered first. The stream is rewound before
+// every offer, so a reader that reads some of it and declines leaves the
+// next one a whole file.
 
 #include "gfx/tilemap/TileMapSerializer.h"
 

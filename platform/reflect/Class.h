@@ -151,8 +151,8 @@ public:
     /// string fields their text. Fails when `obj` is not of the owning class.
     [[nodiscard]] Ref<Object> get(const Object* obj) const;
     /// Integer fields take the value's text read as an integer, float fields
-    /// its leading decimal number, string fields the text (Null: ""), object
-    /// fields Null or an object of the field's class or a subclass.
+    /// its leading decimal number, string fields the text (Null: ""); an
+    /// object field takes Null or an instance of its class, subclasses too.
     void set(Object* obj, const Ref<Object>& value) const;
     void setText(Object* obj, std::string_view text) const;
     [[nodiscard]] std::string getText(const Object* obj) const;

@@ -1,5 +1,6 @@
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -52,50 +53,6 @@ int64_t textToInt(std::string_view text) noexcept
     return static_cast<int64_t>(negative ? (0 - value) : value);
 }
 
-double textToFloat(std::string_view text) noexcept
-{
-    size_t i = 0;
-    while (i < text.size() && isSpace(text[i]))
-        ++i;
-    size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        ++i;
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return 0.0;
-    // An exponent is accepted on input only when it is complete ("1e3").
-    size_t end = i;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
-            ++j;
-        size_t expDigits = 0;
-        while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
-            ++j;
-            ++expDigits;
-        }
-        if (expDigits > 0)
-            end = j;
-    }
-    std::string_view number = text.substr(start, end - start);
-    if (!number.empty() && number[0] == '+')
-        number.remove_prefix(1);
-    double value = 0.0;
-    std::from_chars(number.data(), number.data() + number.size(), value);
-    return value;
-}
-
 namespace {
 
 bool isDigitIn(char c, int base)
@@ -116,64 +73,140 @@ std::string_view trimmed(std::string_view t)
     return t;
 }
 
-} // namespace
-
-std::optional<double> readWholeNumber(std::string_view text)
+/// The end of the decimal number that begins at `i` (a sign, digits with
+/// an optional fraction, then an exponent only when it has digits); `i`
+/// itself when there are no digits before the exponent.
+size_t decimalEnd(std::string_view t, size_t i)
 {
-    const std::string_view t = trimmed(text);
-    size_t i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-        negative = t[i++] == '-';
-    int base = 10;
-    if (i < t.size() && (t[i] == '$' || t[i] == '%'))
-        base = t[i++] == '$' ? 16 : 2;
-    if (i == t.size())
-        return std::nullopt;
-    double value = 0;
-    for (; i < t.size(); ++i) {
-        if (!isDigitIn(t[i], base))
-            return std::nullopt;
-        const char c = toLowerAscii(t[i]);
-        value = value * base + (c <= '9' ? c - '0' : c - 'a' + 10);
-    }
-    return negative ? -value : value;
-}
-
-std::optional<double> readDecimalNumber(std::string_view text)
-{
-    const std::string_view t = trimmed(text);
-    size_t i = 0, digits = 0;
-    const bool negative = i < t.size() && t[i] == '-';
+    const size_t begin = i;
     if (i < t.size() && (t[i] == '+' || t[i] == '-'))
         ++i;
-    const size_t start = i;
+    size_t digits = 0;
     for (; i < t.size() && isDigitIn(t[i], 10); ++i)
         ++digits;
     if (i < t.size() && t[i] == '.')
         for (++i; i < t.size() && isDigitIn(t[i], 10); ++i)
             ++digits;
     if (digits == 0)
-        return std::nullopt;
-    bool bigExponent = false;
+        return begin;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        size_t j = i + 1, expDigits = 0;
-        bigExponent = !(j < t.size() && t[j] == '-');
+        size_t j = i + 1;
         if (j < t.size() && (t[j] == '+' || t[j] == '-'))
             ++j;
-        for (; j < t.size() && isDigitIn(t[j], 10); ++j)
-            ++expDigits;
-        if (expDigits == 0)
-            return std::nullopt;
-        i = j;
+        const size_t expStart = j;
+        while (j < t.size() && isDigitIn(t[j], 10))
+            ++j;
+        if (j > expStart)
+            i = j;
     }
-    if (i != t.size())
-        return std::nullopt;
-    double value = 0;
-    const auto result = std::from_chars(t.data() + start, t.data() + t.size(), value);
-    if (result.ec == std::errc::result_out_of_range) // past a double either way
-        value = bigExponent ? std::numeric_limits<double>::infinity() : 0.0;
+    return i;
+}
+
+/// Whether a decimal past a double's range is large (rather than tiny):
+/// the power of ten of its first non-zero digit, plus its exponent, is
+/// positive. `number` is unsigned, as decimalEnd takes it.
+bool isLarge(std::string_view number)
+{
+    size_t i = 0;
+    while (i < number.size() && isDigitIn(number[i], 10))
+        ++i;
+    const size_t intDigits = i;
+    int64_t power = 0;
+    bool found = false;
+    for (size_t k = 0; k < intDigits && !found; ++k)
+        if (number[k] != '0') {
+            power = int64_t(intDigits - 1 - k);
+            found = true;
+        }
+    if (i < number.size() && number[i] == '.')
+        for (int64_t q = 1; ++i < number.size() && isDigitIn(number[i], 10); ++q)
+            if (!found && number[i] != '0') {
+                power = -q;
+                found = true;
+            }
+    int64_t exponent = 0;
+    if (i < number.size()) { // the exponent, "e" and its digits
+        bool negative = false;
+        if (++i < number.size() && (number[i] == '+' || number[i] == '-'))
+            negative = number[i++] == '-';
+        // Saturated: a billion is past any double either way.
+        for (; i < number.size(); ++i)
+            exponent = std::min<int64_t>(exponent * 10 + (number[i] - '0'), 1000000000);
+        if (negative)
+            exponent = -exponent;
+    }
+    return power + exponent > 0;
+}
+
+/// The value of a whole decimal number as decimalEnd finds it: past a
+/// double's range, an infinity when it is large and 0 when it is tiny, the
+/// way either reading written with or without an exponent rounds.
+double decimalValue(std::string_view number)
+{
+    const bool negative = !number.empty() && number[0] == '-';
+    if (!number.empty() && (number[0] == '+' || number[0] == '-'))
+        number.remove_prefix(1);
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range)
+        value = isLarge(number) ? std::numeric_limits<double>::infinity() : 0.0;
     return negative ? -value : value;
+}
+
+} // namespace
+
+double textToFloat(std::string_view text) noexcept
+{
+    size_t i = 0;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    const size_t end = decimalEnd(text, i);
+    return end == i ? 0.0 : decimalValue(text.substr(i, end - i));
+}
+
+double textToWholeNumber(std::string_view text) noexcept
+{
+    size_t i = 0;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    int base = 10;
+    if (i < text.size() && (text[i] == '$' || text[i] == '%'))
+        base = text[i++] == '$' ? 16 : 2;
+    double value = 0;
+    for (; i < text.size() && isDigitIn(text[i], base); ++i) {
+        const char c = toLowerAscii(text[i]);
+        value = value * base + (c <= '9' ? c - '0' : c - 'a' + 10);
+    }
+    return negative ? -value : value;
+}
+
+std::optional<double> readWholeNumber(std::string_view text)
+{
+    const std::string_view t = trimmed(text);
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    int base = 10;
+    if (i < t.size() && (t[i] == '$' || t[i] == '%'))
+        base = t[i++] == '$' ? 16 : 2;
+    if (i == t.size())
+        return std::nullopt;
+    for (; i < t.size(); ++i)
+        if (!isDigitIn(t[i], base))
+            return std::nullopt;
+    return textToWholeNumber(t);
+}
+
+std::optional<double> readDecimalNumber(std::string_view text)
+{
+    const std::string_view t = trimmed(text);
+    const size_t end = decimalEnd(t, 0);
+    if (end == 0 || end != t.size())
+        return std::nullopt;
+    return decimalValue(t);
 }
 
 std::string intToText(int64_t value)

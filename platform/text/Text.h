@@ -16,15 +16,20 @@
 namespace vt {
 
 int64_t textToInt(std::string_view text) noexcept;
+/// A decimal past a double's range gives an infinity when it is large, 0
+/// when it is tiny, whether or not it is written with an exponent.
 double textToFloat(std::string_view text) noexcept;
+/// textToInt's number summed in a double instead of wrapping: textToInt's
+/// value (to a double's precision) wherever that fits an int64, while a
+/// text too long for one keeps its size, for a range check to refuse.
+double textToWholeNumber(std::string_view text) noexcept;
 
-/// Strict readings, for checking a value rather than taking it: the text,
+/// Strict readings, for checking data rather than taking it: the text,
 /// white space around it aside, must be one number and nothing else, or
-/// none is returned. A whole number in the integer syntax above, summed in
-/// a double so that no text overflows.
+/// none is returned. A whole number in the integer syntax above, as
+/// textToWholeNumber sums it.
 std::optional<double> readWholeNumber(std::string_view text);
-/// A decimal with an optional exponent; past a double's range it reads as
-/// an infinity (an exponent too small, as 0).
+/// A decimal with an optional exponent, valued as textToFloat values it.
 std::optional<double> readDecimalNumber(std::string_view text);
 
 std::string intToText(int64_t value);

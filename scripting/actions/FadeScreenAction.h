@@ -1,14 +1,13 @@
 #pragma once
-// FadeScreenAction: a full-screen black overlay in the sprite-rendering
-// service's "effects" group that fades out (clear to black) or, inverted,
-// fades in (black to clear), then holds.
+// FadeScreenAction: a black rectangle over the whole screen, in the
+// "effects" group, that darkens to black (or, inverted, clears from black)
+// and then holds.
 //
-// The alpha moves by a fixed step per frame (1/16th of the duration in
-// milliseconds per step) while the phase ends by accumulated time, so at
-// 60 frames per second the fade ends close to full cover or clearness.
-// Frames longer than 100 ms are ignored. Without an "effects" group the
-// fade is skipped: nothing is drawn and it finishes once its durations
-// (up to 1000 ms) are met.
+// The alpha steps as if every frame took 16 ms while the phase is timed by
+// the frames' real lengths, so at 60 a second the fade ends nearly, not
+// exactly, opaque or clear. A frame over 100 ms is skipped altogether.
+// With no "effects" group nothing is drawn; the action only waits out
+// whatever of its durations exceeds a second.
 
 #include "gfx/requests/RectangleRenderRequest.h"
 #include "gfx/SpriteRenderingService.h"

@@ -4,7 +4,6 @@
 #include "gfx/Graphics.h"
 #include "gfx/SpriteRenderingService.h"
 #include "gfx/VeltrumGfx.h"
-#include "gfx/requests/ImageSprite.h"
 #include "gfx/requests/TextRenderRequest.h"
 #include "platform/media/Input.h"
 #include "platform/media/gfx/Draw.h"
@@ -107,7 +106,6 @@ void ShowMessageBoxAction::init()
         _renderer = kernel->getService<SpriteRenderingService>();
         _resources = kernel->getService<ResourceService>();
     }
-    keepClearOfTheUi();
     _state = STATE_APPEARING;
     if (_frame.empty())
         _frame = DEFAULT_FRAME;
@@ -141,26 +139,6 @@ void ShowMessageBoxAction::init()
     }
     _request->hideBackground();
     _request->hideFrame();
-}
-
-// The "ui" group draws the hearts along the top of the screen, where the
-// signs' boxes are placed (y 8): a box that would cover a picture of that
-// group moves down to begin two pixels below it.
-void ShowMessageBoxAction::keepClearOfTheUi()
-{
-    RenderGroup* ui = _renderer ? _renderer->getGroup("ui") : nullptr;
-    if (!ui)
-        return;
-    for (const Ref<AbstractRenderRequest>& item : ui->_items) {
-        auto* sprite = dynamic_cast<ImageSprite*>(item.get());
-        if (!sprite || !sprite->isVisible() || !sprite->_image)
-            continue;
-        const float x = sprite->getX() - sprite->_image->handleX();
-        const float y = sprite->getY() - sprite->_image->handleY();
-        const float w = float(sprite->_image->width()), h = float(sprite->_image->height());
-        if (x < _xPos + _width && _xPos < x + w && y < _yPos + _height && _yPos < y + h)
-            _yPos = y + h + 2.0f;
-    }
 }
 
 void ShowMessageBoxAction::appear()

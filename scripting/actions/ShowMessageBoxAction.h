@@ -1,10 +1,10 @@
 #pragma once
-// ShowMessageBoxAction: a framed text box in the "effects" group. It grows
-// from its centre over four frames, types its text a character at a time
-// (a full stop pauses 15 frames, a comma 10; holding "D" types faster),
-// waits for "S" or "D", shrinks over four frames and finishes. Everything
-// counts frames, not milliseconds. A paused script process given as event
-// data is resumed through "EVENT_RESUME_PROCESS" when it finishes.
+// ShowMessageBoxAction: a framed text box in the "effects" group, placed
+// where it is told. Four frames to open out from the middle, then its text
+// letter by letter (longer after a full stop or a comma, quicker while "D"
+// is held), then it waits for "S" or "D" and closes in four frames. It
+// counts frames, never milliseconds. When it closes, a script process it
+// carries as event data is handed back through "EVENT_RESUME_PROCESS".
 //
 // States: hidden -> appearing (init) -> visible (typing) -> waiting ->
 // disappearing -> hidden and finished.
@@ -101,7 +101,6 @@ public:
     int _textTimer = 0;
 
 private:
-    void keepClearOfTheUi();
     void appear();
     void disappear();
     void waitForKey();

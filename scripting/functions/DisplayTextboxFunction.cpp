@@ -6,8 +6,6 @@
 #include "platform/text/Text.h"
 #include "scripting/functions/ScriptValues.h"
 
-#include <algorithm>
-
 namespace vt {
 
 void DisplayTextboxFunction::afterInit()
@@ -60,21 +58,6 @@ void DisplayTextboxFunction::setYPosition(ShowMessageBoxAction* box, const std::
         box->setY(float(textToFloat(*value)));
 }
 
-namespace {
-
-/// A colour text: "#" optional, then one to six hexadecimal digits.
-bool isColourText(const std::string& text)
-{
-    const size_t start = !text.empty() && text[0] == '#' ? 1 : 0;
-    if (text.size() <= start || text.size() - start > 6)
-        return false;
-    return std::all_of(text.begin() + std::ptrdiff_t(start), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    });
-}
-
-} // namespace
-
 std::string DisplayTextboxFunction::optionProblem(const Options& options, std::string& key) const
 {
     using namespace script_values;
@@ -83,7 +66,9 @@ std::string DisplayTextboxFunction::optionProblem(const Options& options, std::s
     for (const char* place : {":X", ":Y"})
         if (auto it = numbers.find(place); it != numbers.end() && isAlignmentSymbol(it->second))
             numbers.erase(it);
-    if (auto it = numbers.find(":WIDTH"); it != numbers.end() && it->second == ":AUTO")
+    // :AUTO, and -1 (the text's own width, taken when the box starts).
+    if (auto it = numbers.find(":WIDTH");
+        it != numbers.end() && (it->second == ":AUTO" || textToFloat(it->second) == -1.0))
         numbers.erase(it);
     OptionNumbers number(numbers);
     for (const char* size : {":WIDTH", ":HEIGHT", ":PADDING"})
@@ -93,15 +78,7 @@ std::string DisplayTextboxFunction::optionProblem(const Options& options, std::s
     number(":BACKGROUND-ALPHA", {0.0, 1.0});
     number(":SPEED", {0.0, kMaxFrames, true});
     key = number.key();
-    if (!number.problem().empty())
-        return number.problem();
-    for (const char* colour : {":FOREGROUND", ":BACKGROUND"})
-        if (auto it = options.find(colour); it != options.end() && !isColourText(it->second)) {
-            key = colour;
-            return key + " = \"" + it->second +
-                   "\" is not a colour (\"#\" and up to six hexadecimal digits)";
-        }
-    return "";
+    return number.problem();
 }
 
 Ref<Krell_Atom> DisplayTextboxFunction::call(Krell& interpreter, const Ref<Krell_Atom>& args)

@@ -29,9 +29,10 @@ public:
     [[nodiscard]] virtual float calculateWidth(const std::string& width,
                                                const std::string& text) const;
 
-    /// The first option a box cannot take (a size, place, speed or colour
-    /// past what the screen shows, or text where a number belongs) as the
-    /// problem's text, its key in `key`; "" when every option is sound.
+    /// The first option whose number (read as the setters read it) lies
+    /// past what a box can take - its size, place, padding, alpha or
+    /// speed - as the problem's text, its key in `key`; "" when every
+    /// option is sound. A width of :AUTO or -1 is always sound.
     [[nodiscard]] std::string optionProblem(const Options& options, std::string& key) const;
 
     Ref<BackgroundActionsService> _backgroundActions;

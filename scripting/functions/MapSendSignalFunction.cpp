@@ -60,12 +60,16 @@ Ref<Krell_Atom> MapSendSignalFunction::setTile(TileMap& map, const TileSet* tile
                     (map.countLayers() == 1 ? " layer" : " layers") + "), so nothing is set");
         return Krell::MakeInt(0);
     }
-    // A cell value names tile-set index value - 1; 0 leaves the cell empty.
-    const int most = tiles ? tiles->countTiles() + tiles->countAnimatedTiles() : 65534;
-    if (tile < 0 || tile > most)
-        return refuse(op, "tile",
-                      "tile = " + intToText(tile) + " names no tile of the tile set (0 to " +
-                          intToText(most) + ")");
+    if (tile < 0 || tile > 65535)
+        return refuse(op, "tile", "tile = " + intToText(tile) + " is out of range (0 to 65535)");
+    // Kept, as a map file's cell is: such a cell draws and blocks nothing.
+    const int count = tiles ? tiles->countTiles() + tiles->countAnimatedTiles() : 0;
+    if (tiles && tile > count)
+        sayOnce(op, "missing tile",
+                "tile = " + intToText(tile) + " names a tile the tile set does not have (it has " +
+                    intToText(count) +
+                    "; a cell's value v names tile v - 1); it is set all the same, and such a cell "
+                    "draws nothing and blocks nothing");
     return Krell::MakeInt(map.setTile(layer, x, y, tile));
 }
 

@@ -23,9 +23,9 @@ std::string rangeText(const Range& range)
 
 } // namespace
 
-std::optional<double> readNumber(std::string_view text, bool whole)
+double readNumber(std::string_view text, bool whole)
 {
-    return whole ? readWholeNumber(text) : readDecimalNumber(text);
+    return whole ? textToWholeNumber(text) : textToFloat(text);
 }
 
 std::string rangeProblem(const std::string& name, double value, const Range& range)
@@ -38,15 +38,10 @@ std::string rangeProblem(const std::string& name, double value, const Range& ran
 std::string textProblem(const std::string& name, const std::string& text, const Range& range,
                         double& value)
 {
-    std::optional<double> read = readNumber(text, range.whole);
-    if (!read) {
-        const bool decimal = range.whole && readNumber(text, false);
-        return name + " = " + quoted(text) +
-               (decimal ? " is not a whole number " : " is not a number ") + rangeText(range);
-    }
-    if (!(*read >= range.min && *read <= range.max))
+    const double read = readNumber(text, range.whole);
+    if (!(read >= range.min && read <= range.max))
         return name + " = " + quoted(text) + " is out of range " + rangeText(range);
-    value = *read;
+    value = read;
     return "";
 }
 

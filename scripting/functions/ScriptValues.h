@@ -1,21 +1,21 @@
 #pragma once
 // The numbers scripts give the game, checked where a script function turns
 // them into a position, size, duration, colour or tile: the ranges the game
-// still draws and runs in, and the reading of a number from an option's
-// text. A value outside its range, one that is not finite, or a text that
-// is not a number is refused by the function, which says so (once per
-// script owner, ScriptEngineFunction::refuse) and then does nothing.
+// still draws and runs in. A text is read the way the platform reads any
+// number (its leading one, or 0); what then lies outside the range, an
+// infinity or a NaN included, is refused by the function, which says so
+// (once per script owner, ScriptEngineFunction::refuse) and does nothing.
 
 #include "components/FieldLimits.h"
 
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vt::script_values {
 
-/// Where a number may lie, both ends included; `whole` asks for an int.
+/// Where a number may lie, both ends included; `whole` reads an int's
+/// syntax ("$" and "%" too, the fraction dropped).
 struct Range
 {
     double min;
@@ -38,19 +38,19 @@ constexpr double kMaxFrames = kMaxMilliseconds * 60.0 / 1000.0;
 /// The largest 0xRRGGBB colour.
 constexpr double kMaxColour = 0xFFFFFF;
 
-/// The value of a text that is one number and nothing else (surrounding
-/// white space aside): a decimal with an optional exponent, or with
-/// `whole` the platform's int syntax (sign, "$" hexadecimal, "%" binary or
-/// decimal digits); none otherwise. A decimal too large for a double reads
-/// as an infinity.
-[[nodiscard]] std::optional<double> readNumber(std::string_view text, bool whole);
+/// An option's number as the script functions take it: the text's
+/// leading decimal (textToFloat), or with `whole` its leading integer
+/// summed without wrapping (textToWholeNumber); 0 when it has none. Only
+/// the range then decides, so a text too large to hold is refused rather
+/// than wrapped onto a small value.
+[[nodiscard]] double readNumber(std::string_view text, bool whole);
 
 /// "" when `value` lies in the range (a NaN never does); else
 /// "<name> = <value> is out of range (<min> to <max>)".
 [[nodiscard]] std::string rangeProblem(const std::string& name, double value, const Range& range);
 
-/// The problem with an option's text ("<name> = \"text\" is not a number
-/// (...)" or out of range), "" when there is none; `value` is then set.
+/// "" when the text's number (readNumber) lies in the range, `value` then
+/// set to it; else "<name> = \"<text>\" is out of range (<min> to <max>)".
 [[nodiscard]] std::string textProblem(const std::string& name, const std::string& text,
                                       const Range& range, double& value);
 
@@ -58,8 +58,8 @@ constexpr double kMaxColour = 0xFFFFFF;
 [[nodiscard]] std::string shown(double value);
 
 /// Reads numbers from keyword options (key text -> value text), keeping
-/// the first problem: an absent key reads as its default, a given one must
-/// be a number in its range.
+/// the first problem: an absent key reads as its default, a given one as
+/// readNumber reads it, which must lie in its range.
 class OptionNumbers
 {
 public:

@@ -73,10 +73,20 @@ Ref<Krell_Atom> readBack(Krell& interpreter, const FieldOf& f)
     return Krell::MakeString(f.field->getText(f.component));
 }
 
+bool isWhole(const FieldOf& f)
+{
+    return f.type == "Int" || f.type == "Byte" || f.type == "Short" || f.type == "Long";
+}
+
+bool isNumberField(const FieldOf& f)
+{
+    return isWhole(f) || f.type == "Float" || f.type == "Double";
+}
+
 /// The range a script may give the field: the data's range for the
 /// component's field where it has one (FieldLimits.h), 0 allowed (a script
-/// runs a health or a count down); else a float within the largest map, an
-/// int of 32 bits or a byte.
+/// runs a health or a count down); else what its type holds, a float
+/// within the largest map.
 script_values::Range rangeOf(const FieldOf& f, const Entity& entity)
 {
     using namespace kestrix::limits;
@@ -91,27 +101,51 @@ script_values::Range rangeOf(const FieldOf& f, const Entity& entity)
         return {std::min(found->min, 0.0), found->max, found->kind == Kind::Whole};
     if (f.type == "Byte")
         return {0.0, 255.0, true};
+    if (f.type == "Short")
+        return {double(INT16_MIN), double(INT16_MAX), true};
     if (f.type == "Int")
         return {double(INT32_MIN), double(INT32_MAX), true};
+    if (f.type == "Long") // short of 2^63, which an int64 does not hold
+        return {-9.2e18, 9.2e18, true};
     return {-script_values::kMaxPixels, script_values::kMaxPixels};
 }
 
-bool isNumberField(const FieldOf& f)
+/// The number a number field takes from a script's value: an INTEGER's
+/// own, 0 for NIL, and a text's as the field's setter reads text (whole
+/// types its leading integer, unwrapped; decimal types its leading
+/// decimal). The check and the write both use it, so they cannot differ.
+double numberFor(const FieldOf& f, const Krell_Atom* value)
 {
-    return f.type == "Int" || f.type == "Byte" || f.type == "Float" || f.type == "Double";
+    if (absent(value))
+        return 0.0;
+    if (value->atom_type == Krell_Atom::ATOM_TYPE_INTEGER)
+        return double(value->value_number);
+    return script_values::readNumber(ScriptEngineFunction::atomText(value), isWhole(f));
 }
 
-/// The problem with a value a script would set, "" when there is none.
-std::string valueProblem(const FieldOf& f, const Entity& entity, const Krell_Atom* value)
+/// ":SET-COMPONENT-FIELD" of a number field: the problem with the number,
+/// which leaves the field as it was, or "" once it is written.
+std::string setNumberField(const FieldOf& f, const Entity& entity, const Krell_Atom* value)
 {
     const std::string name = f.field->getName();
-    const script_values::Range range = rangeOf(f, entity);
-    if (absent(value)) // NIL reads as 0
-        return script_values::rangeProblem(name, 0.0, range);
-    if (value->atom_type == Krell_Atom::ATOM_TYPE_INTEGER)
-        return script_values::rangeProblem(name, double(value->value_number), range);
-    double read = 0.0;
-    return script_values::textProblem(name, ScriptEngineFunction::atomText(value), range, read);
+    script_values::Range range = rangeOf(f, entity);
+    range.whole = isWhole(f); // a text is read as the write below reads it
+    const double number = numberFor(f, value);
+    const bool text = !absent(value) && value->atom_type != Krell_Atom::ATOM_TYPE_INTEGER;
+    double unused = 0.0;
+    const std::string problem =
+        text
+            ? script_values::textProblem(name, ScriptEngineFunction::atomText(value), range, unused)
+            : script_values::rangeProblem(name, number, range);
+    if (!problem.empty())
+        return problem;
+    if (!isWhole(f))
+        f.field->setFloat(f.component, number);
+    else if (!absent(value) && value->atom_type == Krell_Atom::ATOM_TYPE_INTEGER)
+        f.field->setInt(f.component, value->value_number); // exact, past a double's 53 bits
+    else
+        f.field->setInt(f.component, int64_t(number));
+    return "";
 }
 
 /// Adds the amount to (or takes it from) an Int, Byte or Float field;
@@ -251,20 +285,13 @@ Ref<Krell_Atom> WorldSendSignalFunction::call(Krell& interpreter, const Ref<Krel
         FieldOf f = fieldOf(e, a2, a3);
         if (!f.field)
             return nil();
-        if (isNumberField(f)) {
-            const std::string problem = valueProblem(f, *e, a4);
-            if (!problem.empty())
-                return refuse("world:send-signal :SET-COMPONENT-FIELD", f.field->getName(),
-                              problem);
-        }
-        if (f.type == "Int" || f.type == "Byte")
-            f.field->setInt(f.component, a4 && a4->atom_type == Krell_Atom::ATOM_TYPE_INTEGER
-                                             ? a4->value_number
-                                             : 0);
-        else if (absent(a4) && isNumberField(f))
-            f.field->setFloat(f.component, 0.0);
-        else // strings take the text; other types convert it
+        if (!isNumberField(f)) { // strings take the text; other types convert it
             f.field->setText(f.component, atomText(a4));
+            return t();
+        }
+        const std::string problem = setNumberField(f, *e, a4);
+        if (!problem.empty())
+            return refuse("world:send-signal :SET-COMPONENT-FIELD", f.field->getName(), problem);
         return t();
     }
     if (signal == ":INCREASE-COMPONENT-FIELD" || signal == ":DECREASE-COMPONENT-FIELD") {

@@ -645,13 +645,13 @@ const PlantedFault kScriptValues[] = {
      false,
      {"In " + kInTheSign, kSignLine + "): move-entity: dy = -9223372036854775807 would put entity "
                                       "\"player\" at y = "}},
-    {"PlayerPlacedAtNaN",
+    {"PlayerPlacedPastADouble",
      {signHandler("(world:send-signal :set-component-field \"player\" \"render_body\" "
-                  "\"x_pos\" \"nan\")")},
+                  "\"x_pos\" \"1e400\")")},
      false,
      {"In " + kInTheSign, kSignLine +
-                              "): world:send-signal :SET-COMPONENT-FIELD: x_pos = \"nan\" is not a "
-                              "number"}},
+                              "): world:send-signal :SET-COMPONENT-FIELD: x_pos = \"1e400\" is out "
+                              "of range"}},
     {"ShakeOfAThousandYears",
      {doorScript("(kx-quake \"1e30\" \"2\")")},
      false,
@@ -681,6 +681,13 @@ const PlantedFault kScriptValues[] = {
       kDoorLine + ": map:send-signal :SET-TILE: the cell x = 99999, y = 0, layer 0 is "
                   "outside the map (",
       "), so nothing is set"}},
+    {"TileTheSetLacks",
+     {doorScript("(map:send-signal :set-tile 1 1 0 9999)")},
+     false,
+     {"In " + kInTheDoor,
+      kDoorLine + ": map:send-signal :SET-TILE: tile = 9999 names a tile the "
+                  "tile set does not have (it has ",
+      "it is set all the same, and such a cell draws nothing and blocks nothing"}},
     {"SignScriptOfTwoForms",
      {{Change::Replace, kBase, kSignHandler,
        kSignHandler + "\n        (entity-set-property %self% \"second\" 1)"}},

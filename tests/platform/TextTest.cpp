@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 using namespace vt;
 
@@ -30,11 +31,51 @@ TEST(Text, FloatsFromText)
         const char* text;
         double value;
     } cases[] = {
-        {"0.5", 0.5}, {"  -2.25xyz", -2.25}, {"", 0.0},       {"abc", 0.0}, {"12", 12.0},
-        {".5", 0.5},  {"3.", 3.0},           {"1e3", 1000.0}, {"1e", 1.0},  {"-", 0.0},
+        {"0.5", 0.5}, {"  -2.25xyz", -2.25}, {"", 0.0},   {"abc", 0.0}, {"12", 12.0},  {".5", 0.5},
+        {"3.", 3.0},  {"1e3", 1000.0},       {"1e", 1.0}, {"-", 0.0},   {"0.5s", 0.5},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(textToFloat(c.text), c.value) << "\"" << c.text << "\"";
+}
+
+// Past a double's range a number is as large or as small as it is, however
+// it is written: an infinity or 0, never the one for the other.
+TEST(Text, NumbersPastADoubleReadTheSameWithOrWithoutAnExponent)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::string zeros(400, '0');
+    const struct
+    {
+        std::string text;
+        double value;
+    } cases[] = {
+        {"1" + zeros, inf},
+        {"-1" + zeros + ".5", -inf},
+        {"0." + zeros + "1", 0.0},
+        {"-0." + zeros + "1", -0.0},
+        {"1e400", inf},
+        {"-1e400", -inf},
+        {"1e-400", 0.0},
+        {"0." + zeros + "1e800", inf}, // the exponent lifts it past
+        {"1" + zeros + "e-800", 0.0},
+        {"1e99999999999999999999", inf},
+        {"0.001e309", 1e306},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(textToFloat(c.text), c.value) << c.text.substr(0, 12);
+        EXPECT_EQ(textToFloat(c.text + "px"), c.value) << "the leading number";
+        EXPECT_EQ(readDecimalNumber(" " + c.text + " "), c.value) << c.text.substr(0, 12);
+        EXPECT_EQ(std::signbit(textToFloat(c.text)), std::signbit(c.value));
+    }
+}
+
+// textToInt's number without its wrap: equal where an int64 holds it.
+TEST(Text, WholeNumbersSummedWithoutWrapping)
+{
+    for (const char* text : {"12", "-7", "$ff", "%101", "2.0", "12abc", "", "abc", " -$10", "- 5"})
+        EXPECT_EQ(textToWholeNumber(text), double(textToInt(text))) << "\"" << text << "\"";
+    EXPECT_EQ(textToWholeNumber("100000000000000000000"), 1e20) << "where textToInt wraps";
+    EXPECT_LT(textToWholeNumber("-$" + std::string(40, 'f')), -1e48);
 }
 
 TEST(Text, StrictReadingsTakeOneNumberAndNothingElse)

@@ -533,32 +533,48 @@ TEST_F(Actions, AShakeIsDrawnAsAnOffsetAndItsDurationIsClamped)
     }
 }
 
-// A box placed over the hearts of the "ui" group (a sign's, at y 8) begins
-// two pixels below them; one clear of them stays where it was put.
-TEST_F(Actions, ATextBoxKeepsClearOfTheHearts)
+// A box goes where its script puts it, pictures of the "ui" group under it
+// or not; the signs' box, opened by the data's own helper, is put below the
+// row of hearts (heart k at ((k - 1) x 12 + 2, 2), six at most: three and
+// the three golden ones).
+TEST_F(Actions, ATextBoxGoesWhereItIsPutAndTheSignsClearsTheHearts)
 {
     addEffects();
+    resources->loadResourceFile(std::string(KX_DATA_DIR) + "/resource_db/ui/resources.vask", true);
+    Ref<Image> heart = resources->getImage("trevok.ui.health_indicator");
+    ASSERT_NE(heart, nullptr);
     Ref<RenderGroup> ui(new RenderGroup());
     renderer->add(ui, "ui");
-    Ref<ImageSprite> sprite = ImageSprite::Create(Image::fromPixmap(Pixmap(11, 10)), 2, 2);
-    sprite->ignoreCamera(1);
-    ui->add(sprite, "heart_1");
-    struct Case
-    {
-        float x, y, width, height, expectedY;
-    };
-    for (const Case& c : {Case{10, 8, 200, 56, 14}, Case{10, 30, 200, 56, 30},
-                          Case{20, 8, 100, 40, 8}, Case{0, 0, 20, 4, 14}}) {
-        Ref<ShowMessageBoxAction> box(new ShowMessageBoxAction());
-        box->setWidth(c.width);
-        box->setHeight(c.height);
-        box->setX(c.x);
-        box->setY(c.y);
-        box->setText("Hello.");
-        actions->pushAction(box);
-        EXPECT_EQ(box->_yPos, c.expectedY) << c.x << ", " << c.y;
-        EXPECT_EQ(box->getBox()->getPosition()->_yPos, c.expectedY);
+    for (int k = 1; k <= 6; ++k) {
+        Ref<ImageSprite> sprite = ImageSprite::Create(heart, float((k - 1) * 12 + 2), 2);
+        sprite->ignoreCamera(1);
+        ui->add(sprite, "heart_" + intToText(k));
     }
+    Ref<ShowMessageBoxAction> over(new ShowMessageBoxAction());
+    over->setWidth(200);
+    over->setHeight(56);
+    over->setX(10);
+    over->setY(8);
+    over->setText("Hello.");
+    actions->pushAction(over);
+    EXPECT_EQ(over->getBox()->getPosition()->_yPos, 8.0f) << "over the hearts, as it was put";
+
+    engine->loadFile(std::string(KX_DATA_DIR) + "/script_db/global.lisp");
+    engine->runScript(engine->parseScript("(kx-show-text \"Hello.\")"), nullptr);
+    engine->update(16);
+    ASSERT_EQ(actions->getActionCount(), 2) << "the helper opened its box";
+    auto box = cast<ShowMessageBoxAction>(Ref<Object>(actions->getActions().back()));
+    ASSERT_NE(box, nullptr);
+    const float x = box->getBox()->getPosition()->_xPos, y = box->getBox()->getPosition()->_yPos;
+    const float w = box->_width, h = box->_height;
+    for (const Ref<AbstractRenderRequest>& item : ui->_items) {
+        auto* sprite = dynamic_cast<ImageSprite*>(item.get());
+        const float hx = sprite->getX(), hy = sprite->getY();
+        const float hw = float(heart->width()), hh = float(heart->height());
+        EXPECT_FALSE(hx < x + w && x < hx + hw && hy < y + h && y < hy + hh)
+            << "the box (" << x << ", " << y << ") covers the heart at " << hx;
+    }
+    EXPECT_LT(y + h, 144.0f) << "on the screen";
 }
 
 // --- Text box ------------------------------------------------------------------------

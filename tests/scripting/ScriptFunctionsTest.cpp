@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace vt;
 using namespace kxtest;
@@ -251,6 +252,22 @@ TEST_F(Signals, WorldSignals)
     EXPECT_EQ(entities->getEntityByTag("renamed"), e);
     EXPECT_TRUE(logged(id + " => renamed"));
 
+    // A text for a number field gives the number its setter reads from it,
+    // and that number is what the field holds, of every kind.
+    table({{"(world:send-signal :set-component-field %ID 'signal_probe 'count \"5\")", "T"},
+           {"(world:send-signal :get-component-field %ID 'signal_probe 'count)", "5"},
+           {"(world:send-signal :set-component-field %ID 'signal_probe 'flag \"1\")", "T"},
+           {"(world:send-signal :get-component-field %ID 'signal_probe 'flag)", "T"},
+           {"(world:send-signal :set-component-field %ID 'signal_probe 'flag nil)", "T"},
+           {"(world:send-signal :get-component-field %ID 'signal_probe 'flag)", "NIL"},
+           {"(world:send-signal :set-component-field %ID 'signal_probe 'speed \"2.5\")", "T"},
+           {"(world:send-signal :get-component-field %ID 'signal_probe 'speed)", "\"2.5\""},
+           {"(world:send-signal :set-component-field %ID 'signal_probe 'speed 4)", "T"},
+           {"(world:send-signal :get-component-field %ID 'signal_probe 'speed)", "\"4\""},
+           {"(world:send-signal :set-component-field %ID 'signal_probe 'label 42)", "T"},
+           {"(world:send-signal :get-component-field %ID 'signal_probe 'label)", "\"42\""}},
+          e->getId());
+
     // Sums in 64 bits; one past the field's 32 is refused, not wrapped.
     c->count = 2147483647;
     table({{"(world:send-signal :increase-component-field %ID 'signal_probe 'count 1)", "NIL"}},
@@ -320,9 +337,22 @@ TEST_F(Signals, MapSignals)
            {"(map:send-signal :get-tile 1 3 1)", "65535"},
            {"(map:send-signal :set-tile 4 0 0 9)", "0"},
            {"(map:send-signal :get-tile 9 9 0)", "65535"},
+           {"(map:send-signal :set-tile 2 0 0 9)", "1"}, // a tile the set lacks: kept, said
+           {"(map:send-signal :get-tile 2 0 0)", "9"},
+           {"(map:send-signal :set-tile 2 0 1 65535)", "1"},
+           {"(map:send-signal :get-tile 2 0 1)", "65535"},
            {"(map:send-signal :bogus)", "!Unknown signal: (map:send-signal ::BOGUS)"}});
     EXPECT_EQ(map->getTile(1, 3, 1), 2) << "layer first to the map";
     EXPECT_EQ(map->getTile(0, 3, 1), 0);
+    std::vector<std::string> lacking;
+    std::copy_if(debug.begin(), debug.end(), std::back_inserter(lacking), [](const std::string& l) {
+        return l.find("names a tile the tile set does not have") != std::string::npos;
+    });
+    ASSERT_EQ(lacking.size(), 1u) << "said once for the two";
+    EXPECT_NE(lacking[0].find("map:send-signal :SET-TILE: tile = 9 names a tile the tile set does "
+                              "not have (it has 2;"),
+              std::string::npos)
+        << lacking[0];
     const std::string wrong = run("(map:send-signal :get-tile \"x\" 0 0)");
     EXPECT_NE(wrong.find("map:send-signal :GET-TILE"), std::string::npos) << wrong;
     const std::string noTile = run("(map:send-signal :get-tile-info)");

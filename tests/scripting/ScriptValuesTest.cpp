@@ -1,9 +1,10 @@
 // Numbers a script gives the game that it cannot use - NaN, infinities,
-// +-9.2e18, texts too big for an int or not numbers at all - each handed to
-// a script function that would turn it into a position, size, duration,
-// colour or tile: refused with a line naming the script, the function and
-// the value, said once per script owner, nothing changed, the game drawing
-// on.
+// +-9.2e18, texts too big for an int - each handed to a script function that
+// would turn it into a position, size, duration, colour or tile: refused
+// with a line naming the script, the function and the value, said once per
+// script owner, nothing changed, the game drawing on. And the texts read
+// softly, as every number of the game is read (the leading number, or 0),
+// which the functions take.
 
 #include "components/CollidableBodyComponent.h"
 #include "components/HealthComponent.h"
@@ -15,13 +16,18 @@
 #include "gfx/tilemap/TileSet.h"
 #include "lisp/Krell.h"
 #include "platform/System.h"
+#include "platform/text/Text.h"
 #include "scripting/ScriptOrigin.h"
+#include "scripting/actions/FadeScreenAction.h"
+#include "scripting/actions/ShakeCameraAction.h"
+#include "scripting/actions/ShowMessageBoxAction.h"
 #include "support/GameServices.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 using namespace vt;
@@ -37,6 +43,8 @@ struct BadNumber
 };
 
 const std::string kMax = "9223372036854775807";
+/// A decimal past a double, written without an exponent.
+const std::string kHuge = "1" + std::string(400, '0');
 
 class ScriptValues : public GameServicesTest
 {
@@ -61,6 +69,12 @@ protected:
               static_cast<EntityComponent*>(health.get())})
             mover->addComponent(Ref<EntityComponent>(c));
         mover->refresh();
+        Entity* drifter = entities->createEntity();
+        drifter->setTag("drifter");
+        auto* lost = new kestrix::RenderBodyComponent();
+        lost->x_pos = std::numeric_limits<float>::quiet_NaN();
+        drifter->addComponent(Ref<EntityComponent>(lost));
+        drifter->refresh();
         map = TileMap::Create(4, 3, 1);
         Ref<TileSet> tiles = TileSet::Create();
         tiles->m_TileWidth = tiles->m_TileHeight = 16;
@@ -90,6 +104,12 @@ protected:
     {
         scripts->runScript(scripts->parseScript(source), nullptr, ScriptOrigin{owner, "", owner});
         scripts->update(16);
+    }
+    template <class T>
+    T* lastAction() const
+    {
+        return actions->getActions().empty() ? nullptr
+                                             : dynamic_cast<T*>(actions->getActions().back().get());
     }
     std::vector<std::string> linesOf(const std::string& owner) const
     {
@@ -124,18 +144,18 @@ TEST_F(ScriptValues, NumbersNoFunctionCanUseAreRefusedWithALineAndChangeNothing)
          "push-screen-effect :shake: :DURATION = \"1e30\" is out of range (0 to 3600); the call "
          "does nothing"},
         {shake + "\"99999999999\"))", "NIL", "push-screen-effect :shake: :DURATION = \"999"},
-        {shake + "\"nan\"))", "NIL",
-         "push-screen-effect :shake: :DURATION = \"nan\" is not a number (0 to 3600)"},
-        {shake + "\"-inf\"))", "NIL", "push-screen-effect :shake: :DURATION = \"-inf\" is not"},
+        {shake + "\"-1e999\"))", "NIL",
+         "push-screen-effect :shake: :DURATION = \"-1e999\" is out of range (0 to 3600)"},
         {"(push-screen-effect :shake '(:duration 1 :intensity \"1e999\"))", "NIL",
          "push-screen-effect :shake: :INTENSITY = \"1e999\" is out of range"},
+        {shake + "\"" + kHuge + "\"))", "NIL",
+         "push-screen-effect :shake: :DURATION = \"" + kHuge.substr(0, 40) +
+             "...\" is out of range"},
         {fade + ":color \"99999999999\"))", "NIL",
          "push-screen-effect :fade: :COLOR = \"99999999999\" is out of range (0 to 16777215)"},
         {fade + ":color " + kMax + "))", "NIL", "push-screen-effect :fade: :COLOR = \"" + kMax},
-        {fade + ":color \"red\"))", "NIL",
-         "push-screen-effect :fade: :COLOR = \"red\" is not a number"},
-        {fade + ":color \"1.5\"))", "NIL",
-         "push-screen-effect :fade: :COLOR = \"1.5\" is not a whole number"},
+        {fade + ":color \"-$ff\"))", "NIL",
+         "push-screen-effect :fade: :COLOR = \"-$ff\" is out of range"},
         {"(push-screen-effect :fade '(:duration " + kMax + "))", "NIL",
          "push-screen-effect :fade: :DURATION = \"" + kMax + "\" is out of range (0 to 3600000)"},
         {fade + ":keep-duration \"1.5e308\"))", "NIL",
@@ -146,44 +166,49 @@ TEST_F(ScriptValues, NumbersNoFunctionCanUseAreRefusedWithALineAndChangeNothing)
         {"(map:send-signal :set-tile 0 0 -" + kMax + " 1)", "0",
          "map:send-signal :SET-TILE: the cell x = 0, y = 0, layer -2147483648 is outside"},
         {"(map:send-signal :set-tile 0 0 0 " + kMax + ")", "NIL",
-         "map:send-signal :SET-TILE: tile = 2147483647 names no tile of the tile set (0 to 2)"},
+         "map:send-signal :SET-TILE: tile = 2147483647 is out of range (0 to 65535); the call "
+         "does nothing"},
+        {"(map:send-signal :set-tile 0 0 0 65536)", "NIL",
+         "map:send-signal :SET-TILE: tile = 65536 is out of range"},
         {"(map:send-signal :set-tile 0 0 0 -1)", "NIL",
-         "map:send-signal :SET-TILE: tile = -1 names no tile"},
+         "map:send-signal :SET-TILE: tile = -1 is out of range"},
         {"(map:send-signal :get-tile 4294967296 0 0)", "65535", ""}, // not wrapped onto x 0
-        {field + "\"render_body\" \"x_pos\" \"nan\")", "NIL",
-         "world:send-signal :SET-COMPONENT-FIELD: x_pos = \"nan\" is not a number (-16776960 "
-         "to 16776960)"},
+        {field + "\"render_body\" \"x_pos\" \"" + kHuge + "\")", "NIL",
+         "world:send-signal :SET-COMPONENT-FIELD: x_pos = \"" + kHuge.substr(0, 40) +
+             "...\" is out of range (-16776960 to 16776960)"},
         {field + "\"render_body\" \"x_pos\" \"1e30\")", "NIL",
          "world:send-signal :SET-COMPONENT-FIELD: x_pos = \"1e30\" is out of range"},
         {field + "\"collidable_body\" \"y_pos\" " + kMax + ")", "NIL",
          "world:send-signal :SET-COMPONENT-FIELD: y_pos = " + kMax.substr(0, 17)},
-        {field + "\"render_body\" \"y_pos\" \"inf\")", "NIL",
-         "world:send-signal :SET-COMPONENT-FIELD: y_pos = \"inf\" is not a number"},
+        {field + "\"render_body\" \"y_pos\" \"-1e400px\")", "NIL",
+         "world:send-signal :SET-COMPONENT-FIELD: y_pos = \"-1e400px\" is out of range"},
+        {"(world:send-signal :increase-component-field \"drifter\" \"render_body\" \"x_pos\" 1)",
+         "NIL", "world:send-signal :INCREASE-COMPONENT-FIELD: x_pos + 1 = nan is out of range"},
         {"(world:send-signal :increase-component-field \"mover\" \"render_body\" \"x_pos\" " +
              kMax + ")",
          "NIL", "world:send-signal :INCREASE-COMPONENT-FIELD: x_pos + " + kMax + " = "},
         {field + "\"health\" \"max_health\" " + kMax + ")", "NIL",
          "world:send-signal :SET-COMPONENT-FIELD: max_health = " + kMax.substr(0, 17)},
-        {field + "\"health\" \"max_health\" \"lots\")", "NIL",
-         "world:send-signal :SET-COMPONENT-FIELD: max_health = \"lots\" is not a number (0 to "
-         "1000000)"},
+        {field + "\"health\" \"max_health\" \"" + kMax + "0\")", "NIL",
+         "world:send-signal :SET-COMPONENT-FIELD: max_health = \"" + kMax +
+             "0\" is out of range (0 to 1000000)"},
         {"(world:send-signal :decrease-component-field \"mover\" \"health\" \"current_health\" " +
              kMax + ")",
          "NIL", "world:send-signal :DECREASE-COMPONENT-FIELD: current_health - " + kMax},
         {textbox + ":width \"1e30\"))", "",
          "display-textbox: :WIDTH = \"1e30\" is out of range (0 to 4096); the call does nothing"},
-        {textbox + ":width \"wide\"))", "", "display-textbox: :WIDTH = \"wide\" is not a number"},
-        {textbox + ":height \"nan\"))", "", "display-textbox: :HEIGHT = \"nan\" is not a number"},
-        {textbox + ":x \"-inf\"))", "", "display-textbox: :X = \"-inf\" is not a number"},
+        {textbox + ":width -2))", "", "display-textbox: :WIDTH = \"-2\" is out of range"},
+        {textbox + ":height \"-9.2e18\"))", "",
+         "display-textbox: :HEIGHT = \"-9.2e18\" is out of range"},
+        {textbox + ":x \"-1e999\"))", "", "display-textbox: :X = \"-1e999\" is out of range"},
         {textbox + ":y " + kMax + "))", "",
          "display-textbox: :Y = \"" + kMax + "\" is out of range"},
         {textbox + ":padding 99999999999))", "",
          "display-textbox: :PADDING = \"99999999999\" is out of range"},
+        {textbox + ":padding \"" + kHuge + "\"))", "", "display-textbox: :PADDING = \"1000"},
         {textbox + ":speed " + kMax + "))", "", "display-textbox: :SPEED = \"" + kMax},
         {textbox + ":background-alpha \"2\"))", "",
          "display-textbox: :BACKGROUND-ALPHA = \"2\" is out of range (0 to 1)"},
-        {textbox + ":foreground \"red\"))", "",
-         "display-textbox: :FOREGROUND = \"red\" is not a colour"},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
         const BadNumber& row = rows[i];
@@ -217,6 +242,70 @@ TEST_F(ScriptValues, NumbersNoFunctionCanUseAreRefusedWithALineAndChangeNothing)
               (std::vector<float>{14, 16, 14, 16}));
 }
 
+// An option's or a field's text gives its leading number, or 0 without
+// one, as the platform reads every number: the function takes it, says
+// nothing, and a field holds what was checked.
+TEST_F(ScriptValues, TextsGiveTheirLeadingNumberAsEveryNumberIsRead)
+{
+    const std::string textbox = "(display-textbox \"Hi there\" '(";
+    const std::string field = "(world:send-signal :set-component-field \"mover\" ";
+    auto box = [this] { return lastAction<ShowMessageBoxAction>(); };
+    auto shake = [this] { return lastAction<ShakeCameraAction>(); };
+    auto fade = [this] { return lastAction<FadeScreenAction>(); };
+    struct Soft
+    {
+        std::string source;
+        bool process;
+        std::function<std::string()> got;
+        std::string expected;
+    };
+    const std::vector<Soft> rows = {
+        {textbox + ":speed \"2.0\"))", true, [&] { return intToText(box()->_speed); }, "2"},
+        {textbox + ":padding \"10.5\"))", true, [&] { return intToText(box()->_padding); }, "10"},
+        {textbox + ":speed \"$10\"))", true, [&] { return intToText(box()->_speed); }, "16"},
+        {textbox + ":width -1 :padding 0))", true,
+         [&] {
+             const float text = ShowMessageBoxAction::measure(box()->_textToShow);
+             return box()->_width == text && text > 0 ? "the text's" : floatToText(box()->_width);
+         },
+         "the text's"},
+        {textbox + ":width \"wide\"))", true, [&] { return floatToText(box()->_width); }, "0"},
+        {textbox + ":height \"nan\" :x \"12px\"))", true,
+         [&] { return floatToText(box()->_height) + " " + floatToText(box()->_xPos); }, "0 12"},
+        {textbox + ":foreground \"red\"))", true, [&] { return intToText(box()->_foreground); },
+         intToText(0x0ED)},
+        {"(push-screen-effect :shake '(:duration \"0.5s\" :intensity \"3px\"))", false,
+         [&] { return intToText(shake()->_duration) + " " + floatToText(shake()->_intensity); },
+         "30 3"},
+        {"(push-screen-effect :fade '(:duration \"100ms\" :color \"red\"))", false,
+         [&] { return floatToText(fade()->_fadeDuration) + " " + intToText(fade()->_color); },
+         "100 0"},
+        {"(push-screen-effect :fade '(:duration 10 :color \"1.5\"))", false,
+         [&] { return intToText(fade()->_color); }, "1"},
+        {field + "\"render_body\" \"x_pos\" \"12.5abc\")", false,
+         [&] { return floatToText(body->x_pos); }, "12.5"},
+        {field + "\"render_body\" \"y_pos\" \"nan\")", false,
+         [&] { return floatToText(body->y_pos); }, "0"},
+        {field + "\"health\" \"max_health\" \"5\")", false,
+         [&] { return intToText(health->max_health); }, "5"},
+        {field + "\"health\" \"current_health\" \"2.9\")", false,
+         [&] { return intToText(health->current_health); }, "2"},
+        {field + "\"health\" \"max_health\" \"lots\")", false,
+         [&] { return intToText(health->max_health); }, "0"},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Soft& row = rows[i];
+        const std::string owner = "soft " + std::to_string(i);
+        if (row.process)
+            runProcess(row.source, owner);
+        else
+            EXPECT_EQ(run(row.source, owner), "T") << row.source;
+        ASSERT_TRUE(!row.process || box() != nullptr) << row.source;
+        EXPECT_EQ(row.got(), row.expected) << row.source;
+        EXPECT_TRUE(linesOf(owner).empty()) << row.source << ": " << linesOf(owner).front();
+    }
+}
+
 TEST_F(ScriptValues, APlaceThatIsNotANumberIsNotMovedFrom)
 {
     body->x_pos = std::numeric_limits<float>::quiet_NaN();
@@ -230,7 +319,7 @@ TEST_F(ScriptValues, APlaceThatIsNotANumberIsNotMovedFrom)
 TEST_F(ScriptValues, EachMistakeIsSaidOncePerScriptOwner)
 {
     const std::string move = "(move-entity \"mover\" " + kMax + " 0)";
-    const std::string shake = "(push-screen-effect :shake '(:duration \"nan\"))";
+    const std::string shake = "(push-screen-effect :shake '(:duration -1))";
     for (int i = 0; i < 3; ++i) {
         run(move, "sign");
         run(shake, "sign");
@@ -244,12 +333,12 @@ TEST_F(ScriptValues, AScriptFileNamesItsFileAndLine)
 {
     TempDir dir;
     const std::string file =
-        dir.write("kx.lisp", ";; a comment\n(push-screen-effect :shake '(:duration \"nan\"))\n");
+        dir.write("kx.lisp", ";; a comment\n(push-screen-effect :shake '(:duration \"1e400\"))\n");
     scripts->loadFile(file);
     EXPECT_NE(std::find(debug.begin(), debug.end(),
                         "In the top-level form (file " + file +
-                            ", line 2, column 1): push-screen-effect :shake: :DURATION = \"nan\" "
-                            "is not a number (0 to 3600); the call does nothing"),
+                            ", line 2, column 1): push-screen-effect :shake: :DURATION = "
+                            "\"1e400\" is out of range (0 to 3600); the call does nothing"),
               debug.end());
 }
 

@@ -3,10 +3,11 @@
 # a usage line on standard error, nothing on standard output, and nothing
 # built, installed or made on the way. One table a tool.
 #
-#   bad_options.sh <source folder> <soak executable>
+#   bad_options.sh <source folder> <soak executable> [frame_bench executable]
 set -u
 root=$1
 soak=$2
+frame_bench=${3:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -63,6 +64,25 @@ done <<'TABLE'
 --bogus
 5000
 TABLE
+
+# bench/frame: a count that is not digits alone or lies out of its range,
+# or one argument too many.
+if [ -n "$frame_bench" ]; then
+  while read -r -a args; do
+    refused "" "$frame_bench" "${args[@]}"
+  done <<'TABLE'
+abc
+0
+5e3
+10x
+-5
+10 3
+10 0
+10 1 -1
+10 1 many
+10 1 1 1
+TABLE
+fi
 
 # scripts/test.sh and scripts/play.sh: an unknown option, before any
 # package or build.
