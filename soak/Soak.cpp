@@ -61,11 +61,13 @@ using namespace kxdrive;
 
 namespace {
 
-// A session samples its memory every `step` frames, and its growth counts
-// from its first sample on (the warm-up is one step). The step fits the
-// frames the session is expected to play, judged from its pace after
-// kPaceFrames: a short soak on a loaded machine samples often enough for
-// a growth check, a long one every kLongestStep frames.
+// A session's warm-up begins when it first plays in a level. From then it
+// samples its memory every `step` frames, and its growth counts from its
+// first sample on (the warm-up is one step), leaving out the steps in which
+// it entered a level for the first time: a level's resources load then and
+// stay. The step fits the frames the session is expected to play, judged
+// from its pace over kPaceFrames: a short soak on a loaded machine samples
+// often enough for a growth check, a long one every kLongestStep frames.
 constexpr long kLongestStep = 10000;
 constexpr long kShortestStep = 250;
 constexpr long kStepsWanted = 8; // per session, over its expected frames
@@ -192,13 +194,30 @@ public:
         ++_played;
         if (_shared)
             _shared->frame.store(_played, std::memory_order_relaxed);
-        if (_played == 1)
-            _firstFrameAt = std::chrono::steady_clock::now();
-        if (_played == kPaceFrames)
+        if (_top == "GameplayScreen")
+            noteLevel();
+        if (_warmFrom < 0)
+            return;
+        if (_played - _warmFrom == kPaceFrames)
             planSamples();
-        if (_step > 0 && _played % _step == 0)
+        if (_step > 0 && (_played - _warmFrom) % _step == 0)
             _say("sample " + std::to_string(_played) + " " + std::to_string(residentKb()) + " " +
                  std::to_string(Object::liveCount()));
+    }
+
+    /// In play: the first time begins the warm-up, and a level not played
+    /// before is said, for the growth check to leave its loading out.
+    void noteLevel()
+    {
+        if (_warmFrom < 0) {
+            _warmFrom = _played;
+            _warmedAt = std::chrono::steady_clock::now();
+        }
+        const std::string level = _game._sessionDbService->getString("player.current_level");
+        if (std::find(_levels.begin(), _levels.end(), level) == _levels.end()) {
+            _levels.push_back(level);
+            _say("level " + std::to_string(_played));
+        }
     }
 
     /// A frame of random keys; false once the session is over.
@@ -231,16 +250,17 @@ public:
 
 private:
     /// The step between samples: an eighth of the frames the session may
-    /// still play by its pace so far, within the shortest and longest step.
+    /// still play after its warm-up began, by its pace since, within the
+    /// shortest and longest step.
     void planSamples()
     {
         const auto now = std::chrono::steady_clock::now();
-        long expected = _frames;
+        long expected = _frames - _warmFrom;
         if (_deadline != std::chrono::steady_clock::time_point::max()) {
-            const double took = std::chrono::duration<double>(now - _firstFrameAt).count();
+            const double took = std::chrono::duration<double>(now - _warmedAt).count();
             const double left = std::chrono::duration<double>(_deadline - now).count();
-            const double pace = double(_played) / std::max(took, 1e-3);
-            expected = std::min(_frames, _played + long(std::max(0.0, left) * pace));
+            const double pace = double(kPaceFrames) / std::max(took, 1e-3);
+            expected = std::min(expected, kPaceFrames + long(std::max(0.0, left) * pace));
         }
         _step = std::clamp(expected / kStepsWanted, kShortestStep, kLongestStep);
         _say("step " + std::to_string(_step));
@@ -285,8 +305,10 @@ private:
     Say _say;
     Shared* _shared;
     long _played = 0;
+    long _warmFrom = -1;              // the frame its warm-up began; -1 before
+    std::vector<std::string> _levels; // played so far
+    std::chrono::steady_clock::time_point _warmedAt;
     long _step = 0; // frames between memory samples; 0 until the pace is known
-    std::chrono::steady_clock::time_point _firstFrameAt;
     std::string _top;
     std::string _ending;
     std::string _overlay; // the overlay on top, once one was
@@ -367,8 +389,9 @@ struct Sample
 struct Outcome
 {
     long frames = 0;
-    long step = 0;     // frames between its memory samples; 0: never set
-    long towerAt = -1; // the frame random play began in the tower
+    long step = 0;             // frames between its memory samples; 0: never set
+    std::vector<long> levelAt; // the frames it entered a level for the first time
+    long towerAt = -1;         // the frame random play began in the tower
     std::string ending;
     std::vector<std::string> screens;
     std::vector<Sample> samples;
@@ -393,6 +416,8 @@ void readReport(const std::string& text, Outcome& out)
             out.towerAt = std::atol(line.c_str() + 6);
         else if (line.rfind("step ", 0) == 0)
             out.step = std::atol(line.c_str() + 5);
+        else if (line.rfind("level ", 0) == 0)
+            out.levelAt.push_back(std::atol(line.c_str() + 6));
         else if (std::sscanf(line.c_str(), "sample %ld %ld %ld", &s.frame, &s.rssKb, &s.objects) ==
                  3)
             out.samples.push_back(s);
@@ -544,22 +569,32 @@ struct Totals
     long worstRss = 0, worstObjects = 0;
 };
 
-/// The growth after the warm-up (the session's first step): from its
-/// first sample to its last, when there are two.
+/// The growth after the warm-up (the session's first step): summed from
+/// one sample to the next, but over the steps in which the session entered
+/// a level for the first time; a check when one step is left.
 void checkGrowth(const Outcome& o, Totals& totals)
 {
-    const auto base = o.samples.begin();
-    if (o.samples.size() < 2)
+    long rss = 0, objects = 0;
+    std::vector<bool> counted(o.samples.size(), false);
+    for (size_t i = 1; i < o.samples.size(); ++i) {
+        const Sample &from = o.samples[i - 1], &to = o.samples[i];
+        if (std::any_of(o.levelAt.begin(), o.levelAt.end(),
+                        [&](long at) { return at > from.frame && at <= to.frame; }))
+            continue;
+        rss += to.rssKb - from.rssKb;
+        objects += to.objects - from.objects;
+        counted[i - 1] = counted[i] = true;
+    }
+    const int used = int(std::count(counted.begin(), counted.end(), true));
+    if (used == 0)
         return;
-    const long rss = o.samples.back().rssKb - base->rssKb;
-    const long objects = o.samples.back().objects - base->objects;
-    const int used = int(o.samples.end() - base);
     ++totals.growthChecked;
     totals.growthSamples += used;
     totals.worstRss = std::max(totals.worstRss, rss);
     totals.worstObjects = std::max(totals.worstObjects, objects);
-    std::printf("  growth after the warm-up: %ld KB resident, %ld objects (%d samples)\n", rss,
-                objects, used);
+    std::printf("  growth after the warm-up, first entries into levels left out: %ld KB resident, "
+                "%ld objects (%d samples)\n",
+                rss, objects, used);
     if (rss > kRssGrowthBoundKb || objects > kObjectGrowthBound) {
         std::printf("  FAILED: growth beyond its bounds\n");
         ++totals.failures;
@@ -597,7 +632,7 @@ void report(uint32_t seed, const Outcome& o, const std::string& require, Totals&
     totals.atTime += o.ending == "time";
     totals.towerSessions += towerSession(seed);
     totals.reachedTower += o.towerAt >= 0;
-    totals.pastWarmUp += o.step > 0 && o.frames > o.step;
+    totals.pastWarmUp += !o.samples.empty(); // the first sample ends the warm-up
     if (o.step > 0) {
         totals.shortestStep =
             totals.shortestStep == 0 ? o.step : std::min(totals.shortestStep, o.step);
@@ -729,7 +764,9 @@ int main(int argc, char** argv)
                                      : start + std::chrono::milliseconds(long(minutes * 60 * 1000));
     std::mt19937 lengths(seed);
     std::printf("soak: first seed %u, %s; growth bounds from a session's first memory sample "
-                "(after 1/%ld of its frames, %ld to %ld): %ld KB resident, %ld objects\n",
+                "(a step into its play, first entries into levels left out; 1/%ld of its frames, "
+                "%ld to %ld): %ld KB resident, %ld "
+                "objects\n",
                 seed,
                 frames > 0 ? (std::to_string(frames) + " frames").c_str()
                            : (std::to_string(minutes) + " minutes").c_str(),
@@ -754,8 +791,9 @@ int main(int argc, char** argv)
                     "check checked nothing\n");
         ++totals.failures;
     }
-    std::printf("soak: %d sessions past their warm-up (%ld to %ld frames), %d with a growth check "
-                "over %d memory samples; worst growth %ld KB resident, %ld objects; %d failures\n",
+    std::printf("soak: %d sessions past their warm-up (steps of %ld to %ld frames), %d with a "
+                "growth check over %d memory samples; worst growth %ld KB resident, %ld objects; "
+                "%d failures\n",
                 totals.pastWarmUp, totals.shortestStep, totals.longestStep, totals.growthChecked,
                 totals.growthSamples, totals.worstRss, totals.worstObjects, totals.failures);
     return totals.failures == 0 ? 0 : 1;
