@@ -59,6 +59,27 @@
 using namespace vt;
 using namespace kxdrive;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KX_SOAK_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KX_SOAK_ASAN 1
+#endif
+#ifdef KX_SOAK_ASAN
+// Under the address sanitizer, freed memory waits in its quarantine (256 MB
+// by default) before it is used again, so the resident size would grow by
+// that much in any session; a small one lets the growth check see the
+// game's own memory, however the soak is started. A session ends as the
+// game does, its services never torn down: the growth check stands in for
+// the leak checker. ASAN_OPTIONS still overrides both.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=8:detect_leaks=0";
+}
+#endif
+
 namespace {
 
 // A session's warm-up begins when it first plays in a level. From then it
