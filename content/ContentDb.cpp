@@ -395,6 +395,11 @@ void ContentDb::noteSkippedFile(const std::string& file, const std::string& why)
     _skippedFiles.emplace_back(file, why);
 }
 
+bool ContentDb::firstMention(const std::string& line)
+{
+    return _mentioned.insert(line).second;
+}
+
 void ContentDb::_dumpAll(int) const
 {
     for (const auto& entry : _objectTemplates)

@@ -15,6 +15,8 @@
 #include "content/ComponentSchema.h"
 #include "content/EntityTemplate.h"
 
+#include <set>
+
 namespace vt {
 
 class ContentDb : public Object
@@ -99,6 +101,9 @@ public:
     {
         return _skippedFiles;
     }
+    /// True the first time it is given this line: a zone's entities file is
+    /// read again on every visit, and what is wrong in it is said once.
+    bool firstMention(const std::string& line);
 
     std::map<std::string, Ref<EntityTemplate>> _objectTemplates;
     std::map<std::string, Ref<ComponentSchema>> _componentSchemas;
@@ -110,6 +115,7 @@ public:
 private:
     std::vector<std::pair<std::string, int>> _givenUpGroups;
     std::vector<std::pair<std::string, std::string>> _skippedFiles;
+    std::set<std::string> _mentioned;
 
     void buildChildren(const std::string& parentName, std::vector<std::string>& chain);
     void checkInheritanceLoops() const;

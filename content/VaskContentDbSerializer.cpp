@@ -1,5 +1,6 @@
 #include "content/VaskContentDbSerializer.h"
 
+#include "content/ClosestName.h"
 #include "content/ContentDb.h"
 #include "content/VaskFile.h"
 #include "content/ZipHelper.h"
@@ -9,6 +10,8 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/stream/Stream.h"
 #include "platform/text/Text.h"
+
+#include <algorithm>
 
 namespace vt {
 
@@ -62,6 +65,77 @@ static bool reportGivenUpGroup(const VaskFile& file, const std::string& sourceNa
     return true;
 }
 
+// --- Names nothing reads ---------------------------------------------------------
+
+// " (the closest is NAME)" when one of the known names is near enough.
+static std::string closestOf(const std::string& name, const std::vector<std::string>& known)
+{
+    const std::string closest = closestName(name, known);
+    return closest.empty() ? "" : " (the closest is " + closest + ")";
+}
+
+static void mentionOnce(ContentDb& db, const std::string& line)
+{
+    if (db.firstMention(line))
+        reportProblem(line);
+}
+
+// A component group naming no schema: the reader skips it whole.
+static void reportUnknownSchema(ContentDb& db, const VaskGroup& child, const std::string& who,
+                                const std::string& sourceName)
+{
+    std::vector<std::string> schemas;
+    for (const Ref<ComponentSchema>& schema : db.getComponentSchemaList())
+        schemas.push_back(schema->getName());
+    mentionOnce(db, "In " + placeOf(sourceName, child.getLine()) + ", " + who + ": the group [" +
+                        child.getIdentifier() + "] names no component schema" +
+                        closestOf(child.getIdentifier(), schemas) + ", so it is skipped");
+}
+
+// Fields and groups of a component group that its schema does not have:
+// the factory fills a component from the schema's fields alone, by their
+// names exactly as the components file writes them, so these are never
+// read. A schema that declares no field (properties) takes any.
+static void reportUnknownFields(ContentDb& db, const VaskGroup& child,
+                                const ComponentSchema& schema, const std::string& who,
+                                const std::string& sourceName)
+{
+    if (schema.countFields() == 0)
+        return;
+    std::vector<std::string> known = schema.getInternals();
+    for (const Ref<ComponentField>& field : schema.getFields())
+        known.push_back(field->getName());
+    const auto isKnown = [&](const std::string& name) {
+        return std::find(known.begin(), known.end(), name) != known.end();
+    };
+    const std::string where = "In " + placeOf(sourceName, child.getLine()) + ", " + who +
+                              ": the component " + schema.getName() + " has no field ";
+    for (const auto& entry : child.m_Fields)
+        if (!isKnown(entry.first))
+            mentionOnce(db, where + entry.first + closestOf(entry.first, known) +
+                                ", so its value is not used");
+    for (const Ref<VaskGroup>& inner : child.children())
+        if (!schema._hasInternal(inner->getIdentifier()))
+            mentionOnce(db, where + "[" + inner->getIdentifier() + "]" +
+                                closestOf(inner->getIdentifier(), schema.getInternals()) +
+                                ", so the group is not used");
+}
+
+// The schema a template's child group names, after saying what in it no
+// one reads; Null (said too) when it names none.
+static Ref<ComponentSchema> schemaOfGroup(ContentDb& db, const VaskGroup& child,
+                                          const std::string& who, const std::string& sourceName)
+{
+    Ref<ComponentSchema> schema = db.getComponentSchema(child.getIdentifier());
+    if (!schema)
+        reportUnknownSchema(db, child, who, sourceName);
+    else
+        reportUnknownFields(db, child, *schema, who, sourceName);
+    return schema;
+}
+
+// --- Building templates and instances ---------------------------------------------
+
 // One template from its group; children naming no known schema are skipped.
 static Ref<EntityTemplate> buildTemplate(ContentDb& db, const VaskGroup& group,
                                          const std::string& sourceName)
@@ -70,8 +144,9 @@ static Ref<EntityTemplate> buildTemplate(ContentDb& db, const VaskGroup& group,
         group.getIdentifier(), group.getFieldString("doc"), group.getFieldString("specializes"));
     t->setCategory(group.getFieldString("category_name"));
     t->setSource(sourceName, group.getLine());
+    const std::string who = "the template '" + group.getIdentifier() + "'";
     for (const Ref<VaskGroup>& child : group.children()) {
-        Ref<ComponentSchema> schema = db.getComponentSchema(child->getIdentifier());
+        Ref<ComponentSchema> schema = schemaOfGroup(db, *child, who, sourceName);
         if (!schema)
             continue;
         Ref<ComponentTemplate> component = ComponentTemplate::Create(schema);
@@ -216,8 +291,9 @@ static Ref<EntityTemplate> buildInstance(ContentDb& db, const VaskGroup& group,
     instance->_name = group.getIdentifier();
     instance->_inherits = parentName;
     instance->setSource(sourceName, group.getLine());
+    const std::string who = "the entity '" + group.getIdentifier() + "'";
     for (const Ref<VaskGroup>& child : group.children()) {
-        Ref<ComponentSchema> schema = db.getComponentSchema(child->getIdentifier());
+        Ref<ComponentSchema> schema = schemaOfGroup(db, *child, who, sourceName);
         if (!schema)
             continue;
         Ref<ComponentTemplate> component = instance->getComponentTemplate(child->getIdentifier());

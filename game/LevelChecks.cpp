@@ -2,15 +2,23 @@
 
 #include "components/FieldLimits.h"
 #include "components/ZoneComponent.h"
+#include "content/ContentDb.h"
+#include "content/VaskContentDbSerializer.h"
 #include "content/VaskFile.h"
 #include "game/resources/GameLevelResource.h"
+#include "gfx/resources/ImageResource.h"
 #include "gfx/resources/ResourceManager.h"
+#include "gfx/resources/SoundResource.h"
+#include "gfx/resources/TileMapResource.h"
 #include "gfx/tilemap/TileMap.h"
 #include "gfx/tilemap/TileSet.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/media/image/Image.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <climits>
+#include <set>
 
 namespace kestrix::levelchecks {
 
@@ -163,6 +171,230 @@ std::vector<std::string> cellProblems(const GameLevelResource& level, const Tile
                            intToText(firstX) + ", row " + intToText(firstY) + " (value " +
                            intToText(first) + "), the largest value " + intToText(largest) +
                            "; such a cell draws nothing and blocks nothing");
+    }
+    return problems;
+}
+
+// --- What would draw nothing ----------------------------------------------------------
+
+namespace {
+
+/// " (file F)" of the resource of that name, or "".
+std::string fileOf(const ResourceManager* resources, const std::string& name)
+{
+    Ref<BaseResource> resource = resources ? resources->_getResource(name) : nullptr;
+    return resource && resource->getDefinition()
+               ? " (file " + resource->getDefinition()->getFileName() + ")"
+               : "";
+}
+
+std::string plural(int n, const std::string& word)
+{
+    return intToText(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+/// The animated tile of that name; Null when the set has none.
+const AnimatedTile* animatedTileNamed(const TileSet& tiles, const std::string& name)
+{
+    for (const Ref<AnimatedTile>& tile : tiles.m_AnimatedTileLookup)
+        if (tile && tile->getName() == name)
+            return tile.get();
+    return nullptr;
+}
+
+/// The frames an animated tile shows that the image lacks, as a list.
+std::string framesOutside(const TileSet& tiles, const AnimatedTile& animated, int frames)
+{
+    std::string outside;
+    for (const std::string& text : animated.m_TileList) {
+        Ref<Tile> shown = tiles.getTileInfo(int(textToInt(text)));
+        if (!shown)
+            continue; // a frame naming no tile draws nothing, but names no frame either
+        if (shown->id < 0 || shown->id >= frames)
+            outside += (outside.empty() ? "" : ", ") + intToText(shown->id);
+    }
+    return outside;
+}
+
+} // namespace
+
+std::vector<std::string> layerProblems(const GameLevelResource& level, const TileMap& map,
+                                       const ResourceManager* resources)
+{
+    const int layers = map.countLayers();
+    if (layers >= kDrawnLayers)
+        return {};
+    std::string missing;
+    for (int layer = layers; layer < kDrawnLayers; ++layer)
+        missing += (layer == layers             ? ""
+                    : layer + 1 == kDrawnLayers ? " and "
+                                                : ", ") +
+                   intToText(layer);
+    missing = (layers + 1 == kDrawnLayers ? "layer " + missing + " draws"
+                                          : "layers " + missing + " draw");
+    return {"In " + describeLevel(level) + ", the tile map " + level.getMapName() +
+            fileOf(resources, level.getMapName()) + " has " + plural(layers, "layer") +
+            ", but the level draws layers 0 to " + intToText(kDrawnLayers - 1) + ": " + missing +
+            " nothing"};
+}
+
+std::vector<std::string> frameProblems(const GameLevelResource& level, const TileMap& map,
+                                       const TileSet& tiles, const Image& image)
+{
+    std::vector<std::string> problems;
+    const int frames = image.frameCount();
+    const int count = tiles.countTiles() + tiles.countAnimatedTiles();
+    const std::string imageName =
+        image.source().empty() ? "the tile image " + level.getTilesetImage() : image.source();
+    int bad = 0, firstX = 0, firstY = 0, firstLayer = 0, lowest = INT_MAX, highest = 0;
+    std::set<std::string> animations;
+    for (int layer = 0; layer < std::min(map.countLayers(), kDrawnLayers); ++layer)
+        for (int y = 0; y < map.getHeight(); ++y)
+            for (int x = 0; x < map.getWidth(); ++x) {
+                const int index = int(map.getTile(layer, x, y)) - 1;
+                if (index < 0 || index >= count)
+                    continue;
+                if (index >= frames) {
+                    if (bad++ == 0)
+                        firstX = x, firstY = y, firstLayer = layer;
+                    lowest = std::min(lowest, index);
+                    highest = std::max(highest, index);
+                } else if (Ref<Tile> tile = tiles.getTileInfo(index)) {
+                    const std::string name = textOf(tile->getMeta("animation_name"));
+                    if (!name.empty())
+                        animations.insert(name);
+                }
+            }
+    const std::string in = "In " + describeLevel(level) + ", ";
+    if (bad > 0)
+        problems.push_back(
+            in + imageName + " has " + plural(frames, "frame") + ": " + plural(bad, "cell") +
+            " of the tile map " + level.getMapName() + " show tiles " + intToText(lowest) + " to " +
+            intToText(highest) + " of the tile set " + level.getTilesetName() +
+            ", past its last frame (the first at column " + intToText(firstX) + ", row " +
+            intToText(firstY) + " of layer " + intToText(firstLayer) + "), so they draw nothing");
+    for (const std::string& name : animations) {
+        const AnimatedTile* animated = animatedTileNamed(tiles, name);
+        const std::string outside = animated ? framesOutside(tiles, *animated, frames) : "";
+        if (!outside.empty())
+            problems.push_back(in + "the animated tile " + name + " of the tile set " +
+                               level.getTilesetName() + " shows frames " + outside +
+                               ", past the last of the " + plural(frames, "frame") + " of " +
+                               imageName + ", so it draws nothing while it shows them");
+    }
+    return problems;
+}
+
+// --- Resources not there to load -------------------------------------------------------
+
+namespace {
+
+struct Needed
+{
+    const char* what;
+    std::string name;
+    const char* type; ///< as a resource file writes it
+    bool (*fits)(const BaseResource&);
+};
+
+template <class T>
+bool isA(const BaseResource& r)
+{
+    return dynamic_cast<const T*>(&r) != nullptr;
+}
+
+/// Why the resource is not there to load; "" when it is.
+std::string whyNotThere(const ResourceManager& resources, const Needed& n)
+{
+    Ref<BaseResource> resource = resources._getResource(n.name);
+    if (!resource)
+        return "no resource file read defines it";
+    Ref<ResourceDefinition> d = resource->getDefinition();
+    const std::string where =
+        d && !d->describeSource().empty() ? " (" + d->describeSource() + ")" : "";
+    if (!n.fits(*resource))
+        return "it is a resource of type \"" + (d ? d->getType() : std::string()) + "\"" + where +
+               ", not " + n.type;
+    const std::string file = d ? d->getFileName() : std::string();
+    const std::string why = whyUnreadable(file);
+    return why.empty() ? "" : "its file " + file + where + " cannot load: " + why;
+}
+
+} // namespace
+
+std::vector<std::string> resourceProblems(const GameLevelResource& level,
+                                          const ResourceManager& resources,
+                                          const std::vector<std::string>& backgroundImages)
+{
+    std::vector<Needed> needed = {
+        {"tile map", level.getMapName(), "tilemap", isA<TileMapResource>},
+        {"tile set", level.getTilesetName(), "tileset", isA<TileSetResource>},
+        {"tile image", level.getTilesetImage(), "imagestrip", isA<ImageResource>}};
+    for (const std::string& image : backgroundImages)
+        needed.push_back({"background layer image", image, "image", isA<ImageResource>});
+    if (!level.getMusicName().empty())
+        needed.push_back({"tune", level.getMusicName(), "sound", isA<SoundResource>});
+    std::vector<std::string> problems;
+    for (const Needed& n : needed) {
+        const std::string why = whyNotThere(resources, n);
+        if (!why.empty())
+            problems.push_back("In " + describeLevel(level) + ", the " + n.what + " " + n.name +
+                               ": " + why);
+    }
+    return problems;
+}
+
+// --- Teleporters of zones not yet entered ----------------------------------------------
+
+namespace {
+
+/// The entity of an instance group as loading its zone would make it, or
+/// Null when its template is missing (the zone's own load says so).
+Ref<EntityTemplate> instanceOf(ContentDb& db, const VaskGroup& group, const std::string& file)
+{
+    Ref<EntityTemplate> parent = db.getObjectTemplate(group.getFieldString("specializes"));
+    if (!parent)
+        return nullptr;
+    Ref<EntityTemplate> instance = parent->clone();
+    instance->_name = group.getIdentifier();
+    instance->setSource(file, group.getLine());
+    for (const Ref<VaskGroup>& child : group.children()) {
+        Ref<ComponentSchema> schema = db.getComponentSchema(child->getIdentifier());
+        if (!schema)
+            continue;
+        Ref<ComponentTemplate> component = instance->getComponentTemplate(child->getIdentifier());
+        if (!component) {
+            component = ComponentTemplate::Create(schema);
+            instance->addComponentTemplate(component);
+        }
+        VaskContentDbSerializer::applyComponentGroup(*component, *child);
+    }
+    return instance;
+}
+
+} // namespace
+
+std::vector<std::string> zoneFileProblems(const std::vector<Ref<EntityTemplate>>& zones,
+                                          const std::string& skipZone, ContentDb& db,
+                                          const ResourceManager* resources,
+                                          const ZoneLookup& zoneHere)
+{
+    std::vector<std::string> problems;
+    std::set<std::string> read;
+    for (const Ref<EntityTemplate>& zone : zones) {
+        Ref<ComponentTemplate> z = zone ? zone->getComponentTemplate("zone") : nullptr;
+        if (!z || zone->getIdentifier() == toLower(skipZone))
+            continue;
+        const std::string path = kLevelsFolder + trim(z->getFieldValue("entities_file"));
+        if (!read.insert(path).second || !whyUnreadable(path).empty())
+            continue;
+        Ref<VaskFile> file = VaskFile::Load(path);
+        if (!file)
+            continue;
+        for (const Ref<VaskGroup>& group : file->getNodes("[t:entity]"))
+            if (Ref<EntityTemplate> entity = instanceOf(db, *group, path))
+                for (std::string& line : teleporterProblems(*entity, resources, zoneHere))
+                    problems.push_back(std::move(line));
     }
     return problems;
 }

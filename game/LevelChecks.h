@@ -1,8 +1,10 @@
 #pragma once
 // LevelChecks: what a level's data must agree on across its files, checked
 // when the level or a zone is loaded instead of when the player meets it:
-// teleporters that lead nowhere, a player who starts where the screen does
-// not look and map cells naming tiles the tile set lacks. Each function
+// teleporters that lead nowhere (also in zones not yet entered), a player
+// who starts where the screen does not look, map cells naming tiles the
+// tile set lacks, layers and tile frames that would draw nothing, and the
+// resources of every level that are not there to load. Each function
 // gives the lines to report; DataLimits and the gameplay screen decide
 // whether the game stops, skips or goes on.
 
@@ -13,6 +15,8 @@
 #include <vector>
 
 namespace vt {
+class ContentDb;
+class Image;
 class ResourceManager;
 class TileMap;
 class TileSet;
@@ -71,6 +75,44 @@ struct Area
 
 /// "the level N (resource file F, line L)".
 [[nodiscard]] std::string describeLevel(const GameLevelResource& level);
+
+/// The map layers the gameplay screen draws: 0, 1 and 2.
+inline constexpr int kDrawnLayers = 3;
+
+/// Why the map draws less than the level asks: fewer layers than the
+/// screen draws (those layers draw nothing). Empty when it has them all.
+[[nodiscard]] std::vector<std::string> layerProblems(const GameLevelResource& level,
+                                                     const vt::TileMap& map,
+                                                     const vt::ResourceManager* resources);
+
+/// Cells of the drawn layers whose tile the tile image has no frame for
+/// (a plain tile draws the frame of its index; an animated one the frame
+/// of each tile it shows), which draw nothing. One line for the plain
+/// tiles, one per animated tile; cells naming no tile of the set are
+/// cellProblems' business.
+[[nodiscard]] std::vector<std::string> frameProblems(const GameLevelResource& level,
+                                                     const vt::TileMap& map,
+                                                     const vt::TileSet& tiles,
+                                                     const vt::Image& image);
+
+/// The resources a level names (tile map, tile set, tile image, the
+/// background's layer images, the tune) that are not there to load: not
+/// defined as that kind of resource, or defined with a file that cannot be
+/// read. Nothing is loaded to find out.
+[[nodiscard]] std::vector<std::string>
+resourceProblems(const GameLevelResource& level, const vt::ResourceManager& resources,
+                 const std::vector<std::string>& backgroundImages);
+
+/// The teleporters of the entities files of the level's zones, as they
+/// will be when their zone is entered (each entity built on its template),
+/// through teleporterProblems with `zoneHere`. The zone tagged `skipZone`
+/// (the start zone, checked as it is spawned) and files that cannot be read
+/// or name a missing template (said when their zone is entered) are passed
+/// over.
+[[nodiscard]] std::vector<std::string>
+zoneFileProblems(const std::vector<vt::Ref<vt::EntityTemplate>>& zones, const std::string& skipZone,
+                 vt::ContentDb& db, const vt::ResourceManager* resources,
+                 const ZoneLookup& zoneHere);
 
 } // namespace levelchecks
 } // namespace kestrix

@@ -38,6 +38,33 @@ kx_install_packages() {
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# kx_configured_for <build dir>: the source folder the build folder was
+# configured for ("" when it was not, or not for this project).
+kx_configured_for() {
+  local cache=$1/CMakeCache.txt
+  [ -f "$cache" ] && grep -qx 'CMAKE_PROJECT_NAME:STATIC=Kestrix' "$cache" || return 0
+  sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache"
+}
+
+# kx_fresh_build_folder <build dir>: a build folder configured for another
+# source folder (the project was copied or moved with it) builds that other
+# folder's files and links to its data: it is removed, and said so, so that
+# it is built afresh for this one. One that is not this project's is left
+# alone, and the script stops.
+kx_fresh_build_folder() {
+  local dir=$1 for here
+  [ -f "$dir/CMakeCache.txt" ] || return 0
+  for=$(kx_configured_for "$dir")
+  if [ -z "$for" ]; then
+    echo "$(basename "$0"): $dir holds a CMake cache of another project; move it away or set KX_BUILD" >&2
+    exit 1
+  fi
+  here=$(cd "$KX_ROOT" && pwd -P)
+  [ -d "$for" ] && [ "$(cd "$for" && pwd -P)" = "$here" ] && return 0
+  echo "$dir was made for the source folder $for, not for this one ($here): building it afresh"
+  rm -rf "$dir"
+}
+
 # kx_build <build dir> [cmake options...] -- [ninja targets...]
 kx_build() {
   local dir=$1; shift
@@ -45,6 +72,7 @@ kx_build() {
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do opts+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   targets=("$@")
+  kx_fresh_build_folder "$dir"
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$KX_ROOT" -B "$dir" -G Ninja "${opts[@]}"
   fi

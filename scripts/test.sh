@@ -81,7 +81,7 @@ fuzz_status=0
 KX_FUZZ_BUILD=$KX_ASAN_BUILD "$KX_ROOT/fuzz/run-all" --seconds "${KX_FUZZ_SECONDS:-30}" || fuzz_status=$?
 soak_status=0
 wait "$soak_pid" || soak_status=$?
-grep -E '^soak:|FAILED|growth' "$soak_log" || true
+grep -E '^soak:|FAILED|standard error:|growth' "$soak_log" || true
 rm -f "$soak_log"
 phase "done"
 [ "$fuzz_status" -eq 0 ] && [ "$soak_status" -eq 0 ]

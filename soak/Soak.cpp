@@ -6,16 +6,20 @@
 // session ends at the victory, at a game over, or after its frames. Every
 // third seed first follows the winning run's keys to the tower and plays
 // at random from there. Each session is a child process; when one ends the
-// next begins, until the minutes have passed. Every 10,000 frames a session
-// reports its resident memory and live objects; their growth after the
-// warm-up must stay within the bounds printed, and every session must end
-// by itself.
+// next begins, until the minutes have passed. Every step of frames (up to
+// 10,000, fewer in a short session) a session reports its resident memory
+// and live objects; their growth from its first sample on must stay within
+// the bounds printed, and every session must end by itself.
 //
 //   soak [--minutes M] [--seed S] [--frames N] [--require-screen NAME]
 //   soak --replay SEED:FRAME     the session of that seed, in this process
+//   soak --help                  the usage, status 0
 //
 // An unknown option, a missing value or one that is not a number of the
-// option's kind is refused with the usage and status 2.
+// option's kind is refused with the usage and status 2. A session that
+// fails is reported with the last lines its game wrote to standard error,
+// and a soak in which no session lived to a second memory sample fails: its
+// growth check would have checked nothing.
 //
 // A session counts only the frames it feeds keys to: none while a level
 // loads on its thread, so a seed replays the same keys at the same points
@@ -55,10 +59,40 @@
 using namespace vt;
 using namespace kxdrive;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KX_SOAK_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KX_SOAK_ASAN 1
+#endif
+#ifdef KX_SOAK_ASAN
+// Under the address sanitizer, freed memory waits in its quarantine (256 MB
+// by default) before it is used again, so the resident size would grow by
+// that much in any session; a small one lets the growth check see the
+// game's own memory, however the soak is started. A session ends as the
+// game does, its services never torn down: the growth check stands in for
+// the leak checker. ASAN_OPTIONS still overrides both.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=8:detect_leaks=0";
+}
+#endif
+
 namespace {
 
-constexpr int kSampleEvery = 10000;           // frames
-constexpr int kWarmUp = 10000;                // frames before growth counts
+// A session's warm-up begins when it first plays in a level. From then it
+// samples its memory every `step` frames, and its growth counts from its
+// first sample on (the warm-up is one step), leaving out the steps in which
+// it entered a level for the first time: a level's resources load then and
+// stay. The step fits the frames the session is expected to play, judged
+// from its pace over kPaceFrames: a short soak on a loaded machine samples
+// often enough for a growth check, a long one every kLongestStep frames.
+constexpr long kLongestStep = 10000;
+constexpr long kShortestStep = 250;
+constexpr long kStepsWanted = 8; // per session, over its expected frames
+constexpr long kPaceFrames = 200;
 constexpr long kRssGrowthBoundKb = 16 * 1024; // after the warm-up, per session
 constexpr long kObjectGrowthBound = 4000;     // likewise
 constexpr int kHangSeconds = 60;              // a session whose frames stop this long hangs
@@ -175,15 +209,36 @@ public:
     [[nodiscard]] bool loading() const { return _top == "GameplayLoadingScreen"; }
 
     /// One counted frame: the frame number for the parent's watch, and a
-    /// memory sample every kSampleEvery frames.
+    /// memory sample every step of frames once the pace has set the step.
     void count()
     {
         ++_played;
         if (_shared)
             _shared->frame.store(_played, std::memory_order_relaxed);
-        if (_played % kSampleEvery == 0)
+        if (_top == "GameplayScreen")
+            noteLevel();
+        if (_warmFrom < 0)
+            return;
+        if (_played - _warmFrom == kPaceFrames)
+            planSamples();
+        if (_step > 0 && (_played - _warmFrom) % _step == 0)
             _say("sample " + std::to_string(_played) + " " + std::to_string(residentKb()) + " " +
                  std::to_string(Object::liveCount()));
+    }
+
+    /// In play: the first time begins the warm-up, and a level not played
+    /// before is said, for the growth check to leave its loading out.
+    void noteLevel()
+    {
+        if (_warmFrom < 0) {
+            _warmFrom = _played;
+            _warmedAt = std::chrono::steady_clock::now();
+        }
+        const std::string level = _game._sessionDbService->getString("player.current_level");
+        if (std::find(_levels.begin(), _levels.end(), level) == _levels.end()) {
+            _levels.push_back(level);
+            _say("level " + std::to_string(_played));
+        }
     }
 
     /// A frame of random keys; false once the session is over.
@@ -215,6 +270,23 @@ public:
     void say(const std::string& line) { _say(line); }
 
 private:
+    /// The step between samples: an eighth of the frames the session may
+    /// still play after its warm-up began, by its pace since, within the
+    /// shortest and longest step.
+    void planSamples()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        long expected = _frames - _warmFrom;
+        if (_deadline != std::chrono::steady_clock::time_point::max()) {
+            const double took = std::chrono::duration<double>(now - _warmedAt).count();
+            const double left = std::chrono::duration<double>(_deadline - now).count();
+            const double pace = double(kPaceFrames) / std::max(took, 1e-3);
+            expected = std::min(expected, kPaceFrames + long(std::max(0.0, left) * pace));
+        }
+        _step = std::clamp(expected / kStepsWanted, kShortestStep, kLongestStep);
+        _say("step " + std::to_string(_step));
+    }
+
     /// "" while the session goes on, else why it ends. An overlay ends it
     /// at its prompt, or as it goes when a Space hit that waited for the
     /// prompt took it away in the same frame.
@@ -254,6 +326,10 @@ private:
     Say _say;
     Shared* _shared;
     long _played = 0;
+    long _warmFrom = -1;              // the frame its warm-up began; -1 before
+    std::vector<std::string> _levels; // played so far
+    std::chrono::steady_clock::time_point _warmedAt;
+    long _step = 0; // frames between memory samples; 0 until the pace is known
     std::string _top;
     std::string _ending;
     std::string _overlay; // the overlay on top, once one was
@@ -334,11 +410,14 @@ struct Sample
 struct Outcome
 {
     long frames = 0;
-    long towerAt = -1; // the frame random play began in the tower
+    long step = 0;             // frames between its memory samples; 0: never set
+    std::vector<long> levelAt; // the frames it entered a level for the first time
+    long towerAt = -1;         // the frame random play began in the tower
     std::string ending;
     std::vector<std::string> screens;
     std::vector<Sample> samples;
-    std::string failure; // "" when the session ended by itself with status 0
+    std::string failure;           // "" when the session ended by itself with status 0
+    std::vector<std::string> said; // the last lines of its standard error
 };
 
 /// The child's report lines into the outcome.
@@ -356,11 +435,58 @@ void readReport(const std::string& text, Outcome& out)
             out.ending = line.substr(7);
         else if (line.rfind("tower ", 0) == 0)
             out.towerAt = std::atol(line.c_str() + 6);
+        else if (line.rfind("step ", 0) == 0)
+            out.step = std::atol(line.c_str() + 5);
+        else if (line.rfind("level ", 0) == 0)
+            out.levelAt.push_back(std::atol(line.c_str() + 6));
         else if (std::sscanf(line.c_str(), "sample %ld %ld %ld", &s.frame, &s.rssKb, &s.objects) ==
                  3)
             out.samples.push_back(s);
     }
 }
+
+/// The end of what a child writes to standard error: enough for the last
+/// lines, however much it writes before them.
+class ErrorTail
+{
+public:
+    static constexpr size_t kKeep = 16 * 1024; // bytes
+    static constexpr size_t kLines = 6;
+    static constexpr size_t kLineLength = 400;
+
+    /// Reads what the descriptor holds now (it does not block).
+    void drain(int fd)
+    {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0) {
+            _text.append(buf, size_t(n));
+            if (_text.size() > 2 * kKeep)
+                _text.erase(0, _text.size() - kKeep);
+        }
+    }
+
+    /// The last non-empty lines, each cut to kLineLength.
+    [[nodiscard]] std::vector<std::string> lastLines() const
+    {
+        std::vector<std::string> lines;
+        size_t end = _text.size();
+        while (end > 0 && lines.size() < kLines) {
+            const size_t start = _text.rfind('\n', end - 1);
+            const size_t from = start == std::string::npos ? 0 : start + 1;
+            std::string line = _text.substr(from, end - from);
+            if (!line.empty())
+                lines.insert(lines.begin(), line.substr(0, kLineLength));
+            if (start == std::string::npos)
+                break;
+            end = start;
+        }
+        return lines;
+    }
+
+private:
+    std::string _text;
+};
 
 Outcome runChild(uint32_t seed, long frames, std::chrono::steady_clock::time_point deadline)
 {
@@ -368,21 +494,34 @@ Outcome runChild(uint32_t seed, long frames, std::chrono::steady_clock::time_poi
     auto* shared = static_cast<Shared*>(
         mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     new (shared) Shared{};
-    int fds[2];
+    int fds[2], errs[2];
     if (shared == MAP_FAILED || pipe(fds) != 0) {
         out.failure = "no pipe or shared memory";
+        return out;
+    }
+    if (pipe(errs) != 0) {
+        close(fds[0]);
+        close(fds[1]);
+        out.failure = "no pipe for standard error";
         return out;
     }
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
+        close(errs[0]);
+        // What the game prints is dropped; what it reports as wrong is kept,
+        // for the reason of a failure.
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 1);
-        dup2(quiet, 2);
+        dup2(errs[1], 2);
+        close(errs[1]);
         std::exit(session(seed, frames, deadline, fds[1], shared));
     }
     close(fds[1]);
+    close(errs[1]);
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    fcntl(errs[0], F_SETFL, O_NONBLOCK);
+    ErrorTail said;
     std::string text;
     int status = 0;
     long lastFrame = -1;
@@ -393,6 +532,7 @@ Outcome runChild(uint32_t seed, long frames, std::chrono::steady_clock::time_poi
         ssize_t n;
         while ((n = read(fds[0], buf, sizeof buf)) > 0)
             text.append(buf, size_t(n));
+        said.drain(errs[0]);
         if (waitpid(pid, &status, WNOHANG) == pid)
             break;
         const long now = shared->frame.load();
@@ -413,6 +553,8 @@ Outcome runChild(uint32_t seed, long frames, std::chrono::steady_clock::time_poi
     while ((n = read(fds[0], buf, sizeof buf)) > 0)
         text.append(buf, size_t(n));
     close(fds[0]);
+    said.drain(errs[0]);
+    close(errs[0]);
     out.frames = shared->frame.load();
     munmap(shared, sizeof(Shared));
 
@@ -432,6 +574,8 @@ Outcome runChild(uint32_t seed, long frames, std::chrono::steady_clock::time_poi
         out.failure = "the game exited at frame " + std::to_string(out.frames) + replay;
     else if (out.ending == kGameEnded || out.ending.rfind(kRunStopped, 0) == 0)
         out.failure = out.ending + replay;
+    if (!out.failure.empty())
+        out.said = said.lastLines();
     return out;
 }
 
@@ -442,26 +586,36 @@ struct Totals
     int victories = 0, gameOvers = 0, atFrames = 0, atTime = 0;
     int towerSessions = 0, reachedTower = 0;
     int pastWarmUp = 0, growthChecked = 0, growthSamples = 0;
+    long shortestStep = 0, longestStep = 0; // of the sessions that set one
     long worstRss = 0, worstObjects = 0;
 };
 
-/// The growth after the warm-up: from the first sample past it to the
-/// last, when there are two.
+/// The growth after the warm-up (the session's first step): summed from
+/// one sample to the next, but over the steps in which the session entered
+/// a level for the first time; a check when one step is left.
 void checkGrowth(const Outcome& o, Totals& totals)
 {
-    const auto base = std::find_if(o.samples.begin(), o.samples.end(),
-                                   [](const Sample& x) { return x.frame >= kWarmUp; });
-    if (base == o.samples.end() || base + 1 >= o.samples.end())
+    long rss = 0, objects = 0;
+    std::vector<bool> counted(o.samples.size(), false);
+    for (size_t i = 1; i < o.samples.size(); ++i) {
+        const Sample &from = o.samples[i - 1], &to = o.samples[i];
+        if (std::any_of(o.levelAt.begin(), o.levelAt.end(),
+                        [&](long at) { return at > from.frame && at <= to.frame; }))
+            continue;
+        rss += to.rssKb - from.rssKb;
+        objects += to.objects - from.objects;
+        counted[i - 1] = counted[i] = true;
+    }
+    const int used = int(std::count(counted.begin(), counted.end(), true));
+    if (used == 0)
         return;
-    const long rss = o.samples.back().rssKb - base->rssKb;
-    const long objects = o.samples.back().objects - base->objects;
-    const int used = int(o.samples.end() - base);
     ++totals.growthChecked;
     totals.growthSamples += used;
     totals.worstRss = std::max(totals.worstRss, rss);
     totals.worstObjects = std::max(totals.worstObjects, objects);
-    std::printf("  growth after the warm-up: %ld KB resident, %ld objects (%d samples)\n", rss,
-                objects, used);
+    std::printf("  growth after the warm-up, first entries into levels left out: %ld KB resident, "
+                "%ld objects (%d samples)\n",
+                rss, objects, used);
     if (rss > kRssGrowthBoundKb || objects > kObjectGrowthBound) {
         std::printf("  FAILED: growth beyond its bounds\n");
         ++totals.failures;
@@ -487,6 +641,10 @@ void report(uint32_t seed, const Outcome& o, const std::string& require, Totals&
         std::printf("  frame %ld resident %ld KB objects %ld\n", x.frame, x.rssKb, x.objects);
     if (!o.failure.empty()) {
         std::printf("  FAILED: %s\n", o.failure.c_str());
+        if (o.said.empty())
+            std::printf("    standard error: (nothing)\n");
+        for (const std::string& line : o.said)
+            std::printf("    standard error: %s\n", line.c_str());
         ++totals.failures;
     }
     totals.victories += o.ending == "victory";
@@ -495,7 +653,12 @@ void report(uint32_t seed, const Outcome& o, const std::string& require, Totals&
     totals.atTime += o.ending == "time";
     totals.towerSessions += towerSession(seed);
     totals.reachedTower += o.towerAt >= 0;
-    totals.pastWarmUp += o.frames > kWarmUp;
+    totals.pastWarmUp += !o.samples.empty(); // the first sample ends the warm-up
+    if (o.step > 0) {
+        totals.shortestStep =
+            totals.shortestStep == 0 ? o.step : std::min(totals.shortestStep, o.step);
+        totals.longestStep = std::max(totals.longestStep, o.step);
+    }
     checkGrowth(o, totals);
     if (!require.empty() &&
         std::find(o.screens.begin(), o.screens.end(), require) == o.screens.end()) {
@@ -517,14 +680,14 @@ struct Options
     long replayFrame = 0;
 };
 
+const char* const kUsage = "usage: soak [--minutes M] [--seed S] [--frames N] [--require-screen "
+                           "NAME] | soak --replay SEED:FRAME | soak --help\n";
+
 /// What the soak does not understand stops it at once: a soak that ran 0
 /// minutes or 30 where 5000 frames were meant would pass for a clean one.
 [[noreturn]] void refuse(const std::string& why)
 {
-    std::fprintf(stderr,
-                 "soak: %s\nusage: soak [--minutes M] [--seed S] [--frames N] [--require-screen "
-                 "NAME] | soak --replay SEED:FRAME\n",
-                 why.c_str());
+    std::fprintf(stderr, "soak: %s\n%s", why.c_str(), kUsage);
     std::exit(2);
 }
 
@@ -565,6 +728,10 @@ Options parseOptions(int argc, char** argv)
     const unsigned long long maxLong = std::numeric_limits<long>::max();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if ((a == "--help" || a == "-h") && argc == 2) {
+            std::printf("%s", kUsage);
+            std::exit(0);
+        }
         const bool known = a == "--minutes" || a == "--frames" || a == "--seed" ||
                            a == "--require-screen" || a == "--replay";
         if (!known)
@@ -617,12 +784,14 @@ int main(int argc, char** argv)
     const auto deadline = frames > 0 ? std::chrono::steady_clock::time_point::max()
                                      : start + std::chrono::milliseconds(long(minutes * 60 * 1000));
     std::mt19937 lengths(seed);
-    std::printf("soak: first seed %u, %s; growth bounds after %d frames: %ld KB resident, %ld "
+    std::printf("soak: first seed %u, %s; growth bounds from a session's first memory sample "
+                "(a step into its play, first entries into levels left out; 1/%ld of its frames, "
+                "%ld to %ld): %ld KB resident, %ld "
                 "objects\n",
                 seed,
                 frames > 0 ? (std::to_string(frames) + " frames").c_str()
                            : (std::to_string(minutes) + " minutes").c_str(),
-                kWarmUp, kRssGrowthBoundKb, kObjectGrowthBound);
+                kStepsWanted, kShortestStep, kLongestStep, kRssGrowthBoundKb, kObjectGrowthBound);
     Totals totals;
     for (uint32_t s = seed;; ++s) {
         const long length = frames > 0 ? frames : 20000 + long(lengths() % 80000);
@@ -638,9 +807,15 @@ int main(int argc, char** argv)
                 "%d at their frames, %d at the time; %d of %d tower sessions reached the tower\n",
                 totals.sessions, totals.frames, took, totals.victories, totals.gameOvers,
                 totals.atFrames, totals.atTime, totals.reachedTower, totals.towerSessions);
-    std::printf("soak: %d sessions past the %d-frame warm-up, %d with a growth check over %d "
-                "memory samples; worst growth %ld KB resident, %ld objects; %d failures\n",
-                totals.pastWarmUp, kWarmUp, totals.growthChecked, totals.growthSamples,
-                totals.worstRss, totals.worstObjects, totals.failures);
+    if (totals.growthChecked == 0) {
+        std::printf("soak: FAILED: no session lived to a second memory sample, so the growth "
+                    "check checked nothing\n");
+        ++totals.failures;
+    }
+    std::printf("soak: %d sessions past their warm-up (steps of %ld to %ld frames), %d with a "
+                "growth check over %d memory samples; worst growth %ld KB resident, %ld objects; "
+                "%d failures\n",
+                totals.pastWarmUp, totals.shortestStep, totals.longestStep, totals.growthChecked,
+                totals.growthSamples, totals.worstRss, totals.worstObjects, totals.failures);
     return totals.failures == 0 ? 0 : 1;
 }

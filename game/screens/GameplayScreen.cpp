@@ -18,6 +18,7 @@
 #include "game/screens/LevelIntroOverlay.h"
 #include "game/screens/VictoryOverlay.h"
 #include "game/systems/Spawn.h"
+#include "gfx/ReportOnce.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/cameras/FollowEntityCameraBehaviour.h"
 #include "gfx/cameras/RenderCamera.h"
@@ -186,16 +187,17 @@ void GameplayScreen::loadResources()
                             Needed{!_levelTiles, "tile set", _currentLevel->getTilesetName()},
                             Needed{!_levelImages, "tile image", _currentLevel->getTilesetImage()}})
         if (n.missing) {
-            reportProblem("In " + describeLevel() + ", the " + n.what + " " + n.name + ": " +
-                          whyMissing(*_resourcesDbService, n.name) + ":");
+            reportProblem("In " + levelchecks::describeLevel(*_currentLevel) + ", the " + n.what +
+                          " " + n.name + ": " + whyMissing(*_resourcesDbService, n.name) + ":");
             throw Exception("Level data not found: " + n.name);
         }
     _mapHelper->setup(_levelMap, _levelTiles);
+    reportLevelDataProblems();
     std::string why;
     _zoneDefinitions = readEntityFile(zonesFilePath(), why);
     if (!why.empty()) {
-        reportProblem("In " + describeLevel() + ", the zones file " + zonesFilePath() + ": " + why +
-                      ", and the level has no zones without it:");
+        reportProblem("In " + levelchecks::describeLevel(*_currentLevel) + ", the zones file " +
+                      zonesFilePath() + ": " + why + ", and the level has no zones without it:");
         throw Exception("Couldn't load " + zonesFilePath());
     }
 }
@@ -218,8 +220,8 @@ Ref<Object> GameplayScreen::levelPart(const char* what, const std::string& name)
     try {
         return _resourcesDbService->getObject(name, false);
     } catch (const TileReadException& e) {
-        reportProblem("In " + describeLevel() + ", the " + what + " " + name +
-                      whereDefined(*_resourcesDbService, name) + ": " + e.describe() + ":");
+        reportProblem("In " + levelchecks::describeLevel(*_currentLevel) + ", the " + what + " " +
+                      name + whereDefined(*_resourcesDbService, name) + ": " + e.describe() + ":");
         throw;
     }
 }
@@ -227,13 +229,6 @@ Ref<Object> GameplayScreen::levelPart(const char* what, const std::string& name)
 std::string GameplayScreen::zonesFilePath() const
 {
     return kLevelsDir + _currentLevel->getZonesFile();
-}
-
-std::string GameplayScreen::describeLevel() const
-{
-    Ref<ResourceDefinition> d = _currentLevel->getDefinition();
-    const std::string where = d ? d->describeSource() : std::string();
-    return "the level " + _currentLevel->getName() + (where.empty() ? "" : " (" + where + ")");
 }
 
 std::string GameplayScreen::describeZone(const std::string& tag) const
@@ -252,13 +247,15 @@ void GameplayScreen::enter()
     _entityManager->initializeSystems();
     _zoneDefinitions = datalimits::usableZones(*_currentLevel, _levelMap.get(), _levelTiles.get(),
                                                _resourcesDbService->getManager(), _zoneDefinitions);
+    reportZoneFileProblems();
     putIntoGroup(EntityFactory::spawnEntities(_zoneDefinitions, true), "level_zones");
 
     const std::string& startTag = _currentLevel->startZone;
     Entity* startZone = _entityManager->getEntityByTag(startTag);
     if (!startZone) {
-        reportProblem("In " + describeLevel() + ", the start zone " + startTag +
-                      ": no entity of the zones file " + zonesFilePath() + " has that name:");
+        reportProblem("In " + levelchecks::describeLevel(*_currentLevel) + ", the start zone " +
+                      startTag + ": no entity of the zones file " + zonesFilePath() +
+                      " has that name:");
         throw Exception("Start zone `" + startTag + "` not found!");
     }
     auto* zone = startZone->getComponent<ZoneComponent>();
@@ -278,9 +275,10 @@ void GameplayScreen::enter()
 
     Entity* player = _entityManager->getEntityByTag("player");
     if (!player) {
-        reportProblem("In " + describeLevel() + ": no entity named player in its zones file " +
-                      zonesFilePath() + " or in the start zone's entities file " + kLevelsDir +
-                      zone->entities_file + ":");
+        reportProblem("In " + levelchecks::describeLevel(*_currentLevel) +
+                      ": no entity named player in its zones file " + zonesFilePath() +
+                      " or in the start zone's entities file " + kLevelsDir + zone->entities_file +
+                      ":");
         throw Exception("Level data not found: player");
     }
     // The player's sprite now, so that the camera can target it.
@@ -468,7 +466,7 @@ void GameplayScreen::reportBackgroundProblems() const
         std::string names;
         for (const auto& entry : backgrounds())
             names += (names.empty() ? "" : ", ") + entry.first;
-        reportProblem("In " + describeLevel() + ", " +
+        reportProblem("In " + levelchecks::describeLevel(*_currentLevel) + ", " +
                       (name.empty()
                            ? "no background is named"
                            : "the background " + name + " is none of the game's (" + names + ")") +
@@ -477,10 +475,45 @@ void GameplayScreen::reportBackgroundProblems() const
     }
     for (const BackgroundLayer& layer : known->second)
         if (!cast<ImageResource>(_resourcesDbService->getManager()->_getResource(layer.image)))
-            reportProblem("In " + describeLevel() + ", the background " + name +
-                          " has the layer image " + layer.image +
+            reportProblem("In " + levelchecks::describeLevel(*_currentLevel) + ", the background " +
+                          name + " has the layer image " + layer.image +
                           ", which no image resource of the resource files read gives, so that "
                           "layer is not drawn");
+}
+
+void GameplayScreen::reportLevelDataProblems() const
+{
+    const ResourceManager* resources = _resourcesDbService->getManager();
+    for (const std::string& line :
+         levelchecks::layerProblems(*_currentLevel, *_levelMap, resources))
+        reportProblemOnce(line);
+    for (const std::string& line :
+         levelchecks::frameProblems(*_currentLevel, *_levelMap, *_levelTiles, *_levelImages))
+        reportProblemOnce(line);
+    // Every level's: a level entered later would stop the game only then.
+    // This one's background is said as it is built.
+    for (const std::string& name : resources->getResourceList())
+        if (Ref<GameLevelResource> level = cast<GameLevelResource>(resources->_getResource(name)))
+            for (const std::string& line : levelchecks::resourceProblems(
+                     *level, *resources,
+                     level == _currentLevel ? std::vector<std::string>()
+                                            : backgroundImages(level->getBackground())))
+                reportProblemOnce(line);
+}
+
+void GameplayScreen::reportZoneFileProblems()
+{
+    std::vector<std::string> tags;
+    for (const Ref<EntityTemplate>& t : _zoneDefinitions)
+        if (t && t->hasComponentTemplate("zone"))
+            tags.push_back(t->getIdentifier()); // as the factory tags it
+    const levelchecks::ZoneLookup zoneHere = [tags](const std::string& tag) {
+        return std::find(tags.begin(), tags.end(), tag) != tags.end();
+    };
+    for (const std::string& line : levelchecks::zoneFileProblems(
+             _zoneDefinitions, _currentLevel->startZone, *_contentDbService->getContentDb(),
+             _resourcesDbService->getManager(), zoneHere))
+        reportProblemOnce(line);
 }
 
 void GameplayScreen::clearBehind(const ParallaxBackgroundRequest& background)
@@ -511,10 +544,21 @@ void GameplayScreen::checkPlayerStart(const RenderBodyComponent& body,
         for (const Ref<EntityTemplate>& t : *list)
             if (t && t->getIdentifier() == "player" && !player)
                 player = t.get();
-    reportProblem((player ? limits::describe(*player) : "In " + describeLevel() + ", the player") +
+    reportProblem((player ? limits::describe(*player)
+                          : "In " + levelchecks::describeLevel(*_currentLevel) + ", the player") +
                   ": " + problem + ":");
     const std::string file = player ? player->getSourceFile() : std::string();
     throw Exception("Refused the player" + (file.empty() ? "" : " of " + file));
+}
+
+std::vector<std::string> GameplayScreen::backgroundImages(const std::string& name)
+{
+    std::vector<std::string> images;
+    for (const auto& [known, layers] : backgrounds())
+        if (known == name)
+            for (const BackgroundLayer& layer : layers)
+                images.push_back(layer.image);
+    return images;
 }
 
 Ref<ParallaxBackgroundRequest> GameplayScreen::buildBackground(ResourceService* resources,

@@ -71,6 +71,9 @@ public:
     /// and the others the levels name), shared with the title screen.
     static vt::Ref<vt::ParallaxBackgroundRequest> buildBackground(vt::ResourceService* resources,
                                                                   const std::string& name);
+    /// The image resources of that background's layers, back to front;
+    /// none for a name that is no built-in background.
+    static std::vector<std::string> backgroundImages(const std::string& name);
 
     /// The systems the screen adds, in the order the world runs them.
     static std::vector<std::string> systemClassNames();
@@ -107,9 +110,6 @@ private:
     std::vector<vt::Ref<vt::EntityTemplate>> readEntityFile(const std::string& path,
                                                             std::string& why);
     void subscribe(bool on);
-    /// "the level N (resource file F, line L)", for the lines that tell
-    /// where bad level data stands.
-    [[nodiscard]] std::string describeLevel() const;
     /// "file F, line L" of the zones file's entity of that tag, or the
     /// zones file's path when none has it.
     [[nodiscard]] std::string describeZone(const std::string& tag) const;
@@ -126,6 +126,13 @@ private:
     /// Says it when the level names no built-in background or a layer
     /// image that no image resource gives.
     void reportBackgroundProblems() const;
+    /// Says, once each, what of the level's map would draw nothing (layers
+    /// it lacks, tiles its image has no frame for), and the resources any
+    /// level names that are not there to load.
+    void reportLevelDataProblems() const;
+    /// Says, once each, the teleporters of the zones not entered yet that
+    /// lead nowhere, as soon as the level's zones are known.
+    void reportZoneFileProblems();
     /// Without a back layer to cover the screen, a black rectangle in the
     /// screen's own group does, so nothing leaves trails.
     void clearBehind(const vt::ParallaxBackgroundRequest& background);

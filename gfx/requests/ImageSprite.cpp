@@ -1,8 +1,10 @@
 #include "gfx/requests/ImageSprite.h"
 
+#include "gfx/ReportOnce.h"
 #include "gfx/resources/AnimationResource.h"
 #include "platform/media/gfx/Draw.h"
 #include "platform/media/image/Image.h"
+#include "platform/text/Text.h"
 
 namespace vt {
 
@@ -46,6 +48,21 @@ void ImageSprite::update(float frameTime)
     _animationRunner->update(frameTime);
 }
 
+namespace {
+
+/// A frame the image does not have draws nothing: said once for each
+/// image and frame. A frame set's frames are said where it starts.
+void sayFrameOutside(const Image& image, int frame)
+{
+    const int count = image.frameCount();
+    reportProblemOnce("A sprite shows frame " + intToText(frame) + " of " +
+                      (image.source().empty() ? std::string("an image") : image.source()) +
+                      ", which has " + intToText(count) + " frame" + (count == 1 ? "" : "s") +
+                      " (0 to " + intToText(count - 1) + "), so it draws nothing");
+}
+
+} // namespace
+
 void ImageSprite::render(double tween, AbstractRenderCamera* camera, int noCamera)
 {
     _interpolate(tween);
@@ -54,6 +71,8 @@ void ImageSprite::render(double tween, AbstractRenderCamera* camera, int noCamer
         return;
     float x, y;
     drawnPosition(camera, noCamera, x, y);
+    if ((_frame < 0 || _frame >= _image->frameCount()) && _animationRunner->_frames.empty())
+        sayFrameOutside(*_image, _frame);
     Draw::image(*_image, x, y, _frame);
 }
 

@@ -31,6 +31,11 @@ void ImageResource::_load()
         _reportUnloadable();
     if (_image && (_xOffset != 0 || _yOffset != 0))
         _image->setHandle(_xOffset, _yOffset);
+    if (_image) {
+        const std::string where = d.describeSource();
+        _image->setSource("the image " + d.getFullName() + " (" +
+                          (where.empty() ? "" : where + "; ") + "file " + d.getFileName() + ")");
+    }
 }
 
 } // namespace vt

@@ -1,5 +1,6 @@
 #include "gfx/resources/SoundResource.h"
 
+#include "gfx/ReportOnce.h"
 #include "platform/System.h"
 #include "platform/text/Text.h"
 
@@ -17,6 +18,12 @@ void SoundResource::_load()
     if (!_sound) {
         _reportUnloadable();
         debugOutput("Could not load sound file: " + _definition->getFileName());
+    } else if (!_sound->damage().empty()) {
+        const std::string where = _definition->describeSource();
+        reportProblemOnce("The resource " + _definition->getFullName() +
+                          (where.empty() ? "" : " (" + where + ")") + " has a damaged file " +
+                          _definition->getFileName() + ": " + _sound->damage() +
+                          "; it plays what decodes");
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include "components/CollidableBodyComponent.h"
 #include "components/RenderBodyComponent.h"
+#include "components/ZoneComponent.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
+#include "framework/ObjectBag.h"
 #include "lisp/Krell.h"
 #include "platform/text/Text.h"
 #include "scripting/functions/ScriptValues.h"
@@ -36,6 +38,25 @@ std::string moveProblem(const std::string& tag, double x, double y, int64_t dx, 
                    ")";
     }
     return "";
+}
+
+/// Whether (x, y) lies in one of the level's zones; true when there are
+/// none to look at (no level is being played).
+bool inSomeZone(GameEntityService& entities, float x, float y)
+{
+    ObjectBag* zones = entities.getEntitiesWithComponentName("zone");
+    bool any = false;
+    for (int i = 0; zones && i < zones->getSize(); ++i) {
+        auto* entity = zones->getAs<Entity>(i);
+        auto* zone = entity ? entity->getComponent<kestrix::ZoneComponent>() : nullptr;
+        if (!zone)
+            continue;
+        any = true;
+        if (x >= float(zone->x_pos) && x < float(zone->x_pos) + float(zone->width) &&
+            y >= float(zone->y_pos) && y < float(zone->y_pos) + float(zone->height))
+            return true;
+    }
+    return !any;
 }
 
 } // namespace
@@ -71,6 +92,14 @@ Ref<Krell_Atom> MoveEntityFunction::call(Krell& interpreter, const Ref<Krell_Ato
         box->x_pos += float(dx->value_number);
         box->y_pos += float(dy->value_number);
     }
+    // The move is made: a script may mean it. But a player outside every
+    // zone is off what any camera shows, and lost to the game.
+    if (body && tag == "player" && !inSomeZone(*_entityService, body->x_pos, body->y_pos))
+        sayOnce("move-entity", "lost player",
+                "dx = " + intToText(dx->value_number) + ", dy = " + intToText(dy->value_number) +
+                    " puts entity \"player\" at (" + script_values::shown(body->x_pos) + ", " +
+                    script_values::shown(body->y_pos) +
+                    "), outside every zone of the level, where no camera shows it");
     return interpreter.makeBool(1);
 }
 

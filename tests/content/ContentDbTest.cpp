@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <sys/stat.h>
@@ -526,4 +527,71 @@ TEST_F(ContentDbTest, ReaderErrors)
     EXPECT_EQ(_db->registerComponentSchema(nullptr), 0);
     EXPECT_EQ(_db->registerComponentSchema(ComponentSchema::Create("extra", "")), 1);
     EXPECT_TRUE(_db->getComponentSchema("EXTRA"));
+}
+
+// A group naming no schema and a field or group its schema lacks are read
+// by nothing: each is said with the place, the template or entity and the
+// nearest known name, once however often its file is read, and loading
+// goes on without it. A schema that declares no field takes any.
+TEST_F(ContentDbTest, NamesNothingReadsAreSaidOnceWithTheClosestKnownName)
+{
+    const char* const components = R"(
+[t:component, n:render_body] { [sprite_name] { } [x_pos] { } [frame] { } }
+[t:component, n:path_follower] { internal* = points; [loop_movement] { } }
+[t:component, n:properties] { }
+)";
+    kxtest::writeTextFile(_dir / "schemas.vask", components);
+    Ref<ContentDb> db = ContentDb::Create();
+    db->addComponentsFile(_dir / "schemas.vask");
+    db->loadComponentsFiles();
+    kxtest::writeTextFile(_dir / "typos.vask", "[t:template, n:hero] {\n"
+                                               "    [render_bdoy] { sprite_name = a; }\n"
+                                               "    [render_body] { sprite_nmae = a; x_pos = 1; "
+                                               "Frame = 2; qq = 3; }\n"
+                                               "    [path_follower] { [pionts] { } [points] { } }\n"
+                                               "    [properties] { anything = 1; }\n"
+                                               "    [zzz] { }\n"
+                                               "}\n");
+    _debug.clear();
+    db->addTemplateDirectory(_dir / "typos.vask");
+    db->loadTemplates();
+    db->buildTemplates();
+    const std::string at = "In file " + (_dir / "typos.vask") + ", line ";
+    const std::string hero = ", the template 'hero': ";
+    const std::vector<std::string> said = {
+        at + "2" + hero +
+            "the group [render_bdoy] names no component schema (the closest is "
+            "render_body), so it is skipped",
+        at + "3" + hero +
+            "the component render_body has no field Frame (the closest is frame), "
+            "so its value is not used",
+        at + "3" + hero + "the component render_body has no field qq, so its value is not used",
+        at + "3" + hero +
+            "the component render_body has no field sprite_nmae (the closest is "
+            "sprite_name), so its value is not used",
+        at + "4" + hero +
+            "the component path_follower has no field [pionts] (the closest is "
+            "points), so the group is not used",
+        at + "6" + hero + "the group [zzz] names no component schema, so it is skipped"};
+    std::vector<std::string> problems;
+    for (const std::string& line : _debug)
+        if (line.rfind("In file", 0) == 0)
+            problems.push_back(line);
+    EXPECT_EQ(problems, said);
+    Ref<EntityTemplate> t = db->getObjectTemplate("hero");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->getTemplateString("render_body.x_pos"), "1") << "loading goes on";
+    EXPECT_FALSE(t->hasComponentTemplate("render_bdoy"));
+
+    // An instance file, read again at each visit of its zone, says its own once.
+    kxtest::writeTextFile(_dir / "zone.vask", "[t:entity, n:hero_1] {\n specializes = hero;\n"
+                                              " [render_body] { xpos = 5; }\n}\n");
+    for (int visit = 0; visit < 2; ++visit) {
+        _debug.clear();
+        ContentDbLoader::loadEntityTemplates(db.get(), _dir / "zone.vask");
+        const std::string line = "In file " + (_dir / "zone.vask") +
+                                 ", line 3, the entity 'hero_1': the component render_body has "
+                                 "no field xpos (the closest is x_pos), so its value is not used";
+        EXPECT_EQ(std::count(_debug.begin(), _debug.end(), line), visit == 0 ? 1 : 0) << visit;
+    }
 }

@@ -69,8 +69,8 @@ TEST(DeepContent, LongInheritanceChainsBuild)
             const int depth = 3000;
             db->registerGameObjectTemplate(EntityTemplate::Create("t0", "", ""));
             for (int i = 1; i < depth; ++i)
-                db->registerGameObjectTemplate(
-                    EntityTemplate::Create("t" + std::to_string(i), "", "t" + std::to_string(i - 1)));
+                db->registerGameObjectTemplate(EntityTemplate::Create("t" + std::to_string(i), "",
+                                                                      "t" + std::to_string(i - 1)));
             db->buildTemplates();
             ok = db->getObjectTemplate("t2999") != nullptr;
         });

@@ -1,6 +1,6 @@
 #include "content/EntityFactory.h"
-#include "content/Register.h"
 #include "content/ContentDb.h"
+#include "content/Register.h"
 #include "content/VaskGroup.h"
 #include "entities/Entity.h"
 #include "entities/EntityProcessingSystem.h"

@@ -1,8 +1,8 @@
 #include "content/EntityTemplate.h"
-#include "support/Failure.h"
 #include "content/ComponentTemplate.h"
 #include "content/VaskGroup.h"
 #include "platform/Exception.h"
+#include "support/Failure.h"
 
 #include "support/TempDir.h"
 #include "support/Zip.h"

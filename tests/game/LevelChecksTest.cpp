@@ -11,11 +11,15 @@
 #include "content/ContentDbLoader.h"
 #include "game/Register.h"
 #include "game/resources/GameLevelResource.h"
+#include "game/screens/GameplayScreen.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/resources/ResourceManager.h"
 #include "gfx/tilemap/TileMap.h"
 #include "gfx/tilemap/TileSet.h"
+#include "platform/media/image/Image.h"
+#include "platform/media/image/Pixmap.h"
 #include "platform/text/Text.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +101,16 @@ TEST_F(LevelChecks, EveryLevelOfTheGameHoldsTogether)
         ASSERT_TRUE(map && tiles);
         EXPECT_EQ(levelchecks::cellProblems(*l, *map, *tiles, resources->getManager()),
                   std::vector<std::string>());
+        // Nothing it draws is drawn from nothing, and what it names is there.
+        Ref<Image> image = resources->getImage(l->getTilesetImage());
+        ASSERT_TRUE(image);
+        EXPECT_EQ(levelchecks::layerProblems(*l, *map, resources->getManager()),
+                  std::vector<std::string>());
+        EXPECT_EQ(levelchecks::frameProblems(*l, *map, *tiles, *image), std::vector<std::string>());
+        EXPECT_EQ(
+            levelchecks::resourceProblems(*l, *resources->getManager(),
+                                          GameplayScreen::backgroundImages(l->getBackground())),
+            std::vector<std::string>());
     }
 }
 
@@ -221,6 +235,139 @@ TEST_F(LevelChecks, CellsNamingTilesTheSetLacksAreCountedPerLayer)
                             "nothing"),
               std::string::npos)
         << lines[0];
+}
+
+/// An image of `frames` frames of one pixel.
+Ref<Image> imageOf(int frames)
+{
+    Pixmap pixels(frames, 1);
+    return Image::fromStrip(pixels, 1, 1, 0, frames);
+}
+
+TEST_F(LevelChecks, LayersAndTileFramesTheMapWouldDrawFromNothing)
+{
+    ASSERT_EQ(loadTheLevel(), "");
+    const GameLevelResource& l = *level("overworld");
+    const std::string in = "In the level trevok.levels.overworld (resource file "
+                           "data/resource_db/levels/resources.vask, line 5), ";
+    const struct
+    {
+        int layers;
+        std::string said; // "" for none
+    } layers[] = {
+        {1, "layers 1 and 2 draw nothing"}, {2, "layer 2 draws nothing"}, {3, ""}, {4, ""}};
+    for (const auto& c : layers) {
+        std::vector<std::string> lines =
+            levelchecks::layerProblems(l, *TileMap::Create(2, 2, uint16_t(c.layers)), nullptr);
+        if (c.said.empty()) {
+            EXPECT_EQ(lines, std::vector<std::string>()) << c.layers;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << c.layers;
+        EXPECT_EQ(lines[0], in + "the tile map trevok.tilesets.overworld_map has " +
+                                intToText(c.layers) + " layer" + (c.layers == 1 ? "" : "s") +
+                                ", but the level draws layers 0 to 2: " + c.said);
+    }
+
+    // Five plain tiles, the third animated by "water" (frames tile 1 and
+    // tile 4, whose own frame is 7), on an image of three frames.
+    Ref<TileSet> tiles = TileSet::Create();
+    for (int i = 0; i < 5; ++i) {
+        Ref<Tile> tile = Tile::Create(0, 0, 0, 0, 1.0f);
+        tile->id = i == 4 ? 7 : i;
+        if (i == 2)
+            tile->setMeta("animation_name", box("water"));
+        tiles->addTile(tile);
+    }
+    Ref<AnimatedTile> water = make<AnimatedTile>();
+    water->setMeta("name", box("water"));
+    water->m_TileList = {"1", "4"};
+    water->m_TimerList = {"100", "100"};
+    tiles->addAnimatedTile(water);
+    tiles->_updateInternals();
+    Ref<TileMap> map = TileMap::Create(4, 1, 4);
+    // Layer 0: tiles 1, 3 (past the frames), the animated 2 and 4; layer 3
+    // is not drawn, and a value past the set is cellProblems' to say.
+    const int cells[4][4] = {{2, 4, 3, 5}, {0, 0, 0, 0}, {0, 99, 0, 0}, {5, 5, 5, 5}};
+    for (int layer = 0; layer < 4; ++layer)
+        for (int x = 0; x < 4; ++x)
+            map->setTile(layer, x, 0, cells[layer][x]);
+    Ref<Image> image = imageOf(3);
+    image->setSource("the image pebbles (file pebbles.png)");
+    EXPECT_EQ(levelchecks::frameProblems(l, *map, *tiles, *image),
+              (std::vector<std::string>{
+                  in + "the image pebbles (file pebbles.png) has 3 frames: 2 cells of the tile "
+                       "map trevok.tilesets.overworld_map show tiles 3 to 4 of the tile set "
+                       "trevok.tilesets.overworld_tileset, past its last frame (the first at "
+                       "column 1, row 0 of layer 0), so they draw nothing",
+                  in + "the animated tile water of the tile set trevok.tilesets.overworld_tileset "
+                       "shows frames 7, past the last of the 3 frames of the image pebbles (file "
+                       "pebbles.png), so it draws nothing while it shows them"}));
+    EXPECT_EQ(levelchecks::frameProblems(l, *map, *tiles, *imageOf(8)), std::vector<std::string>());
+}
+
+TEST_F(LevelChecks, EveryResourceALevelNamesMustBeThereToLoad)
+{
+    TempDir dir;
+    dir.write("tiles.xml", "");
+    dir.write("tiles.png", "not looked at");
+    dir.write("resources.vask", R"([resources] {
+    namespace = t;
+    [t:res, n:map] { type = tilemap; file = gone.vm; }
+    [t:res, n:tiles] { type = tileset; file = tiles.xml; }
+    [t:res, n:image] { type = imagestrip; file = tiles.png; }
+    [t:res, n:tune] { type = image; file = tiles.png; }
+    [t:res, n:level] { type = game_level; map_name = t.map; tileset = t.tiles; tileset_image = t.image; music_name = t.tune; }
+})");
+    ResourceManager manager;
+    manager.loadResources(dir / "resources.vask", 1);
+    auto* l = dynamic_cast<GameLevelResource*>(manager._getResource("t.level").get());
+    ASSERT_TRUE(l);
+    const std::string in =
+        "In the level t.level (resource file " + (dir / "resources.vask") + ", line 7), the ";
+    const std::string defined = " (resource file " + (dir / "resources.vask") + ", line ";
+    EXPECT_EQ(
+        levelchecks::resourceProblems(*l, manager, {"t.image", "t.nowhere"}),
+        (std::vector<std::string>{
+            in + "tile map t.map: its file " + (dir / "gone.vm") + defined +
+                "3) cannot load: it is missing",
+            in + "tile set t.tiles: its file " + (dir / "tiles.xml") + defined +
+                "4) cannot load: it is empty",
+            in + "background layer image t.nowhere: no resource file read defines it",
+            in + "tune t.tune: it is a resource of type \"image\"" + defined + "6), not sound"}));
+}
+
+TEST_F(LevelChecks, TeleportersOfTheZonesNotYetEnteredAreCheckedAtLoad)
+{
+    ASSERT_EQ(loadTheLevel(), "");
+    std::vector<Ref<EntityTemplate>> zones = ContentDbLoader::loadEntityTemplates(
+        content->getContentDb(), levelchecks::kLevelsFolder + level("overworld")->getZonesFile());
+    // One more zone whose file is not there: said when it is entered.
+    Ref<EntityTemplate> lost = EntityTemplate::Create("overworld.lost", "", "");
+    Ref<ComponentTemplate> z = ComponentTemplate::Create(ComponentSchema::Create("zone", ""));
+    z->_setFieldValue("entities_file", "overworld/no_such_file.vask");
+    lost->addComponentTemplate(z);
+    zones.push_back(lost);
+    // As if zone 02 were gone: every door into it is said, but those of
+    // the start zone, whose file is checked as it spawns.
+    const levelchecks::ZoneLookup allButZone2 = [](const std::string& tag) {
+        return tag != "overworld.zone_02";
+    };
+    std::vector<std::string> lines =
+        levelchecks::zoneFileProblems(zones, "overworld.start_zone", *content->getContentDb(),
+                                      resources->getManager(), allButZone2);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find("zone_teleporter.target_zone \"overworld.zone_02\" names no zone of "
+                            "this level"),
+                  std::string::npos)
+            << line;
+        EXPECT_EQ(line.find("start_zone.vask"), std::string::npos) << line;
+    }
+    EXPECT_EQ(levelchecks::zoneFileProblems(zones, "overworld.start_zone", *content->getContentDb(),
+                                            resources->getManager(),
+                                            [](const std::string&) { return true; }),
+              std::vector<std::string>());
 }
 
 } // namespace

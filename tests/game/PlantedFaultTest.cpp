@@ -697,6 +697,82 @@ const PlantedFault kScriptValues[] = {
                                               "more than one form, and only the first runs"}},
 };
 
+// Names nothing reads, data the game would draw from nothing, and files
+// the level names that are not there: each said as soon as it is read or
+// the level loads, naming the file, and the game plays on.
+const char* const kTilesets = "data/resource_db/tilesets/resources.vask";
+const std::string kOneLayerHeader("VM\x10\x01\x24\x00\x03\x00", 8);
+const std::string kUnseenIn = "In the level trevok.levels.overworld (resource file ";
+const PlantedFault kUnseen[] = {
+    {"TemplateGroupNamingNoSchema",
+     {{Change::Replace, kBase, "[render_body] { sprite_name = trevok.entities.player;",
+       "[render_bdoy] { sprite_name = trevok.entities.player;"}},
+     false,
+     {"base.vask, line 13, the template 'player_base': the group [render_bdoy] names no "
+      "component schema (the closest is render_body), so it is skipped"}},
+    {"TemplateFieldItsSchemaLacks",
+     {{Change::Replace, kBase, "sprite_name = trevok.entities.player;",
+       "sprite_nmae = trevok.entities.player;"}},
+     false,
+     {"base.vask, line 13, the template 'player_base': the component render_body has no field "
+      "sprite_nmae (the closest is sprite_name), so its value is not used"}},
+    {"MapOfOneLayer",
+     {{Change::Replace, kMapFile, kOneLayerHeader, std::string("VM\x10\x01\x24\x00\x01\x00", 8)},
+      {Change::Cut, kMapFile, "", std::to_string(8 + 272 * 36 * 2)}},
+     false,
+     {kUnseenIn, "the tile map trevok.tilesets.overworld_map (file ",
+      "overworld_map.vm) has 1 layer, but the level draws layers 0 to 2: layers 1 and 2 draw "
+      "nothing"}},
+    {"TileImageShorterThanItsTiles",
+     {{Change::Replace, kTilesets, "frames = 78;", "frames = 40;"}},
+     false,
+     {kUnseenIn, "the image trevok.tilesets.overworld_image (resource file ",
+      "tilesets/resources.vask, line 7; file ", "overworld_tiles.png) has 40 frames: ",
+      " cells of the tile map trevok.tilesets.overworld_map show tiles ",
+      "past its last frame (the first at column ", "so they draw nothing",
+      "A sprite shows frame 52 of the image trevok.tilesets.overworld_image (",
+      "which has 40 "
+      "frames (0 to 39), so it draws nothing"}},
+    {"AnimationFramesOutsideTheStrip",
+     {{Change::Replace, "data/resource_db/entities/resources.vask",
+       "idle_right = 0,1; idle_left = 10,11;", "idle_right = -1,-7; idle_left = 10,11;"}},
+     false,
+     {"In the animation trevok.entities.animations.player.idle (resource file ",
+      "entities/resources.vask, line 7), the frame set idle_right shows frames outside the ",
+      " of the image trevok.entities.player (",
+      "-1, -7; the sprite draws nothing while it "
+      "shows them"}},
+    {"DoorToNoLevelInAZoneNotEntered",
+     {{Change::Replace, "data/resource_db/levels/overworld/zone_05.vask",
+       "target_level = trevok.levels.earth_temple;",
+       "target_level = trevok.levels.no_such_level;"}},
+     false,
+     {"data/resource_db/levels/overworld/zone_05.vask, line 31: template "
+      "\"exit_overworld_zone_05_to_earth_temple_zone_01\": zone_teleporter.target_level "
+      "\"trevok.levels.no_such_level\" names no resource"}},
+    {"DeletedTileSetOfAnotherLevel",
+     {{Change::Remove, "data/resource_db/tilesets/tower_of_doom_tileset.xml", "", ""}},
+     false,
+     {"In the level trevok.levels.tower_of_doom (resource file ",
+      "), the tile set trevok.tilesets.tower_of_doom_tileset: its file ",
+      "tower_of_doom_tileset.xml (resource file ",
+      "tilesets/resources.vask, line 12) cannot "
+      "load: it is missing"}},
+    {"TruncatedTune",
+     {{Change::Cut, "data/resource_db/music/overworld.ogg", "", std::to_string(348654 / 2)}},
+     false,
+     {"The resource trevok.music.overworld (resource file ",
+      "music/resources.vask, line 6) has a damaged file ", "overworld.ogg: it ends inside a page, ",
+      "(cut short); it plays what decodes"}},
+    {"PlayerMovedOutOfEveryZone",
+     {signHandler("(move-entity \"player\" 100000 0)")},
+     false,
+     {"In " + kInTheSign,
+      kSignLine + "): move-entity: dx = 100000, dy = 0 puts entity "
+                  "\"player\" at (",
+      "), outside every zone of the level, where no camera shows it"}},
+};
+
 std::string rowName(const ::testing::TestParamInfo<PlantedFault>& info)
 {
     return info.param.name;
@@ -709,5 +785,6 @@ INSTANTIATE_TEST_SUITE_P(Reading, PlantedFaults, ::testing::ValuesIn(kReading), 
 INSTANTIATE_TEST_SUITE_P(LevelData, PlantedFaults, ::testing::ValuesIn(kLevelData), rowName);
 INSTANTIATE_TEST_SUITE_P(ScriptErrors, PlantedFaults, ::testing::ValuesIn(kScriptErrors), rowName);
 INSTANTIATE_TEST_SUITE_P(ScriptValues, PlantedFaults, ::testing::ValuesIn(kScriptValues), rowName);
+INSTANTIATE_TEST_SUITE_P(Unseen, PlantedFaults, ::testing::ValuesIn(kUnseen), rowName);
 
 } // namespace

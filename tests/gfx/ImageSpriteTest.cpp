@@ -1,13 +1,15 @@
 // Render requests and sprites: defaults, drawing state, frame sets, the
 // camera rule and tiled images, on the headless renderer.
 
-#include "support/Headless.h"
 #include "RenderHelpers.h"
+#include "support/Headless.h"
 
 #include "gfx/requests/ImageSprite.h"
 #include "gfx/requests/TileImageRequest.h"
 #include "gfx/resources/AnimationResource.h"
+#include "gfx/resources/ResourceDefinition.h"
 #include "platform/Exception.h"
+#include "platform/System.h"
 #include "platform/media/gfx/Draw.h"
 
 using namespace kxtest;
@@ -189,6 +191,48 @@ TEST_F(ImageSpriteTest, DrawsItsFrameThroughTheCameraUnlessItIgnoresIt)
     sprite->render(0, camera.get(), 0);
     EXPECT_EQ(pixel(6, 3), 0x00FF00u);
     EXPECT_EQ(pixel(2, 1), 0u);
+}
+
+// A frame the image lacks draws nothing, and is said once, naming the
+// image; a frame set's frames the image lacks are said once where the set
+// starts, naming the animation's resource file.
+TEST_F(ImageSpriteTest, FramesTheImageLacksAreSaidOnce)
+{
+    openDisplay(8, 8);
+    std::vector<std::string> said;
+    setDebugSink([&](const std::string& line) { said.push_back(line); });
+    Ref<Image> strip = solidStrip(2, 2, {0xFF0000, 0x00FF00});
+    strip->setSource("the image pair (file pair.png)");
+    Ref<ImageSprite> sprite = ImageSprite::Create(strip, 0, 0);
+    for (int frame : {1, 5, 5, -1}) {
+        sprite->setFrame(frame);
+        sprite->render(0, nullptr, 0);
+    }
+    EXPECT_EQ(pixel(0, 0), 0x00FF00u) << "frame 1 drew; 5 and -1 drew nothing over it";
+    const std::string tail = " of the image pair (file pair.png), which has 2 frames (0 to 1), so "
+                             "it draws nothing";
+    EXPECT_EQ(said, (std::vector<std::string>{"A sprite shows frame 5" + tail,
+                                              "A sprite shows frame -1" + tail}));
+
+    said.clear();
+    Ref<AnimationResource> anim = walkAnimation(0);
+    Ref<ResourceDefinition> d = make<ResourceDefinition>();
+    d->_namespace = "t";
+    d->_name = "walker";
+    d->setSource("res.vask", 3);
+    anim->init(d);
+    anim->_frameSets["walk"] = {0, 7, -2, 1};
+    sprite->setAnimation(anim);
+    for (int pass = 0; pass < 2; ++pass) {
+        sprite->play("idle", 1.0f);
+        sprite->play("walk", 1.0f);
+        sprite->render(0, nullptr, 0);
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "In the animation t.walker (resource file res.vask, line 3), the frame set "
+                        "walk shows frames outside the 2 of the image pair (file pair.png) (0 to "
+                        "1): 7, -2; the sprite draws nothing while it shows them"}));
+    setDebugSink(nullptr);
 }
 
 TEST_F(ImageSpriteTest, HiddenOrImagelessSpriteStillLeavesItsDrawingState)

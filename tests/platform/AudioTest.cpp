@@ -7,6 +7,8 @@
 #include "platform/stream/Stream.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 using namespace kxtest;
 
@@ -33,6 +35,23 @@ std::string wavBytes(int rate, int channels, int count, int16_t value)
     for (int i = 0; i < count * channels; ++i)
         s.writeShort(uint16_t(value));
     return s.text();
+}
+
+/// Writes again the checksum of the Ogg page at `at`, the last of the
+/// bytes (CRC-32 of polynomial 0x04c11db7 over the page with its checksum
+/// field zero).
+void resealOggPage(std::string& bytes, size_t at)
+{
+    for (size_t i = 22; i < 26; ++i)
+        bytes[at + i] = 0;
+    uint32_t crc = 0;
+    for (size_t i = at; i < bytes.size(); ++i) {
+        crc ^= uint32_t(uint8_t(bytes[i])) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    for (size_t i = 0; i < 4; ++i)
+        bytes[at + 22 + i] = char((crc >> (8 * i)) & 0xff);
 }
 
 class Audio_ : public HeadlessTest
@@ -129,6 +148,58 @@ TEST_F(Audio_, OtherBytesGiveNoSound)
     EXPECT_FALSE(Sound::load(dir.write("y.ogg", "OggS and then nothing")));
     EXPECT_FALSE(Sound::load(dir.write("z.mp3", "ID3")));
     EXPECT_FALSE(Sound::load(dir.file("missing.wav")));
+}
+
+// A file cut short, or with bytes that are no part of its stream, still
+// plays what decodes, and says what is wrong with it; a whole one says
+// nothing. Streamed or decoded whole alike.
+TEST_F(Audio_, DamageTheDecoderMeetsIsSaid)
+{
+    TempDir dir;
+    const std::string wav = wavBytes(22050, 1, 4000, 1000);
+    // A tune of the game's: many pages, so that a cut leaves some whole.
+    std::ifstream in(std::string(KX_PLATFORM_TEST_DATA) +
+                         "/../../../data/resource_db/music/game_over.ogg",
+                     std::ios::binary);
+    const std::string ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(ogg.size(), 20000u);
+    std::string flipped = ogg;
+    flipped[ogg.size() / 2] = char(flipped[ogg.size() / 2] ^ 0x55);
+    // The last page's header type, at 5 from its "OggS", marks the end of
+    // the stream; without it (and its checksum made again) the file ends
+    // between pages.
+    std::string unended = ogg;
+    const size_t last = ogg.rfind("OggS");
+    unended[last + 5] = char(unended[last + 5] & ~4);
+    resealOggPage(unended, last);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string damage; // "" for a whole file
+    } cases[] = {
+        {"whole.wav", wav, ""},
+        {"cut.wav", wav.substr(0, wav.size() / 2),
+         "it ends 3978 bytes into its 8000 bytes of samples (cut short)"},
+        {"whole.ogg", ogg, ""},
+        {"cut.ogg", ogg.substr(0, ogg.size() * 2 / 3), "bytes into it (cut short)"},
+        {"flipped.ogg", flipped, "of its bytes are no part of a sound page (damaged)"},
+        {"unended.ogg", unended, "it ends without the page that ends its stream (cut short)"},
+    };
+    for (bool streamed : {false, true}) {
+        Sound::setStreamingAbove(streamed ? 100 : size_t(5) * Audio::RATE);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (streamed ? ", streamed" : ""));
+            Ref<Sound> sound = Sound::load(dir.write(c.name, c.bytes));
+            ASSERT_TRUE(sound) << "what decodes plays";
+            EXPECT_GT(sound->frames(), 0u);
+            if (c.damage.empty())
+                EXPECT_EQ(sound->damage(), "");
+            else
+                EXPECT_NE(sound->damage().find(c.damage), std::string::npos) << sound->damage();
+        }
+    }
+    Sound::setStreamingAbove(size_t(5) * Audio::RATE);
 }
 
 TEST_F(Audio_, MixerPlaysToTheEndThenDropsTheChannel)

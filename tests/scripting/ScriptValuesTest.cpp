@@ -9,6 +9,7 @@
 #include "components/CollidableBodyComponent.h"
 #include "components/HealthComponent.h"
 #include "components/RenderBodyComponent.h"
+#include "components/ZoneComponent.h"
 #include "entities/Entity.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/tilemap/Tile.h"
@@ -340,6 +341,29 @@ TEST_F(ScriptValues, AScriptFileNamesItsFileAndLine)
                             ", line 2, column 1): push-screen-effect :shake: :DURATION = "
                             "\"1e400\" is out of range (0 to 3600); the call does nothing"),
               debug.end());
+}
+
+// The player moved out of every zone of the level is lost to the camera:
+// the move is made, and said once; other entities, or a world without
+// zones, are not looked at.
+TEST_F(ScriptValues, APlayerMovedOutOfEveryZoneIsSaidOnce)
+{
+    mover->setTag("player");
+    Entity* zone = entities->createEntity();
+    Ref<kestrix::ZoneComponent> area(new kestrix::ZoneComponent());
+    area->x_pos = 0, area->y_pos = 0, area->width = 100, area->height = 100;
+    zone->addComponent(area);
+    zone->refresh();
+    frame();
+    EXPECT_EQ(run("(move-entity \"player\" 50 0)", "door"), "T");
+    EXPECT_TRUE(linesOf("door").empty()) << "still in the zone";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(run("(move-entity \"player\" 100000 0)", "door"), "T") << "the move is made";
+    EXPECT_FLOAT_EQ(body->x_pos, 200060.0f);
+    EXPECT_EQ(linesOf("door"),
+              (std::vector<std::string>{"In door: move-entity: dx = 100000, dy = 0 puts entity "
+                                        "\"player\" at (100060, 20), outside every zone of the "
+                                        "level, where no camera shows it"}));
 }
 
 } // namespace

@@ -9,12 +9,20 @@
                                        (default: the committed data/): every
                                        zone reachable, arrivals where they
                                        belong, names, boxes, projectiles, the
-                                       totals the victory counts against, and
-                                       the rules of fair play of zone_rules.py
+                                       totals the victory counts against, the
+                                       rules of fair play of zone_rules.py,
+                                       the names templates and entities give
+                                       (components and fields that exist) and
+                                       every resource a level names there to
+                                       load
   check_maps.py planted                two rooms that keep those rules pass,
                                        and each with one broken is refused
+  check_maps.py planted-data           the committed data passes, and a copy
+                                       with one misspelt name, missing file
+                                       or door to nowhere is refused
 """
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -323,6 +331,76 @@ def planted():
     return 1 if failures else 0
 
 
+# --- Planted data ---------------------------------------------------------------------------
+
+def _replace(rel, old, new):
+    def change(data):
+        path = os.path.join(data, rel)
+        text = open(path).read()
+        assert text.count(old) == 1, (rel, old)
+        open(path, "w").write(text.replace(old, new))
+    return change
+
+
+def _remove(rel):
+    return lambda data: os.remove(os.path.join(data, rel))
+
+
+PLANTED_DATA = [
+    # (name, a change to a copy of the committed data, words expected)
+    ("the committed data", None, None),
+    ("a template's group naming no schema",
+     _replace("content_db/base.vask", "[render_body] { sprite_name = trevok.entities.player;",
+              "[render_bdoy] { sprite_name = trevok.entities.player;"),
+     "base.vask:13: template 'player_base': the group [render_bdoy] names no component schema "
+     "(the closest is render_body)"),
+    ("a template's field its schema lacks",
+     _replace("content_db/base.vask", "sprite_name = trevok.entities.player;", "sprite_nmae = trevok.entities.player;"),
+     "base.vask:13: template 'player_base': the component render_body has no field sprite_nmae "
+     "(the closest is sprite_name)"),
+    ("an entity's field its schema lacks",
+     _replace("resource_db/levels/overworld/zones.vask", "[render_body] { x_pos = 32; y_pos = 512; }",
+              "[render_body] { x_pos = 32; ypos = 512; }"),
+     "entity 'player': the component render_body has no field ypos (the closest is y_pos)"),
+    ("another level's tile set deleted", _remove("resource_db/tilesets/tower_of_doom_tileset.xml"),
+     "tower_of_doom_tileset.xml cannot load: it is missing"),
+    ("a level's tune deleted", _remove("resource_db/music/overworld.ogg"),
+     "overworld.ogg cannot load: it is missing"),
+    ("a level naming no tune",
+     _replace("resource_db/levels/resources.vask", "music_name = trevok.music.overworld;",
+              "music_name = trevok.music.nowhere;"),
+     "the level trevok.levels.overworld: its tune trevok.music.nowhere names no resource"),
+    ("a door to no level in a zone not yet entered",
+     _replace("resource_db/levels/overworld/zone_05.vask", "target_level = trevok.levels.earth_temple;",
+              "target_level = trevok.levels.no_such_level;"),
+     "zone_05.vask: exit_overworld_zone_05_to_earth_temple_zone_01 leads to earth_temple.zone_01 of "
+     "trevok.levels.no_such_level, which is no zone"),
+]
+
+
+def planted_data():
+    failures = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, change, words in PLANTED_DATA:
+            data = os.path.join(tmp, "data")
+            shutil.rmtree(data, ignore_errors=True)
+            shutil.copytree(os.path.join(ROOT, "data"), data)
+            if change:
+                change(data)
+            with open(os.devnull, "w") as quiet:
+                saved, sys.stdout = sys.stdout, quiet
+                try:
+                    problems = content(data)
+                finally:
+                    sys.stdout = saved
+            ok = not problems if words is None else any(words in p for p in problems)
+            failures += 0 if ok else 1
+            shown = [p.replace(data + "/", "") for p in problems]
+            print("%s %s: %s" % ("ok  " if ok else "FAIL", name, "; ".join(shown[:4]) or "(no problem)"))
+    print("%d passed, %d failed" % (len(PLANTED_DATA) - failures, failures))
+    return 1 if failures else 0
+
+
 # --- The world the game reads ------------------------------------------------------------
 
 class Problems(list):
@@ -429,8 +507,12 @@ def load(data, problems):
             problems.add(lname, "no zones file %s" % zpath)
             continue
         tdir = os.path.join(data, "resource_db", "tilesets")
-        w, h, layers = _read_map(os.path.join(tdir, tilesets.get(lf.get("map_name", ""), {}).get("file", "")))
-        flags = zone_rules.read_flags(open(os.path.join(tdir, tilesets.get(lf.get("tileset", ""), {}).get("file", ""))).read())
+        map_path = os.path.join(tdir, tilesets.get(lf.get("map_name", ""), {}).get("file", ""))
+        tiles_path = os.path.join(tdir, tilesets.get(lf.get("tileset", ""), {}).get("file", ""))
+        if not (_readable(map_path) and _readable(tiles_path)):
+            continue  # _check_level_resources says why
+        w, h, layers = _read_map(map_path)
+        flags = zone_rules.read_flags(open(tiles_path).read())
         image = tilesets.get(lf.get("tileset_image", ""), {}).get("file", "")
         try:
             frames = maplib.strip_frames(image.replace("_tiles.png", ""))
@@ -495,6 +577,9 @@ def content(data, whole_world=True):
     """The problems of the data tree, printed and returned. Without
     whole_world, only each zone's own rules (for a tree of a few rooms)."""
     problems = Problems()
+    if whole_world:
+        _check_names(problems, data)
+        _check_level_resources(problems, data)
     zones, templates = load(data, problems)
     shots, paths = read_shots(data, templates), read_paths(os.path.join(data, "content_db"))
     for key, z in sorted(zones.items()):
@@ -514,6 +599,208 @@ def content(data, whole_world=True):
         print(p)
     print("%d zones, %d problem(s)" % (len(zones), len(problems)))
     return problems
+
+
+# --- Names nothing reads, and files not there ----------------------------------------------
+
+def _readable(path):
+    """A regular file this user can read, and not empty: what the game loads."""
+    return os.path.isfile(path) and os.access(path, os.R_OK) and os.path.getsize(path) > 0
+
+
+def _why_unreadable(path):
+    if not os.path.lexists(path):
+        return "it is missing"
+    if not os.path.isfile(path):
+        return "it is not a regular file"
+    if not os.access(path, os.R_OK):
+        return "it cannot be read"
+    return "it is empty" if os.path.getsize(path) == 0 else ""
+
+
+def _vask_tree(text):
+    """Top-level groups of a Vask text as (identifier, line, fields, children),
+    fields as [(name, value, line)], children in the same form; comments keep
+    their lines, so every line is the file's own."""
+    text = re.sub(r"//[^\n]*", "", text)
+    text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
+
+    def line_at(i):
+        return text.count("\n", 0, i) + 1
+
+    def group(i):
+        j = text.index("]", i)
+        ident, line = text[i + 1:j], line_at(i)
+        k = text.index("{", j) + 1
+        fields, children, cur, cur_at = [], [], "", k
+        while k < len(text):
+            if text.startswith("[[", k):  # a script's source, up to its "]]"
+                end = text.index("]]", k + 2)
+                cur += " " * (end + 2 - k)
+                k = end + 2
+                continue
+            c = text[k]
+            if c == "[":
+                child, k = group(k)
+                children.append(child)
+                cur, cur_at = "", k
+                continue
+            if c == "}":
+                return (ident, line, fields, children), k + 1
+            if c == ";":
+                name, _, value = cur.partition("=")
+                name = name.strip().rstrip("*").strip()
+                if name:
+                    lead = len(cur) - len(cur.lstrip())
+                    fields.append((name, value.strip(), line_at(cur_at + lead)))
+                cur, cur_at = "", k + 1
+            else:
+                cur += c
+            k += 1
+        raise ValueError("unclosed group " + ident)
+
+    out, pos = [], 0
+    while True:
+        i = text.find("[", pos)
+        if i < 0:
+            return out
+        g, pos = group(i)
+        out.append(g)
+
+
+def _distance(a, b):
+    """Edits from one name to the other (a swap of neighbours is one), as the
+    game counts them for its "closest is" hint."""
+    a, b = a.lower(), b.lower()
+    d = [[i + j if i * j == 0 else 0 for j in range(len(b) + 1)] for i in range(len(a) + 1)]
+    for i in range(1, len(a) + 1):
+        for j in range(1, len(b) + 1):
+            d[i][j] = min(d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1]))
+            if i > 1 and j > 1 and a[i - 1] == b[j - 2] and a[i - 2] == b[j - 1]:
+                d[i][j] = min(d[i][j], d[i - 2][j - 2] + 1)
+    return d[len(a)][len(b)]
+
+
+def _closest(name, known):
+    best, best_d = "", 3
+    for k in known:
+        dist = _distance(name, k)
+        if dist < best_d and 2 * dist < len(name):
+            best, best_d = k, dist
+    return " (the closest is %s)" % best if best else ""
+
+
+def _schemas(data):
+    """component name (lower case) -> (name, fields, internals)."""
+    out = {}
+    path = os.path.join(data, "content_db", "components.vask")
+    for ident, _, fields, children in _vask_tree(open(path).read()):
+        m = maplib.meta(ident)
+        if m.get("t") == "component":
+            internals = [value for name, value, _ in fields if name == "internal"]
+            out[m.get("n", "").lower()] = (m.get("n", ""), [c[0] for c in children], internals)
+    return out
+
+
+def _instance_files(data):
+    """Every template file and every instance file of the levels."""
+    content_dir = os.path.join(data, "content_db")
+    files = [os.path.join(content_dir, n) for n in sorted(os.listdir(content_dir))
+             if n.endswith(".vask") and n != "components.vask"]
+    levels = os.path.join(data, "resource_db", "levels")
+    for dirpath, _, names in sorted(os.walk(levels)):
+        files += [os.path.join(dirpath, n) for n in sorted(names) if n.endswith(".vask") and dirpath != levels]
+    return files
+
+
+def _check_names(problems, data):
+    """Every component group of a template or entity names a schema, and every
+    field in it is one of its schema's (a schema without fields takes any):
+    the game skips the others, and its factory never reads them."""
+    schemas = _schemas(data)
+    names = [s[0] for s in schemas.values()]
+    for path in _instance_files(data):
+        for ident, _, _, children in _vask_tree(open(path).read()):
+            m = maplib.meta(ident)
+            kind = {"template": "template", "entity": "entity"}.get(m.get("t"))
+            if not kind:
+                continue
+            who = "%s '%s'" % (kind, m.get("n", ""))
+            for cid, cline, cfields, cchildren in children:
+                schema = schemas.get(cid.lower())
+                where = "%s:%d" % (path, cline)
+                if schema is None:
+                    problems.add(where, "%s: the group [%s] names no component schema%s"
+                                 % (who, cid, _closest(cid, names)))
+                    continue
+                sname, fields, internals = schema
+                if not fields:
+                    continue
+                for fname, _, fline in cfields:
+                    if fname not in fields and fname not in internals:
+                        problems.add("%s:%d" % (path, fline), "%s: the component %s has no field %s%s"
+                                     % (who, sname, fname, _closest(fname, fields + internals)))
+                for gid, gline, _, _ in cchildren:
+                    if gid not in internals:
+                        problems.add("%s:%d" % (path, gline), "%s: the component %s has no field [%s]%s"
+                                     % (who, sname, gid, _closest(gid, internals)))
+
+
+def _all_resources(data):
+    """full name -> (category folder, fields, line) of every resource file."""
+    out = {}
+    base = os.path.join(data, "resource_db")
+    for category in sorted(os.listdir(base)):
+        path = os.path.join(base, category, "resources.vask")
+        if not os.path.isfile(path):
+            continue
+        for ident, _, fields, children in _vask_tree(open(path).read()):
+            if ident != "resources":
+                continue
+            ns = dict((n, v) for n, v, _ in fields).get("namespace", "")
+            for cid, cline, cfields, _ in children:
+                meta = maplib.meta(cid)
+                if meta.get("t"):
+                    out["%s.%s" % (ns, meta.get("n", ""))] = (category, dict((n, v) for n, v, _ in cfields),
+                                                              path, cline)
+    return out
+
+
+def _check_level_resources(problems, data):
+    """Every level's tile map, tile set, tile image, background layers and
+    tune: defined as that kind of resource, with a file the game can load."""
+    resources = _all_resources(data)
+    for lname, (_, lf, lpath, lline) in sorted(resources.items()):
+        if lf.get("type") != "game_level":
+            continue
+        needed = [("tile map", lf.get("map_name", ""), ("tilemap",)),
+                  ("tile set", lf.get("tileset", ""), ("tileset",)),
+                  ("tile image", lf.get("tileset_image", ""), ("image", "imagestrip"))]
+        background = lf.get("background", "")
+        layer = 1
+        while "%s_background_%d" % (background, layer) in resources:
+            needed.append(("background layer image", "%s_background_%d" % (background, layer), ("image",)))
+            layer += 1
+        if background and layer == 1:
+            problems.add("%s:%d" % (lpath, lline), "the level %s: the background %s has no layer image %s_background_1"
+                         % (lname, background, background))
+        if lf.get("music_name"):
+            needed.append(("tune", lf["music_name"], ("sound",)))
+        for what, name, types in needed:
+            where = "%s:%d" % (lpath, lline)
+            if name not in resources:
+                problems.add(where, "the level %s: its %s %s names no resource" % (lname, what, name))
+                continue
+            category, fields, rpath, rline = resources[name]
+            if fields.get("type") not in types:
+                problems.add(where, "the level %s: its %s %s is of type %s, not %s"
+                             % (lname, what, name, fields.get("type"), " or ".join(types)))
+                continue
+            file = os.path.join(data, "resource_db", category, fields.get("file", ""))
+            why = _why_unreadable(file) if fields.get("file") else ""
+            if why:
+                problems.add("%s:%d" % (rpath, rline), "the %s %s of the level %s: its file %s cannot load: %s"
+                             % (what, name, lname, file, why))
 
 
 def _check_box(problems, efile, name, comps, carries):
@@ -602,6 +889,8 @@ if __name__ == "__main__":
         sys.exit(refusals())
     if sys.argv[1:2] == ["planted"]:
         sys.exit(planted())
+    if sys.argv[1:2] == ["planted-data"]:
+        sys.exit(planted_data())
     if sys.argv[1:2] == ["content"]:
         sys.exit(1 if content(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "data")) else 0)
     sys.exit(__doc__)

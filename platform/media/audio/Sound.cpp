@@ -5,6 +5,7 @@
 #include "platform/media/sdl/SdlContext.h"
 #include "platform/stream/Stream.h"
 
+#include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cstdio>
@@ -32,6 +33,63 @@ bool toMixerFormat(SDL_AudioFormat format, int channels, int rate, const Uint8* 
     out.resize(bytes / sizeof(float));
     std::memcpy(out.data(), buffer.data(), out.size() * sizeof(float));
     return true;
+}
+
+/// What is wrong with a WAV file's chunks: a file that ends inside them
+/// (cut short) decodes as far as SDL takes it, or not at all.
+std::string wavDamage(const std::string& bytes)
+{
+    const auto le32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    if (bytes.size() < 12)
+        return "it ends inside its header (cut short)";
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const uint64_t size = le32(at + 4);
+        const bool samples = bytes.compare(at, 4, "data") == 0;
+        if (at + 8 + size > bytes.size())
+            return std::string("it ends ") + std::to_string(bytes.size() - at - 8) +
+                   " bytes into " + (samples ? "its " : "a chunk of ") + std::to_string(size) +
+                   (samples ? " bytes of samples" : " bytes") + " (cut short)";
+        if (samples)
+            return "";
+        at += 8 + size + (size & 1);
+    }
+    return "it holds no samples (no \"data\" chunk)";
+}
+
+/// What is wrong with an Ogg stream's pages: bytes that are no whole page
+/// with a sound checksum (damage, or a file cut inside a page), or a last
+/// page that does not end the stream (a file cut between pages).
+std::string oggDamage(const std::string& bytes)
+{
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, long(bytes.size()));
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    ogg_sync_wrote(&sync, long(bytes.size()));
+    ogg_page page;
+    size_t skipped = 0, read = 0;
+    bool ended = false;
+    for (long n; (n = ogg_sync_pageseek(&sync, &page)) != 0;) {
+        if (n < 0) {
+            skipped += size_t(-n);
+        } else {
+            read += size_t(n);
+            ended = ogg_page_eos(&page) != 0;
+        }
+    }
+    ogg_sync_clear(&sync);
+    const size_t partial = bytes.size() - read - skipped;
+    if (partial > 0)
+        return "it ends inside a page, " + std::to_string(partial) + " bytes into it (cut short)";
+    if (skipped > 0)
+        return std::to_string(skipped) + " of its bytes are no part of a sound page (damaged)";
+    if (!ended)
+        return "it ends without the page that ends its stream (cut short)";
+    return "";
 }
 
 bool decodeWav(const std::string& bytes, std::vector<float>& out)
@@ -100,8 +158,12 @@ public:
         while (!_ended && SDL_AudioStreamAvailable(_convert) < wanted) {
             float** pcm = nullptr;
             const long n = ov_read_float(&_file, &pcm, 1024, &_section);
-            if (n == OV_HOLE)
+            if (n == OV_HOLE) {
+                ++_holes;
                 continue;
+            }
+            if (n < 0)
+                ++_holes;
             if (n <= 0) {
                 _ended = true;
                 SDL_AudioStreamFlush(_convert);
@@ -120,6 +182,9 @@ public:
         const int got = SDL_AudioStreamGet(_convert, out, wanted);
         return got > 0 ? size_t(got) / (2 * sizeof(float)) : 0;
     }
+
+    /// How many times decoding met damaged data (a hole, a broken link).
+    [[nodiscard]] int holes() const noexcept { return _holes; }
 
     /// Back to the first sample; false when the stream cannot seek.
     bool rewind()
@@ -165,6 +230,7 @@ private:
     int _rate = 0;
     int _section = 0;
     bool _ended = false;
+    int _holes = 0;
     SDL_AudioStream* _convert = nullptr;
     std::vector<float> _interleaved;
 };
@@ -172,7 +238,8 @@ private:
 namespace {
 
 /// A short Ogg Vorbis sound decoded whole; a long one kept encoded.
-Ref<Sound> loadOgg(std::shared_ptr<const std::string> bytes, int flags, bool& streamed)
+/// `holes` counts the damage decoding met.
+Ref<Sound> loadOgg(std::shared_ptr<const std::string> bytes, int flags, bool& streamed, int& holes)
 {
     std::unique_ptr<OggDecoder> decoder = OggDecoder::open(bytes);
     if (!decoder)
@@ -191,6 +258,7 @@ Ref<Sound> loadOgg(std::shared_ptr<const std::string> bytes, int flags, bool& st
             break;
         done += got * 2;
     }
+    holes = decoder->holes();
     if (done == 0)
         return nullptr;
     samples.resize(done);
@@ -218,20 +286,34 @@ Ref<Sound> Sound::load(Stream& stream, int flags)
         return nullptr;
     std::vector<float> samples;
     bool ok = false;
-    if (std::memcmp(magic, "RIFF", 4) == 0)
-        ok = decodeWav(stream.readAll(), samples);
-    else if (std::memcmp(magic, "OggS", 4) == 0) {
+    std::string damage;
+    if (std::memcmp(magic, "RIFF", 4) == 0) {
+        const std::string bytes = stream.readAll();
+        damage = wavDamage(bytes);
+        ok = decodeWav(bytes, samples);
+    } else if (std::memcmp(magic, "OggS", 4) == 0) {
         auto bytes = std::make_shared<const std::string>(stream.readAll());
         bool streamed = false;
-        Ref<Sound> sound = loadOgg(bytes, flags, streamed);
+        int holes = 0;
+        Ref<Sound> sound = loadOgg(bytes, flags, streamed, holes);
         if (sound && streamed) {
             std::unique_ptr<OggDecoder> decoder = OggDecoder::open(bytes);
             sound->_frames = decoder->frames();
-            sound->_encoded = std::move(bytes);
+            sound->_encoded = bytes;
+        }
+        if (sound) {
+            sound->_damage = oggDamage(*bytes);
+            if (sound->_damage.empty() && holes > 0)
+                sound->_damage = "its samples have " + std::to_string(holes) +
+                                 " hole(s) the decoder skipped (damaged)";
         }
         return sound;
     }
-    return ok ? fromSamples(std::move(samples), flags) : nullptr;
+    if (!ok)
+        return nullptr;
+    Ref<Sound> sound = fromSamples(std::move(samples), flags);
+    sound->_damage = damage;
+    return sound;
 }
 
 Ref<Sound> Sound::fromSamples(std::vector<float> samples, int flags)

@@ -51,6 +51,10 @@ public:
     /// The decoded samples; empty for a sound that decodes as it plays.
     [[nodiscard]] const std::vector<float>& samples() const noexcept { return _samples; }
     [[nodiscard]] bool isStreamed() const noexcept { return _encoded != nullptr; }
+    /// What the decoder found wrong with the file while loading it (cut
+    /// short, bytes that are no part of the stream, a hole in the samples);
+    /// "" for a sound read whole. A damaged sound still plays what decodes.
+    [[nodiscard]] const std::string& damage() const noexcept { return _damage; }
 
     /// Starts the sound on a new channel and returns that channel.
     Ref<Channel> play();
@@ -61,6 +65,7 @@ private:
     size_t _frames = 0;
     std::vector<float> _samples;
     std::shared_ptr<const std::string> _encoded; // Ogg Vorbis bytes of a streamed sound
+    std::string _damage;
 };
 
 class OggDecoder;

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vt {
@@ -79,6 +80,11 @@ public:
     /// The frame's pixels; Null for a frame that does not exist.
     [[nodiscard]] const Pixmap* framePixels(int frame) const;
 
+    /// What the image is, for a line that says it draws nothing: its name
+    /// and file, as whoever loaded it describes them ("" when not set).
+    [[nodiscard]] const std::string& source() const noexcept { return _source; }
+    void setSource(std::string source) { _source = std::move(source); }
+
     /// The drawing layer's texture cache; not for other callers.
     ImageTextures& textures() const;
 
@@ -89,6 +95,7 @@ private:
     float _handleX = 0;
     float _handleY = 0;
     std::vector<Ref<Pixmap>> _frames;
+    std::string _source;
     mutable std::unique_ptr<ImageTextures> _textures;
 };
 
