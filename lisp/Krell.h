@@ -13,8 +13,8 @@
 // expression and the environment stay as they were at the failing step, and
 // a later evaluation continues into leftover frames unless reset() clears
 // them. Only an evaluation to completion stopped by one of the limits (the
-// embedder's step watchdog and depth limit, the nesting limit) is taken off
-// the stack, so that the program can go on.
+// embedder's watchdog and depth limit, the nesting limit) is taken off the
+// stack, so that the program can go on.
 //
 // Memory: the NIL atom and a table of small numbers live for the whole
 // program. A dropped interpreter's global environment and closures refer to
