@@ -601,13 +601,14 @@ TEST_F(ScriptEngine, ALongLoadAnswersEscapeAndACloseRequest)
     EXPECT_EXIT(loadLong([] { Input::feedKey(VK_ESCAPE, true); }), ::testing::ExitedWithCode(0),
                 "");
     EXPECT_EXIT(loadLong([] { raise(SIGTERM); }), ::testing::ExitedWithCode(0), "");
-    // After the load, Escape is the screens' to answer.
+    // After the load, Escape is the screens' to answer: tended, the window
+    // keeps it for them.
     EXPECT_EXIT(
         {
-            kxtest::TickingClock ticking(10);
+            kxtest::TickingClock ticking(100);
             setClock(&ticking);
             kernel->start();
-            engine->getLisp()->setLimits({2000000, ScriptEngineService::kDepthLimit, 60000});
+            engine->getLisp()->setLimits({20000, ScriptEngineService::kDepthLimit, 60000});
             Input::enablePolling();
             Input::feedKey(VK_ESCAPE, true);
             eval("(define (kx-spin) (kx-spin))");
