@@ -361,9 +361,9 @@ TEST_F(LimitTest, DiagnosticLinesAreCutAndTheValuesKeptWhole)
             all.push_back(text.substr(at, end - at));
         return all;
     };
-    // A structure of 2^40 leaves: its line is made in no time.
+    // A structure of 2^22 leaves, 16 MB printed whole.
     std::vector<std::string> written =
-        lines(output("(apply (lambda (x) 'done) (list (dbl 1 40)))"));
+        lines(output("(apply (lambda (x) 'done) (list (dbl 1 22)))"));
     ASSERT_EQ(written.size(), 4u);
     EXPECT_EQ(written[2].size(),
               std::string("args     : ").size() + Krell::kDiagnosticLength + mark.size());
@@ -378,6 +378,9 @@ TEST_F(LimitTest, DiagnosticLinesAreCutAndTheValuesKeptWhole)
     written = lines(::testing::internal::GetCapturedStdout());
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].size(), Krell::kDiagnosticLength + mark.size());
+    // The printer stops where it cuts: 2^40 leaves cut in no time.
+    EXPECT_EQ(Krell::expressionToString(evalAtom("(dbl 1 40)").get(), 10),
+              "((((((((((" + std::string(" ... [cut at 10 characters]"));
     // An ordinary call is not cut.
     EXPECT_EQ(output("(apply (lambda (a b) a) (list (iota 200 nil) \"text\"))").find(" ... [cut"),
               std::string::npos);
