@@ -95,9 +95,12 @@ public:
     /// a loop in about 2.4 s and still let a runaway recursion reach
     /// kDepthLimit first (three steps a level), as in the optimised build.
     static constexpr uint64_t kWatchdogSteps = KX_ADDRESS_SANITIZER ? 200000 : 6000000;
-    /// The watchdog's time: what the step count takes an endless loop in
-    /// each build, so that a loop of slow steps (APPLY writes four lines a
-    /// call, some 87,000 steps a second) stops as soon as a fast one.
+    /// The watchdog's time: about what the step count takes an endless loop
+    /// in each build (0.6 to 1.05 s optimised, 2.4 s under the address
+    /// sanitizer; share_bench's guard.watchdog), so that a loop of slow
+    /// steps (each APPLY writes four lines) stops as soon as a fast one, and
+    /// a runaway recursion still reaches kDepthLimit first (1.6 s under the
+    /// sanitizer).
     static constexpr uint64_t kWatchdogMs = KX_ADDRESS_SANITIZER ? 2500 : 1000;
     /// Frames a script's stack may hold: a runaway recursion stopped here
     /// holds about 16 MB (some 320 bytes a level), half of what the game's

@@ -341,9 +341,11 @@ TEST_F(LimitTest, PrintingIsChargedToTheWatchdog)
     }
     lisp->setLimits({});
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(eval("(print (dbl (list 1) 20))"), "NIL");
+    // A tenth under the sanitizers, still far past the small limits' steps.
+    const int doublings = kShrink > 1 ? 17 : 20;
+    EXPECT_EQ(eval("(print (dbl (list 1) " + std::to_string(doublings) + "))"), "NIL");
     const std::string printed = ::testing::internal::GetCapturedStdout();
-    EXPECT_GT(printed.size(), size_t(1) << 21) << "every leaf";
+    EXPECT_GT(printed.size(), size_t(2) << doublings) << "every leaf";
     EXPECT_EQ(printed.substr(printed.size() - 2), ")\n");
 }
 
