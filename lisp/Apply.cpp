@@ -315,15 +315,17 @@ Ref<Krell_Environment> Krell::bindApplyArguments(Krell_Atom* function, const Ref
     // Unlike an ordinary call, the parent is the environment stored in the closure.
     Ref<Krell_Environment> env = Krell_Environment::Create(function->_environment);
     Krell_Atom* params = function->getCar();
-    printLine("Starting ---");
-    printLine("argNames : " + expressionToString(params));
-    printLine("args     : " + expressionToString(args.get()));
-    printLine("Looping ---");
+    // Diagnostic lines: a value past kDiagnosticLength shows cut (the
+    // binding takes it whole), so a call on a huge list writes a short line.
+    writeLine("Starting ---");
+    writeLine("argNames : " + diagnosticText(params));
+    writeLine("args     : " + diagnosticText(args.get()));
+    writeLine("Looping ---");
     Krell_Atom* p = params;
     Krell_Atom* a = args.get();
     auto fail = [&] {
-        printLine("argNames : " + expressionToString(p));
-        printLine("args     : " + expressionToString(orNil(a).get()));
+        writeLine("argNames : " + diagnosticText(p));
+        writeLine("args     : " + diagnosticText(orNil(a).get()));
         throw Krell_ArgumentException();
     };
     while (!isNilAtom(p)) {

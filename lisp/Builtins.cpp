@@ -27,27 +27,23 @@ void requireCount(int argc, int n)
         throw Krell_ArgumentException();
 }
 
-/// The argument list printed: the list when the caller has one, else the array.
+/// The argument list as a diagnostic line shows it: the list when the
+/// caller has one, else the array.
 std::string argumentListText(Argv argv, int argc, const Krell_Atom* list)
 {
     if (list)
-        return Krell::expressionToString(list);
-    if (argc == 0)
-        return "NIL";
-    std::string text = "(";
-    for (int i = 0; i < argc; ++i) {
-        if (i)
-            text += ' ';
-        text += Krell::expressionToString(argv[i]);
-    }
-    return text + ")";
+        return Krell::diagnosticText(list);
+    Ref<Krell_Atom> made = Krell::makeNil();
+    for (int i = argc; i-- > 0;)
+        made = Krell::cons(Ref<Krell_Atom>(argv[i]), std::move(made));
+    return Krell::diagnosticText(made.get());
 }
 
 /// As requireCount, but first writes the argument list as a line.
 void requireCountShowing(Argv argv, int argc, const Krell_Atom* list, int n)
 {
     if (argc != n) {
-        printLine(argumentListText(argv, argc, list));
+        Krell::writeLine(argumentListText(argv, argc, list));
         throw Krell_ArgumentException();
     }
 }
@@ -342,7 +338,7 @@ Ref<Krell_Atom> builtinDebugLog(Krell&, Argv argv, int argc, const Krell_Atom*)
 Ref<Krell_Atom> builtinPrint(Krell&, Argv argv, int argc, const Krell_Atom*)
 {
     if (oneNonNilArgument(argv, argc))
-        printLine(plainText(argv[0]));
+        Krell::writeLine(plainText(argv[0]));
     return Krell::makeNil();
 }
 

@@ -13,6 +13,7 @@
 
 #include "lisp/Collector.h"
 #include "lisp/Exceptions.h"
+#include "lisp/Watchdog.h"
 #include "platform/System.h"
 
 namespace vt {
@@ -84,7 +85,7 @@ bool Krell::evaluateCurrentExpression()
     // Each step running inside another's holds C++ stack (a built-in that
     // fires an event whose handler fires it again).
     if (KrellCollector::stepsRunning() >= kNestingLimit)
-        throw Krell_LimitException::nesting(kNestingLimit);
+        Krell_Watchdog::raise(Krell_LimitException::nesting(kNestingLimit));
     StepScope scope(_stepDepth);
     ensureEnvironment();
     _calledInStep = false;
@@ -118,20 +119,24 @@ bool Krell::evaluateCurrentExpression()
 
 Ref<Krell_Atom> Krell::runToCompletion()
 {
-    const uint64_t limit = _limits.steps;
-    if (limit == 0) {
+    // The first evaluation under a watchdog owns it; one nested in it, of
+    // any interpreter, charges the same.
+    Krell_Watchdog::Scope watch(_limits.steps, _limits.milliseconds);
+    if (!Krell_Watchdog::underWay()) {
         while (!evaluateCurrentExpression()) {
         }
         return _result;
     }
-    // Counted in steps, not time: the watchdog holds on a clock that stands
-    // still, and stops at the same point in every build.
-    uint64_t steps = 0;
+    // Steps as well as time: the watchdog holds on a clock that stands still.
     do {
-        if (steps++ == limit)
-            throw Krell_LimitException::steps(limit);
+        Krell_Watchdog::charge(1);
     } while (!evaluateCurrentExpression());
     return _result;
+}
+
+bool Krell::stepUnderWay() noexcept
+{
+    return KrellCollector::stepsRunning() > 0;
 }
 
 // On the stack as it stands. Stopped by a limit, the evaluation leaves it,
@@ -487,7 +492,7 @@ bool Krell::defmacroForm(Krell_Atom* args)
 void Krell::pushFrame(Krell_StackFrame::Kind kind, Ref<Krell_Atom> hold, Krell_Atom* tail)
 {
     if (_frames.size() >= _limits.depth)
-        throw Krell_LimitException::depth(_limits.depth);
+        Krell_Watchdog::raise(Krell_LimitException::depth(_limits.depth));
     Krell_StackFrame& f = _frames.emplace_back();
     f._environment = _environment;
     f._hold = std::move(hold);

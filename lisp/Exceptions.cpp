@@ -76,6 +76,13 @@ Krell_LimitException Krell_LimitException::steps(uint64_t limit)
                                 " steps without a pause (the step limit)");
 }
 
+Krell_LimitException Krell_LimitException::time(uint64_t milliseconds)
+{
+    return Krell_LimitException(
+        "Evaluation stopped: " + intToText(static_cast<int64_t>(milliseconds)) +
+        " ms without a pause (the time limit)");
+}
+
 Krell_LimitException Krell_LimitException::depth(size_t limit)
 {
     return Krell_LimitException("Evaluation stopped: the stack reached " +

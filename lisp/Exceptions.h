@@ -5,13 +5,14 @@
 // ("SUSPEND only works in process mode", "Could not open stream: " + URL, and
 // the lexer's "Unterminated ..." guards). Krell_LimitException stops an
 // evaluation that ran into a limit: one its embedder set, or the nesting
-// limit (Krell.h).
+// limit (Krell.h, Watchdog.h).
 
 #include "platform/Exception.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace vt {
 
@@ -113,18 +114,26 @@ private:
     std::string _message; // kept for callers; never part of the text
 };
 
-/// An evaluation stopped at a limit: the embedder's step watchdog (an
-/// evaluation to completion took too many steps), too deep a stack, or
+/// An evaluation stopped at a limit: the embedder's watchdog (an evaluation
+/// to completion took too many steps or too long), too deep a stack, or
 /// evaluations nested too deep. The text names the limit and its value.
+/// The embedder may note where, inside what it started, the runaway stood;
+/// the text stays the interpreter's.
 class Krell_LimitException : public Krell_Exception
 {
 public:
     static Krell_LimitException steps(uint64_t limit);
+    static Krell_LimitException time(uint64_t milliseconds);
     static Krell_LimitException depth(size_t limit);
     static Krell_LimitException nesting(int limit);
 
+    /// Where the runaway stood, as the embedder describes it; "" until noted.
+    [[nodiscard]] const std::string& where() const noexcept { return _where; }
+    void setWhere(std::string where) { _where = std::move(where); }
+
 private:
     explicit Krell_LimitException(const std::string& message) : Krell_Exception(message) {}
+    std::string _where;
 };
 
 } // namespace vt

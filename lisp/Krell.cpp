@@ -280,13 +280,13 @@ Ref<Krell_Atom> Krell::makeClosure(Ref<Krell_Environment> env, Ref<Krell_Atom> p
     if (!params)
         params = makeNil();
     if (!body->listp()) {
-        printLine("Body too short");
+        writeLine("Body too short");
         throw Krell_SyntaxErrorException();
     }
     const uint8_t t = params->atom_type;
     if (t != Krell_Atom::ATOM_TYPE_NIL && t != Krell_Atom::ATOM_TYPE_SYMBOL &&
         t != Krell_Atom::ATOM_TYPE_PAIR) {
-        printLine("ATOM TYPE: " + intToText(t));
+        writeLine("ATOM TYPE: " + intToText(t));
         throw Krell_UnexpectedTypeException(params->Object::toString(), Krell_Atom::ATOM_TYPE_PAIR,
                                             t, "");
     }

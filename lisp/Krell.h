@@ -13,8 +13,8 @@
 // expression and the environment stay as they were at the failing step, and
 // a later evaluation continues into leftover frames unless reset() clears
 // them. Only an evaluation to completion stopped by one of the limits (the
-// embedder's step watchdog and depth limit, the nesting limit) is taken off
-// the stack, so that the program can go on.
+// embedder's watchdog and depth limit, the nesting limit) is taken off the
+// stack, so that the program can go on.
 //
 // Memory: the NIL atom and a table of small numbers live for the whole
 // program. A dropped interpreter's global environment and closures refer to
@@ -55,7 +55,8 @@ public:
     // scripts are the embedder's: set per interpreter with setLimits, and
     // handed on to the processes it spawns. Reaching one throws
     // Krell_LimitException; an evaluation to completion that it stops is taken
-    // off the stack.
+    // off the stack. The watchdog is shared by everything an evaluation sets
+    // off (Watchdog.h).
 
     /// The default depth limit: frames one stack may hold. A plain recursion
     /// takes a frame a level, and a level costs about 320 bytes with its
@@ -71,18 +72,25 @@ public:
 
     struct Limits
     {
-        /// Steps one evaluation to completion may take (evaluateExpression,
-        /// loadFile, apply from C++), each nested one counting its own: a
-        /// watchdog. 0, the default: no bound. A process's slices are never
-        /// counted; each slice ends by its budget.
+        /// Steps an evaluation to completion may take (evaluateExpression,
+        /// loadFile, apply from C++), with all it sets off and a step for
+        /// each character printed: a watchdog. 0, the default: no bound. A
+        /// process's own steps are never counted; each slice ends by its
+        /// budget.
         uint64_t steps = 0;
         /// Frames the stack of one interpreter or process may hold.
         size_t depth = kDefaultDepthLimit;
+        /// Milliseconds on the clock the same evaluation may take, however
+        /// slow its steps; 0, the default: no bound.
+        uint64_t milliseconds = 0;
     };
     /// Sets the limits of this interpreter and of the processes it spawns
     /// from now on.
     void setLimits(const Limits& limits) noexcept { _limits = limits; }
     [[nodiscard]] const Limits& getLimits() const noexcept { return _limits; }
+    /// Whether a step of any interpreter is under way on this thread: a
+    /// caller is then inside what some evaluation set off.
+    [[nodiscard]] static bool stepUnderWay() noexcept;
 
     // --- Evaluation ------------------------------------------------------------
 
@@ -104,7 +112,8 @@ public:
     /// afterwards, also when it fails. Otherwise it runs on the stack as it
     /// stands, and the current environment is what the last step left.
     /// Runs to the end however many steps it takes, unless the limits say
-    /// otherwise (Krell_LimitException); stopped by a limit, the evaluation
+    /// otherwise (Krell_LimitException; nested in another evaluation, it
+    /// charges that one's watchdog); stopped by a limit, the evaluation
     /// leaves the stack and the environment as they were before the call
     /// (other failures leave the failing step's state).
     Ref<Krell_Atom> evaluateExpression(Ref<Krell_Atom> expr, Ref<Krell_Environment> env);
@@ -208,9 +217,26 @@ public:
 
     // --- Printing --------------------------------------------------------------------
 
+    /// The printed form. Under a watchdog each character is charged as a
+    /// step, so a structure too large to print stops the evaluation instead
+    /// of the program.
     static std::string expressionToString(const Krell_Atom* atom);
+    /// The printed form cut after `limit` characters, marked so; the walk
+    /// stops there, however large the structure.
+    static std::string expressionToString(const Krell_Atom* atom, size_t limit);
     /// The printed form and a line end on standard output.
     static void printExpression(const Krell_Atom* atom);
+    /// A line on standard output, charged to the watchdog under way.
+    static void writeLine(const std::string& line);
+    /// What the diagnostic lines of apply and of the argument-count checks
+    /// show of a value: past this the printed form is cut. Far beyond the
+    /// calls a script makes; a list of thousands of numbers is cut.
+    static constexpr size_t kDiagnosticLength = 4000;
+    /// The printed form as a diagnostic line shows it.
+    static std::string diagnosticText(const Krell_Atom* atom)
+    {
+        return expressionToString(atom, kDiagnosticLength);
+    }
     /// "INTEGER" ... "STRING" for codes 1 to 8; "Unknown" for others.
     static std::string GetAtomTypeAsString(int type);
 

@@ -1,9 +1,11 @@
 // The printer: the text form of every atom.
 #include "lisp/Krell.h"
 
+#include "lisp/Watchdog.h"
 #include "platform/System.h"
 #include "platform/text/Text.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace vt {
@@ -40,10 +42,17 @@ void appendAtom(std::string& out, const Krell_Atom* a)
     }
 }
 
+/// Characters made between two charges to the watchdog.
+constexpr size_t kChargeEvery = 4096;
+
 // Scripts can build structures nested far deeper than the C++ stack allows,
-// so the printer keeps what is left to print on a stack of its own.
-void appendPrinted(std::string& out, const Krell_Atom* root)
+// so the printer keeps what is left to print on a stack of its own. A few
+// conses share their parts into structures of billions of leaves: the walk
+// stops once `limit` characters are made, and is charged to the watchdog
+// under way as it goes.
+void appendPrinted(std::string& out, const Krell_Atom* root, size_t limit)
 {
+    size_t charged = out.size();
     struct Work
     {
         enum Kind : uint8_t
@@ -56,7 +65,11 @@ void appendPrinted(std::string& out, const Krell_Atom* root)
         const char* text;
     };
     std::vector<Work> work{{Work::ATOM, root, nullptr}};
-    while (!work.empty()) {
+    while (!work.empty() && out.size() < limit) {
+        if (out.size() - charged >= kChargeEvery) {
+            Krell_Watchdog::charge(out.size() - charged);
+            charged = out.size();
+        }
         Work w = work.back();
         work.pop_back();
         const Krell_Atom* a = w.atom;
@@ -94,6 +107,7 @@ void appendPrinted(std::string& out, const Krell_Atom* root)
             appendAtom(out, a);
         }
     }
+    Krell_Watchdog::charge(out.size() - charged);
 }
 
 } // namespace
@@ -101,13 +115,32 @@ void appendPrinted(std::string& out, const Krell_Atom* root)
 std::string Krell::expressionToString(const Krell_Atom* atom)
 {
     std::string out;
-    appendPrinted(out, atom);
+    appendPrinted(out, atom, SIZE_MAX);
+    return out;
+}
+
+std::string Krell::expressionToString(const Krell_Atom* atom, size_t limit)
+{
+    std::string out;
+    appendPrinted(out, atom, limit + 1);
+    if (out.size() > limit) {
+        out.resize(limit);
+        out += " ... [cut at " + intToText(static_cast<int64_t>(limit)) + " characters]";
+    }
     return out;
 }
 
 void Krell::printExpression(const Krell_Atom* atom)
 {
-    printLine(expressionToString(atom));
+    writeLine(expressionToString(atom));
+}
+
+void Krell::writeLine(const std::string& line)
+{
+    // Writing costs as making does: a line of a million characters is a
+    // million steps.
+    Krell_Watchdog::charge(line.size() + 1);
+    printLine(line);
 }
 
 std::string Krell::GetAtomTypeAsString(int type)

@@ -1,5 +1,6 @@
 #include "lisp/Process.h"
 
+#include "lisp/Watchdog.h"
 #include "platform/Time.h"
 
 #include <algorithm>
@@ -42,6 +43,9 @@ int Krell_Process::execute(double budget)
         ~BudgetScope() { flag = saved; }
     } scope{_endStepAfterCall, _endStepAfterCall};
     _endStepAfterCall = true;
+    // Its own steps are the budget's; what they set off (a handler a script
+    // function fires, a structure printed) is the watchdog's.
+    Krell_Watchdog::Scope watch(_limits.steps, _limits.milliseconds);
     // Microseconds: a budget of a fraction of a millisecond is spent as it
     // is used, not when the millisecond clock next moves.
     const double budgetUs = budget * 1000.0;
@@ -53,6 +57,7 @@ int Krell_Process::execute(double budget)
          ++steps) {
         ++_stepsSinceYield;
         _isFinished = evaluateCurrentExpression();
+        Krell_Watchdog::throwIfTripped(); // a stop inside the step stops it too
         elapsed = static_cast<double>(clock().micros() - start);
     }
     return 0;

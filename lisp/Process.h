@@ -8,9 +8,12 @@
 // a collector pass run by a step included. A slice also ends after
 // kSliceStepsPerMs steps per millisecond of budget, so that it ends on a
 // clock that stands still. Nothing ends a process that never pauses: it
-// runs slice by slice until it finishes or is killed. A process shares the
-// symbol table of the interpreter it was spawned from, and its limits, and
-// has its own stack, expression and current environment.
+// runs slice by slice until it finishes or is killed. Under limits with a
+// watchdog, a slice holds one for what its steps set off (an evaluation a
+// script function starts, a structure printed), which its own steps do not
+// charge (Watchdog.h). A process shares the symbol table of the
+// interpreter it was spawned from, and its limits, and has its own stack,
+// expression and current environment.
 //
 // States: created (not running) -> startProcess -> running; pause and
 // SUSPEND stop it, resume starts it again; sleepFor makes it wait for a wake

@@ -3,10 +3,14 @@
 #include "framework/File_Util.h"
 #include "framework/GameKernel.h"
 #include "framework/Problems.h"
+#include "lisp/Exceptions.h"
+#include "lisp/Watchdog.h"
+#include "platform/EventPump.h"
 #include "platform/Exception.h"
 #include "platform/System.h"
 #include "platform/Time.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/media/Input.h"
 #include "platform/stream/Stream.h"
 #include "platform/text/Text.h"
 #include "platform/zip/ZipArchive.h"
@@ -103,9 +107,15 @@ void ScriptEngineService::loadSource(const std::string& text, const std::string&
     } saved{*_lisp, env};
     for (Ref<Krell_Atom> e = readForm(text, name, true); e; e = readForm(text, name, false)) {
         const std::string where = placeOf(_lisp->getLexer(), _lisp->getFormStart());
+        const ScriptOrigin origin{"the top-level form", "file " + name + ", " + where, name};
         try {
-            ScriptOrigin::Scope scope({"the top-level form", "file " + name + ", " + where, name});
+            ScriptOrigin::Scope scope(origin);
             _lisp->evaluateExpression(e, env);
+        } catch (const Krell_LimitException& limit) {
+            // A runaway form is the form's fault alone: the scripts load on
+            // and the game starts, without what it did not finish.
+            reportFailure({"the top-level form " + briefForm(e.get()), origin.source, name}, "",
+                          limit);
         } catch (...) {
             reportProblem("In script " + name + ", " + where + ", evaluating the top-level form " +
                           briefForm(e.get()) + ":");
@@ -189,6 +199,8 @@ void ScriptEngineService::stepOutOfEnvironment()
 int ScriptEngineService::runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env,
                                    ScriptOrigin origin)
 {
+    if (skipStopped(origin))
+        return 0;
     Ref<Krell_Process> p = _lisp->createProcess(std::move(expression), std::move(env));
     _addProcess(p);
     if (!origin.empty())
@@ -309,7 +321,7 @@ void ScriptEngineService::runSlice(Krell_Process& process, double budget)
     } catch (const std::exception& e) {
         // Whatever stopped it, the process cannot go on from a failed step:
         // it goes, and the others run on.
-        reportSkippedScript(origin, known != _origins.end() ? "process " + id : "", e.what());
+        reportFailure(origin, known != _origins.end() ? "process " + id : "", e);
         process.stopProcess();
         _removeProcess(&process);
     }
@@ -322,6 +334,12 @@ void ScriptEngineService::reportLongRun(const Krell_Process& process, uint64_t b
     const uint64_t watchdog = process.getLimits().steps;
     const uint64_t after = process.stepsWithoutPause();
     if (watchdog == 0 || before >= watchdog || after < watchdog)
+        return;
+    // Once for its script: a handler that runs on without end is started
+    // again at each event.
+    auto known = _origins.find(process.getPID());
+    if (known != _origins.end() &&
+        !sayOnce("running long\n" + known->second.what + "\n" + known->second.source))
         return;
     reportProblem("Running long: " + describeProcess(process) + " has taken " +
                   intToText(static_cast<int64_t>(watchdog)) +
@@ -343,6 +361,80 @@ std::string ScriptEngineService::describeProcess(const Krell_Process& process) c
 bool ScriptEngineService::sayOnce(const std::string& key)
 {
     return _said.insert(key).second;
+}
+
+// --- Failures ----------------------------------------------------------------------
+
+namespace {
+
+/// Which script an origin names: what runs and where its text stands, not
+/// the process (a handler runs as a new one at each event).
+std::string scriptKey(const ScriptOrigin& origin)
+{
+    return origin.what + "\n" + origin.source;
+}
+
+} // namespace
+
+void ScriptEngineService::reportFailure(const ScriptOrigin& origin, const std::string& detail,
+                                        const std::exception& failure)
+{
+    const auto* limit = dynamic_cast<const Krell_LimitException*>(&failure);
+    // Where the runaway stood: a handler it set off, which stopped itself
+    // already, or else this script.
+    if (limit && limit->where().empty())
+        markStopped(origin);
+    Failure& known = _failures[scriptKey(origin)];
+    const std::string error = failure.what();
+    if (known.said && known.error == error) {
+        ++known.repeats;
+        return;
+    }
+    sayRepeat(known);
+    known = {error, origin.describe(), 0, true};
+    reportSkippedScript(origin, detail, error);
+    if (limit && !limit->where().empty())
+        reportProblem("It stood in " + limit->where() + ", which is not run again");
+}
+
+void ScriptEngineService::markStopped(const ScriptOrigin& origin)
+{
+    _stopped.insert(scriptKey(origin));
+}
+
+bool ScriptEngineService::skipStopped(const ScriptOrigin& origin)
+{
+    const std::string key = scriptKey(origin);
+    if (!_stopped.count(key))
+        return false;
+    auto known = _failures.find(key);
+    if (known != _failures.end())
+        ++known->second.repeats;
+    return true;
+}
+
+void ScriptEngineService::sayRepeats()
+{
+    for (auto& [key, failure] : _failures)
+        sayRepeat(failure);
+}
+
+void ScriptEngineService::sayRepeat(Failure& failure)
+{
+    if (failure.repeats == 0)
+        return;
+    reportProblem("Skipped " +
+                  (failure.describe.empty() ? std::string("a script") : failure.describe) + " " +
+                  intToText(static_cast<int64_t>(failure.repeats)) +
+                  (failure.repeats == 1 ? " more time" : " more times") + ", the same way");
+    failure.repeats = 0;
+}
+
+void ScriptEngineService::tendWindow()
+{
+    pumpEvents();
+    if (s_loading > 0 && Input::keyHit(VK_ESCAPE))
+        immediateExit(0);
 }
 
 Ref<Object> ScriptEngineService::handleResumeEvent(Ref<GameEvent> event)
@@ -368,7 +460,8 @@ void ScriptEngineService::onResume()
     if (_events)
         _events->addCallback("EVENT_RESUME_PROCESS", Ref<Object>(this), "handleResumeEvent");
     _lisp = new Krell();
-    _lisp->setLimits({kWatchdogSteps, kDepthLimit});
+    _lisp->setLimits({kWatchdogSteps, kDepthLimit, kWatchdogMs});
+    Krell_Watchdog::setTending(&ScriptEngineService::tendWindow);
     _lisp->initializeEnvironment();
     bindScriptFunctions();
     loadLibraryFunctions(File_Util::PathCombine(applicationDirectory(), "data/script_db"));
@@ -397,6 +490,13 @@ bool ScriptEngineService::canLoadScriptFile(Stream& stream)
 
 void ScriptEngineService::loadLibraryFunctions(const std::string& path)
 {
+    struct Loading
+    {
+        Loading() { ++s_loading; }
+        ~Loading() { --s_loading; }
+        Loading(const Loading&) = delete;
+        Loading& operator=(const Loading&) = delete;
+    } loading;
     switch (fileType(path)) {
     case FileType::Directory:
         loadFilesInDirectory(path);

@@ -10,17 +10,30 @@
 //
 // The interpreter runs every evaluation to its end; the engine sets the
 // guards where a script could hang the game. Its interpreter (and every
-// process spawned from it) stops an evaluation to completion (a script file
-// loaded at start, an entity's first evaluation, an event handler, a script
-// function's callback) after kWatchdogSteps steps, about a second of work,
-// and any stack at kDepthLimit frames.
+// process spawned from it) stops an evaluation to completion (a form of a
+// script file loaded at start, an entity's first evaluation, an event
+// handler fired by the game, a script function's callback) after
+// kWatchdogSteps steps or kWatchdogMs of the clock, about a second, and any
+// stack at kDepthLimit frames. The watchdog is the outermost evaluation's:
+// the handlers it fires, and theirs, count against it, and so do the
+// characters it prints. A process slice has one for what its steps set off.
+// While an evaluation runs long, the window is tended (its messages
+// pumped, so that a close request or SIGTERM ends the game); while the
+// scripts load, Escape ends it too, as the title does.
 //
 // A script that fails, at one of these limits or by any other error, is
 // reported on standard error and in the debug log with its origin
 // (ScriptOrigin: the entity, the event, the template's or the script's file
-// and line): a process is killed and the game goes on; a script file loaded
-// at start stops the start after a line naming the file, the line and the
-// form.
+// and line), once for each way it fails; the same failure again is counted,
+// and the count said when it fails otherwise or at the level's end
+// (sayRepeats). A process is killed and the game goes on; a script file
+// loaded at start stops the start after a line naming the file, the line
+// and the form, unless a limit stopped the form: that one is skipped.
+//
+// A limit that stops a handler set off by another script stops that script
+// too, and is reported once, where the engine began, naming where the
+// runaway stood. The script that ran away (a handler, an entity's script,
+// a process's handler) is not run again; its later runs are counted.
 //
 // Each frame all running processes together take at most kProcessShareMs
 // (and the step that crosses it), measured on the clock's microseconds from
@@ -28,10 +41,12 @@
 // included, whatever their number and whatever the previous frame took:
 // each in turn gets what is left of the share divided among those still
 // waiting, and a process the share no longer reaches comes first in the
-// next frame's walk. A process that never pauses is not stopped: it runs
-// its slice frame after frame until it finishes or is killed, reported once
-// a run when it has taken as many steps without a pause as the watchdog
-// lets an evaluation take. Finished processes leave the table.
+// next frame's walk. The share bounds a process's own steps; what one of
+// them sets off runs to its end within the watchdog. A process that never
+// pauses is not stopped: it runs its slice frame after frame until it
+// finishes or is killed, reported once for its script when it has taken as
+// many steps without a pause as the watchdog lets an evaluation take.
+// Finished processes leave the table.
 //
 // Invariant: _processesCount is the number of processes in _processes.
 
@@ -70,15 +85,23 @@ public:
     /// milliseconds: far below the 16.7 of a frame, so that processes that
     /// never end slow only themselves.
     static constexpr double kProcessShareMs = 4.0;
-    /// Steps an evaluation to completion may take: about a second of a
-    /// runaway's work. An endless loop in the game's interpreter runs 5.7 to
-    /// 6.5 million steps a second in the optimised build on the development
-    /// machine (bench/scripts/share_bench): 6,000,000 stop it in 0.93 to
-    /// 1.05 s, far beyond what the game's own scripts take. The
+    /// Steps an evaluation to completion may take, with all it sets off:
+    /// about a second of a runaway's work, a bound that holds on a clock
+    /// that stands still. An endless loop in the game's interpreter runs
+    /// 5.7 to 6.5 million steps a second in the optimised build on the
+    /// development machine (bench/scripts/share_bench): 6,000,000 stop it in
+    /// 0.93 to 1.05 s, far beyond what the game's own scripts take. The
     /// address sanitizer's build runs about 90,000 a second; its 200,000 stop
     /// a loop in about 2.4 s and still let a runaway recursion reach
     /// kDepthLimit first (three steps a level), as in the optimised build.
     static constexpr uint64_t kWatchdogSteps = KX_ADDRESS_SANITIZER ? 200000 : 6000000;
+    /// The watchdog's time: about what the step count takes an endless loop
+    /// in each build (0.6 to 1.05 s optimised, 2.4 s under the address
+    /// sanitizer; share_bench's guard.watchdog), so that a loop of slow
+    /// steps (each APPLY writes four lines) stops as soon as a fast one, and
+    /// a runaway recursion still reaches kDepthLimit first (1.6 s under the
+    /// sanitizer).
+    static constexpr uint64_t kWatchdogMs = KX_ADDRESS_SANITIZER ? 2500 : 1000;
     /// Frames a script's stack may hold: a runaway recursion stopped here
     /// holds about 16 MB (some 320 bytes a level), half of what the game's
     /// 64 MB goal leaves beside its own peak (30.3 MB, bench/memory); the
@@ -104,6 +127,7 @@ public:
     /// Reads the file or URL and evaluates each top-level expression in turn.
     /// A form that cannot be read or fails first writes a line naming the
     /// file, the line and column and the form; then its failure passes on.
+    /// A form a limit stopped is reported (reportFailure) and skipped.
     void loadFile(const std::string& path);
     /// Binds the name to a string in `env` (the current environment when Null).
     void setEnvironmentString(const std::string& name, const std::string& value,
@@ -116,7 +140,8 @@ public:
     /// Starts the expression as a new process with "%pid%" bound to its id;
     /// it is stepped from the next process step on. Returns 0. `origin`
     /// says what the process runs, for its report when it fails and for the
-    /// script functions it calls.
+    /// script functions it calls; a script a limit stopped (skipStopped) is
+    /// not started.
     int runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env, ScriptOrigin origin = {});
     /// runScript with an origin that only says what the process runs.
     int runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env, const std::string& what)
@@ -134,7 +159,8 @@ public:
     Ref<Object> handleResumeEvent(Ref<GameEvent> event);
 
     /// A directory: its files; a file: a ZIP archive of scripts; otherwise
-    /// only the debug line "Could not load script files from " + path.
+    /// only the reported line "Could not load script files from " + path,
+    /// and the game runs without scripts.
     void loadLibraryFunctions(const std::string& path);
     /// The directory's files in listing order, not recursive. A file that
     /// cannot be read fails with "Could not open stream: " + its path, after
@@ -162,6 +188,27 @@ public:
     /// problem a script repeats every frame is said once.
     bool sayOnce(const std::string& key);
 
+    /// Reports the script of `origin` skipped after `failure` (`detail`
+    /// adds to its place, say "process 7"): the first time it fails so,
+    /// the lines of reportSkippedScript, and for a limit that stopped a
+    /// handler it set off, a line naming that handler; after that the same
+    /// failure of the same script is counted (sayRepeats). A limit stops
+    /// the script where the runaway stood for good (markStopped).
+    void reportFailure(const ScriptOrigin& origin, const std::string& detail,
+                       const std::exception& failure);
+    /// The script of `origin` is not run again: a limit stopped it.
+    void markStopped(const ScriptOrigin& origin);
+    /// True when a limit stopped the script of `origin` before: the run
+    /// asked for must not take place, and is counted as its failure again.
+    bool skipStopped(const ScriptOrigin& origin);
+    /// Says, for each script failing the same way again since its failure
+    /// was said, how many times more; at the level's end.
+    void sayRepeats();
+    /// Run by the watchdog while an evaluation runs long: pumps the
+    /// window's messages (a close request or SIGTERM ends the game), and
+    /// while the scripts load takes Escape as the title does.
+    static void tendWindow();
+
     [[nodiscard]] int getProcessCount() const { return _processesCount; }
     [[nodiscard]] const std::vector<Ref<Krell_Process>>& getProcesses() const { return _processes; }
 
@@ -183,6 +230,19 @@ public:
     /// reach; 0 when it reached them all.
     int _firstInNextWalk = 0;
 
+    /// How a script last failed, by script (scriptKey), and how many times
+    /// since it was said.
+    struct Failure
+    {
+        std::string error;
+        std::string describe;
+        uint64_t repeats = 0;
+        bool said = false;
+    };
+    std::map<std::string, Failure> _failures;
+    /// The scripts a limit stopped (scriptKey).
+    std::set<std::string> _stopped;
+
 private:
     void bindScriptFunctions();
     /// Evaluates the text's top-level expressions in the current environment;
@@ -202,6 +262,10 @@ private:
     /// would be reported, with its id; "script process " + id where
     /// runScript was told nothing.
     std::string describeProcess(const Krell_Process& process) const;
+    /// Says the count of a failure repeated since it was said, if any.
+    void sayRepeat(Failure& failure);
+    /// Scripts loading now (loadLibraryFunctions): Escape ends the game.
+    static inline int s_loading = 0;
 };
 
 } // namespace vt

@@ -6,10 +6,17 @@
 // the entity script systems, a handler on the event service) holds a
 // ScriptOrigin::Scope while it runs, so a script function deep inside can
 // name the script that called it. Main thread only; scopes nest.
+//
+// An entity's script is placed by the template of the content database
+// whose text it is (entityScriptOrigin).
 
 #include <string>
 
 namespace vt {
+
+class ContentDb;
+class Entity;
+class GameKernel;
 
 struct ScriptOrigin
 {
@@ -47,5 +54,19 @@ struct ScriptOrigin
 /// + ":", then the failure's own text.
 void reportSkippedScript(const ScriptOrigin& origin, const std::string& detail,
                          const std::string& error);
+
+/// "template \"sign_base\", file F, line 46": the template that defines the
+/// script text (the first in the database's order whose parent does not
+/// pass the same text down to it); "" when no template holds the text (a
+/// script given at run time) or there is no database.
+[[nodiscard]] std::string scriptSource(const ContentDb* db, const std::string& script);
+
+/// The origin of an entity's own script: what = "the script of entity
+/// \"tag\"", source = scriptSource, owner = the entity.
+[[nodiscard]] ScriptOrigin entityScriptOrigin(const Entity& entity, const std::string& script,
+                                              const ContentDb* db);
+
+/// The content database of the kernel's "ContentDbService"; Null without one.
+[[nodiscard]] ContentDb* contentDbOf(const GameKernel* kernel);
 
 } // namespace vt

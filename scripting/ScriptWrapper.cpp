@@ -1,6 +1,9 @@
 #include "scripting/ScriptWrapper.h"
 
+#include "framework/GameKernel.h"
+#include "lisp/Exceptions.h"
 #include "lisp/Krell.h"
+#include "scripting/ScriptEngineService.h"
 
 #include <algorithm>
 
@@ -41,6 +44,12 @@ ScriptWrapper* ScriptWrapper::setOrigin(ScriptOrigin origin)
     return this;
 }
 
+ScriptWrapper* ScriptWrapper::setKernel(GameKernel* kernel)
+{
+    _kernel = kernel;
+    return this;
+}
+
 Ref<Object> ScriptWrapper::execute(Ref<GameEvent> event)
 {
     // The interpreter sets an evaluation under way aside and restores it
@@ -53,18 +62,42 @@ Ref<Object> ScriptWrapper::execute(Ref<GameEvent> event)
     const std::string name = event ? event->name : (_events.empty() ? "" : _events.front());
     const ScriptOrigin origin{"the script handler of event " + name, _origin.source,
                               _origin.owner.empty() ? _origin.source : _origin.owner};
+    auto* engine = GameKernel::serviceNamed<ScriptEngineService>(_kernel, "ScriptEngineService");
+    if (engine && engine->skipStopped(origin))
+        return nullptr;
     // Evaluating already, the interpreter sets that evaluation aside and
     // puts it back whatever happens; otherwise a failed step leaves its
     // frames behind, and the next evaluation would run on into them.
     const bool nested = _caller->isEvaluating();
+    // Fired by a step of some script, not by the game.
+    const bool setOff = Krell::stepUnderWay();
+    const auto report = [&](const std::exception& e) {
+        if (engine)
+            engine->reportFailure(origin, "", e);
+        else
+            reportSkippedScript(origin, "", e.what());
+        if (!nested)
+            _caller->reset();
+    };
     try {
         ScriptOrigin::Scope scope(origin);
         _caller->evaluateIn(_body, nullptr);
+    } catch (Krell_LimitException& e) {
+        // The budget was the script's that fired the event: the stop is
+        // said once, where that script began. The first to see it is the
+        // handler where the runaway stood.
+        if (setOff) {
+            if (e.where().empty()) {
+                e.setWhere(origin.describe());
+                if (engine)
+                    engine->markStopped(origin);
+            }
+            throw;
+        }
+        report(e);
     } catch (const std::exception& e) {
         // The event goes on to its other handlers.
-        reportSkippedScript(origin, "", e.what());
-        if (!nested)
-            _caller->reset();
+        report(e);
     }
     return nullptr;
 }

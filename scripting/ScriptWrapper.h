@@ -4,7 +4,9 @@
 // A wrapper registered on the event service evaluates its body at once in
 // its interpreter for every event of its names; one held by an entity's
 // scriptable component is run as a process by the entity script systems.
-// Event names compare exactly, with case.
+// Event names compare exactly, with case. With its kernel set, a wrapper
+// reports its failures through the kernel's script engine (once for each
+// way it fails), and one a limit stopped is not run again.
 
 #include "framework/GameEvent.h"
 #include "lisp/Atom.h"
@@ -16,6 +18,7 @@
 namespace vt {
 
 class Entity;
+class GameKernel;
 class Krell;
 
 class ScriptWrapper : public Object
@@ -30,12 +33,16 @@ public:
     /// Where the script that added the handler stands, for the lines about
     /// the handler.
     ScriptWrapper* setOrigin(ScriptOrigin origin);
+    /// The kernel whose script engine hears of the handler's failures.
+    ScriptWrapper* setKernel(GameKernel* kernel);
     /// Evaluates the body in the caller's current environment; the event is
     /// not passed and the result is dropped. When the caller is in the middle
     /// of an evaluation, the body runs in an evaluation of its own and the
-    /// outer one continues as it was. A body that fails (at one of the
-    /// interpreter's limits or by any error) is reported, naming the event
-    /// and where the handler was added, and skipped. Returns Null.
+    /// outer one continues as it was. A body that fails is reported, naming
+    /// the event and where the handler was added, and skipped; but a limit
+    /// that stops a handler some script's step fired stops that script too,
+    /// and passes on to be reported where it began. A handler a limit
+    /// stopped does nothing after. Returns Null.
     Ref<Object> execute(Ref<GameEvent> event);
 
     [[nodiscard]] const std::vector<std::string>& getEvents() const { return _events; }
@@ -50,6 +57,8 @@ public:
     Entity* _parent = nullptr;
     Ref<Krell_Atom> _body;
     ScriptOrigin _origin;
+    /// The kernel owns the event service and the world that hold wrappers.
+    GameKernel* _kernel = nullptr;
 };
 
 } // namespace vt

@@ -4,9 +4,11 @@
 //    update takes a frame over 600 frames (mean, p99, max; the share is
 //    ScriptEngineService::kProcessShareMs) and the steps each process gets
 //    a frame.
-//  - The game's guards: the time an endless loop takes to reach the
-//    watchdog and an endless recursion the depth limit, evaluated through
-//    the engine.
+//  - The game's guards: the time each runaway takes to be stopped,
+//    evaluated through the engine: an endless loop (the watchdog), an
+//    endless recursion (the depth limit), a loop of slow steps (APPLY
+//    writes four lines a call; they go to nowhere here), one step printing
+//    a structure of 2^26 leaves, a handler firing its own event twice.
 // Prints plain lines: name, value, unit, goal.
 
 #include "framework/EventService.h"
@@ -15,6 +17,9 @@
 #include "platform/System.h"
 #include "scripting/Register.h"
 #include "scripting/ScriptEngineService.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -63,17 +68,46 @@ void shareWith(ScriptEngineService& engine, int count, int frames)
                 double(steps) / frames, double(fewest) / frames);
 }
 
+/// Standard output goes nowhere while it lives.
+class DiscardedOutput
+{
+public:
+    DiscardedOutput() : _saved(dup(STDOUT_FILENO))
+    {
+        std::fflush(stdout);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    ~DiscardedOutput()
+    {
+        std::fflush(stdout);
+        dup2(_saved, STDOUT_FILENO);
+        close(_saved);
+    }
+    DiscardedOutput(const DiscardedOutput&) = delete;
+    DiscardedOutput& operator=(const DiscardedOutput&) = delete;
+
+private:
+    int _saved;
+};
+
 /// The time the source takes to be stopped by one of the engine's guards.
 void guard(ScriptEngineService& engine, const char* name, const char* source)
 {
-    const double start = nowMs();
     std::string stopped = "(not stopped)";
-    try {
-        engine.buildAndRunScript(source, nullptr);
-    } catch (const Krell_LimitException& e) {
-        stopped = e.what();
+    double took = 0;
+    {
+        DiscardedOutput quiet;
+        const double start = nowMs();
+        try {
+            engine.buildAndRunScript(source, nullptr);
+        } catch (const Krell_LimitException& e) {
+            stopped = e.what();
+        }
+        took = nowMs() - start;
     }
-    std::printf("guard.%s %.1f ms: %s\n", name, nowMs() - start, stopped.c_str());
+    std::printf("guard.%s %.1f ms: %s\n", name, took, stopped.c_str());
     engine.resetKrell();
 }
 
@@ -90,7 +124,14 @@ int main()
         kernel->addService(nullptr, engine);
         kernel->start(); // loads data/script_db beside the executable
         engine->buildAndRunScript("(define (kx-spin) (kx-spin))", nullptr);
-        engine->buildAndRunScript("(define (kx-deep n) (+ 1 (kx-deep (- n 1))))", nullptr);
+        for (const char* source : {
+                 "(define (kx-deep n) (+ 1 (kx-deep (- n 1))))",
+                 "(define (kx-apply) (apply kx-apply nil))",
+                 "(define (kx-dbl l n) (if (= n 0) l (kx-dbl (cons l l) (- n 1))))",
+                 "(add-event-listener \"global\" 'kx-fan '(progn (emit-event 'kx-fan) "
+                 "(emit-event 'kx-fan)))",
+             })
+            engine->buildAndRunScript(source, nullptr);
         std::printf("share %.1f ms a frame for all processes; %s\n",
                     ScriptEngineService::kProcessShareMs,
                     engine->getLisp()->getEnvironment()->lookup(
@@ -101,6 +142,9 @@ int main()
             shareWith(*engine, count, 600);
         guard(*engine, "watchdog", "(kx-spin)");
         guard(*engine, "depth_limit", "(kx-deep 10000000)");
+        guard(*engine, "slow_steps", "(kx-apply)");
+        guard(*engine, "one_step_printing", "(print (kx-dbl (list 1) 26))");
+        guard(*engine, "handler_fanning_out", "(emit-event 'kx-fan)");
         std::fflush(stdout);
         std::_Exit(0); // as the game ends, its services never torn down
         return 0;

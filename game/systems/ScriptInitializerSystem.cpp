@@ -5,7 +5,6 @@
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
 #include "framework/Problems.h"
-#include "game/systems/ScriptOrigins.h"
 #include "lisp/Environment.h"
 
 namespace kestrix {
@@ -58,6 +57,10 @@ void ScriptInitializerSystem::processEntity(Entity* entity)
         return;
     const ScriptOrigin origin =
         entityScriptOrigin(*entity, scriptable->script, contentDbOf(getKernel()));
+    // A script a limit stopped would take its second again each time the
+    // entity appears (a zone entered again).
+    if (_scriptEngine->skipStopped(origin))
+        return;
     ScriptOrigin::Scope scope(origin);
     Ref<Krell_Environment> outer(_scriptEngine->getEnvironment());
     Ref<Krell_Environment> env = Krell_Environment::Create(outer);
@@ -71,7 +74,7 @@ void ScriptInitializerSystem::processEntity(Entity* entity)
     } catch (const std::exception& e) {
         // Whatever stopped it, the entity lives on without what its script
         // did not finish; the environment the failed step left current goes.
-        reportSkippedScript(origin, "", e.what());
+        _scriptEngine->reportFailure(origin, "", e);
         _scriptEngine->resetKrell();
         _scriptEngine->getLisp()->setEnvironment(outer);
         env->detachParent();

@@ -3,7 +3,8 @@
 // it appears, with %self% bound to its tag; the script usually registers
 // the entity's event handlers. A script that fails (it cannot be read, or
 // its evaluation stops at any error) is reported with the entity and its
-// template's file and line, and the entity lives on without it. A script
+// template's file and line, and the entity lives on without it; one a limit
+// stopped is not evaluated again when the entity appears again. A script
 // of several forms runs only the first; said once for each template, when
 // the level's systems start and when such an entity appears.
 

@@ -4,7 +4,6 @@
 #include "entities/ComponentTypeManager.h"
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
-#include "game/systems/ScriptOrigins.h"
 #include "lisp/Environment.h"
 #include "lisp/Krell.h"
 
@@ -19,6 +18,14 @@ void ScriptableEventSystem::initialize()
         GameKernel::serviceNamed<ScriptEngineService>(getKernel(), "ScriptEngineService");
     _scriptableLookup = ComponentTypeManager::getTypeForName("ScriptableComponent");
     addListeners();
+}
+
+void ScriptableEventSystem::cleanup()
+{
+    EventEntitySystem::cleanup();
+    // The level's end: what failed again since it was said.
+    if (_scriptEngine)
+        _scriptEngine->sayRepeats();
 }
 
 Ref<Krell_Atom> ScriptableEventSystem::makeLispSymbol(const std::string& name)

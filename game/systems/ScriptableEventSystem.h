@@ -3,7 +3,9 @@
 // scripted entity that takes the event as a script process, with %self%
 // (the entity's tag) and %target% (the event's target's tag, or NIL) bound
 // in one environment the entity's handlers share. Every scripted entity is
-// offered every event; a handler tells its own by comparing the two.
+// offered every event; a handler tells its own by comparing the two. When
+// the level's systems are cleared, the script engine says how often the
+// scripts failed again as they had before.
 
 #include "game/systems/EventEntitySystem.h"
 #include "lisp/Atom.h"
@@ -30,6 +32,7 @@ public:
     void processEntity(vt::Entity* entity) override;
     bool checkProcessing() override { return true; }
     void initialize() override;
+    void cleanup() override;
 
     vt::ComponentType* _scriptableLookup = nullptr;
     vt::ComponentType* _bodyLookup = nullptr;

@@ -35,7 +35,7 @@ Ref<Krell_Atom> AddEventListenerFunction::call(Krell& interpreter, const Ref<Kre
         _entityService ? _entityService->getEntityByTag(atomText(argAt(args.get(), 0))) : nullptr;
 
     Ref<ScriptWrapper> wrapper(new ScriptWrapper());
-    wrapper->setOrigin(ScriptOrigin::current());
+    wrapper->setOrigin(ScriptOrigin::current())->setKernel(getKernel());
     if (!entity) {
         wrapper->addEvent(name)
             ->setBody(Ref<Krell_Atom>(body))

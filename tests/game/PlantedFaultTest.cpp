@@ -10,6 +10,7 @@
 #include "drive/Pilot.h"
 #include "drive/SteeredGame.h"
 #include "game/Register.h"
+#include "lisp/Krell.h"
 #include "platform/System.h"
 #include "platform/fs/FileSystem.h"
 #include "scripting/ScriptEngineService.h"
@@ -17,6 +18,7 @@
 #include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +70,7 @@ struct PlantedFault
     std::vector<Plant> plants;
     bool stops;                     // the game ends with status 255; else it plays on
     std::vector<std::string> lines; // written to standard error on the way, in this order
+    size_t mostLines = 0;           // standard error holds fewer lines than this; 0: any
 };
 
 void PrintTo(const PlantedFault& f, std::ostream* os)
@@ -195,8 +198,13 @@ TEST_P(PlantedFaults, EndInAMessageNamingTheFileOrPlayOnAfterAWarning)
     const bool asPlayer = std::any_of(f.plants.begin(), f.plants.end(), [](const Plant& p) {
         return p.change == Change::Unreadable;
     });
+    const size_t most = f.mostLines;
     EXPECT_EXIT(playIntoTheLevel(asPlayer), ::testing::ExitedWithCode(f.stops ? 255 : 0),
-                inOrder(f.lines));
+                ::testing::AllOf(::testing::ContainsRegex(inOrder(f.lines)),
+                                 ::testing::Truly([most](const std::string& err) {
+                                     return most == 0 ||
+                                            size_t(std::count(err.begin(), err.end(), '\n')) < most;
+                                 })));
 }
 
 const char* const kGlobal = "data/script_db/global.lisp";
@@ -207,7 +215,8 @@ const char* const kStartZone = "data/resource_db/levels/overworld/start_zone.vas
 const std::string kTooLong(4096, '!');
 
 // Scripts: each failing form at load names its file, line and form, then
-// its own failure; a handler stopped at a limit is skipped.
+// its own failure, and the start stops; a form or a handler stopped by a
+// guard is skipped with one report, and the game plays on.
 const PlantedFault kScripts[] = {
     {"ScriptSyntaxError",
      {{Change::Append, kGlobal, "", "\n(define (kx-broken x)\n  (+ x 1)\n"}},
@@ -224,23 +233,26 @@ const PlantedFault kScripts[] = {
       "Attempted to evaluate symbol \"KX-NO-SUCH-FUNCTION\", for which no binding exists"}},
     {"EndlessTopLevelLoop",
      {{Change::Append, kGlobal, "", "\n(define (kx-spin) (kx-spin))\n(kx-spin)\n"}},
-     true,
-     {"/data/script_db/global.lisp, line", ", column 1, evaluating the top-level form (KX-SPIN):",
+     false,
+     {"Skipped the top-level form (KX-SPIN) (file ", "/data/script_db/global.lisp, line ",
+      ", column 1):",
       "Evaluation stopped: " + std::to_string(ScriptEngineService::kWatchdogSteps) +
           " steps without a pause (the step limit)"}},
     {"RecursionTenMillionDeep",
      {{Change::Append, kGlobal, "",
        "\n(define (kx-deep n) (if (= n 0) 0 (+ 1 (kx-deep (- n 1)))))\n(kx-deep 10000000)\n"}},
-     true,
-     {"/data/script_db/global.lisp, line", "evaluating the top-level form (KX-DEEP 10000000):",
+     false,
+     {"Skipped the top-level form (KX-DEEP 10000000) (file ", "/data/script_db/global.lisp, line ",
       "Evaluation stopped: the stack reached 50000 frames (the depth limit)"}},
     {"EndlessHandler",
      {{Change::Append, kGlobal, "",
        "\n(define (kx-spin) (kx-spin))\n(add-event-listener \"global\" 'kx-stuck "
        "'(kx-spin))\n(emit-event :kx-stuck)\n"}},
      false,
-     {"Skipped the script handler of event KX_STUCK (file ", "/data/script_db/global.lisp, line ",
-      "Evaluation stopped:"}},
+     {"Skipped the top-level form (EMIT-EVENT :KX-STUCK) (file ",
+      "/data/script_db/global.lisp, line ",
+      "Evaluation stopped:", "It stood in the script handler of event KX_STUCK (file ",
+      "/data/script_db/global.lisp, line ", "), which is not run again"}},
     // The sign's own handler never ends once the player punches the sign:
     // the process is reported, runs on in its share of each frame, and the
     // game goes on.
@@ -599,6 +611,12 @@ Plant signHandler(const std::string& body)
     return {Change::Replace, kBase, kSignHandler, "'" + body + ")"};
 }
 
+/// The sign's handler with `first` before what it does.
+Plant signHandlerAfter(const std::string& first)
+{
+    return signHandler("(progn " + first + " (when (eq? %self% %target%) (kx-talk %self%)))");
+}
+
 // Script errors besides the limits: the entity's script, a handler of an
 // entity or of global.lisp, each skipped after a line naming what ran and
 // where its text stands; the game plays on.
@@ -773,12 +791,83 @@ const PlantedFault kUnseen[] = {
       "), outside every zone of the level, where no camera shows it"}},
 };
 
+// What a data author writes by mistake that once got past every guard: a
+// handler that fires handlers without end, a runaway inside what a process
+// sets off, one step that prints without end, a loop of slow steps. Each
+// is one report, the game plays on, and standard error stays short.
+const char* const kFanout = "data/script_db/kx_fanout.lisp";
+const std::string kFanoutHandler =
+    "(add-event-listener \"global\" 'kx-fanout '(progn (emit-event 'kx-fanout) "
+    "(emit-event 'kx-fanout)))\n";
+const std::string kNestingStop = "Evaluation stopped: evaluations nested " +
+                                 std::to_string(Krell::kNestingLimit) + " deep (the nesting limit)";
+const std::string kStepStop =
+    "Evaluation stopped: " + std::to_string(ScriptEngineService::kWatchdogSteps) +
+    " steps without a pause (the step limit)";
+const PlantedFault kRunaways[] = {
+    {"HandlerFanningOutAtLoad",
+     {{Change::Append, kFanout, "", kFanoutHandler + "(emit-event 'kx-fanout)\n"}},
+     false,
+     {"Skipped the top-level form (EMIT-EVENT (QUOTE KX-FANOUT)) (file ",
+      "/data/script_db/kx_fanout.lisp, line 2, column 1):", kNestingStop,
+      "It stood in the script handler of event KX_FANOUT (file ",
+      "/data/script_db/kx_fanout.lisp, line 1, column 1), which is not run again"},
+     100},
+    {"HandlerFanningOutInAProcess",
+     {{Change::Append, kFanout, "", kFanoutHandler}, signHandlerAfter("(emit-event 'kx-fanout)")},
+     false,
+     {"Skipped the script handler of event EVENT_ENTITY_DAMAGED of entity \"sign_1\" (template "
+      "\"sign_base\", file ",
+      "/data/content_db/base.vask, line 46; process ", kNestingStop,
+      "It stood in the script handler of event KX_FANOUT (file ",
+      "/data/script_db/kx_fanout.lisp, line 1, column 1), which is not run again"},
+     100},
+    {"HandlerReEmittingThenLooping",
+     {{Change::Append, "data/script_db/kx_nest.lisp", "",
+       "(define (kx-spin) (kx-spin))\n(add-event-listener \"global\" 'kx-nest '(progn "
+       "(emit-event 'kx-nest) (kx-spin)))\n(emit-event 'kx-nest)\n"}},
+     false,
+     {"Skipped the top-level form (EMIT-EVENT (QUOTE KX-NEST)) (file ",
+      "/data/script_db/kx_nest.lisp, line 3, column 1):", kNestingStop,
+      "It stood in the script handler of event KX_NEST (file ",
+      "/data/script_db/kx_nest.lisp, line 2, column 1), which is not run again"},
+     100},
+    {"ProcessFeedingALoopingHandler",
+     {{Change::Append, "data/script_db/kx_loop.lisp", "",
+       "(define (kx-spin) (kx-spin))\n(add-event-listener \"global\" 'kx-loop '(kx-spin))\n"},
+      signHandlerAfter("(emit-event 'kx-loop)")},
+     false,
+     {"Skipped the script handler of event EVENT_ENTITY_DAMAGED of entity \"sign_1\" (template "
+      "\"sign_base\", file ",
+      "/data/content_db/base.vask, line 46; process ", kStepStop,
+      "It stood in the script handler of event KX_LOOP (file ",
+      "/data/script_db/kx_loop.lisp, line 2, column 1), which is not run again"},
+     100},
+    // 2^26 leaves from 26 conses: printed whole, some 400 MB.
+    {"ProcessPrintingAHugeSharedStructure",
+     {{Change::Append, "data/script_db/kx_print.lisp", "",
+       "(define (kx-dbl l n) (if (= n 0) l (kx-dbl (cons l l) (- n 1))))\n"},
+      signHandlerAfter("(print (kx-dbl (list 1) 26))")},
+     false,
+     {"Skipped the script handler of event EVENT_ENTITY_DAMAGED of entity \"sign_1\" (template "
+      "\"sign_base\", file ",
+      "/data/content_db/base.vask, line 46; process ", kStepStop},
+     100},
+    // Every APPLY writes four lines: a step costs some sixty.
+    {"EndlessApplyAtLoad",
+     {{Change::Append, kGlobal, "", "\n(define (f) (apply f nil))\n(f)\n"}},
+     false,
+     {"Skipped the top-level form (F) (file ", "/data/script_db/global.lisp, line ", kStepStop},
+     100},
+};
+
 std::string rowName(const ::testing::TestParamInfo<PlantedFault>& info)
 {
     return info.param.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, PlantedFaults, ::testing::ValuesIn(kScripts), rowName);
+INSTANTIATE_TEST_SUITE_P(Runaways, PlantedFaults, ::testing::ValuesIn(kRunaways), rowName);
 INSTANTIATE_TEST_SUITE_P(Files, PlantedFaults, ::testing::ValuesIn(kFiles), rowName);
 INSTANTIATE_TEST_SUITE_P(Numbers, PlantedFaults, ::testing::ValuesIn(kNumbers), rowName);
 INSTANTIATE_TEST_SUITE_P(Reading, PlantedFaults, ::testing::ValuesIn(kReading), rowName);

@@ -205,6 +205,64 @@ TEST_F(ScriptedEntities, RunawayScriptsAreStoppedOrReportedAndTheOthersGoOn)
     EXPECT_EQ(scripts->getProcessCount(), 2);
 }
 
+// A script a limit stopped would cost its second again at each run: an
+// entity's script is not evaluated again when the entity appears again (a
+// zone entered anew), nor is a handler started again as a process; each
+// run not made is counted, and the count said at the level's end, when the
+// systems are cleared.
+TEST_F(ScriptedEntities, AScriptALimitStoppedIsNotRunAgain)
+{
+    constexpr uint64_t kSteps = 10000;
+    scripts->getLisp()->setLimits({kSteps, ScriptEngineService::kDepthLimit});
+    scripts->buildAndRunScript("(define (kx-dbl l n) (if (= n 0) l (kx-dbl (cons l l) (- n 1))))",
+                               nullptr);
+    std::vector<std::string> debug;
+    setDebugSink([&](const std::string& line) { debug.push_back(line); });
+    const char* const stuck = "(progn (emit-event 'seen %self% 1) (define (kx-spin) (kx-spin)) "
+                              "(kx-spin))";
+    Entity* first = scripted("stuck", stuck);
+    Entity* printer = scripted("printer", "(add-event-listener %self% 'event-entity-damaged "
+                                          "'(progn (emit-event 'seen %self% 2) "
+                                          "(print (kx-dbl (list 1) 20))))");
+    frame();
+    GameEvent::fireEvent("EVENT_ENTITY_DAMAGED", Ref<Object>(printer));
+    frames(3);
+    const std::string steps =
+        "Evaluation stopped: " + std::to_string(kSteps) + " steps without a pause (the step limit)";
+    const auto reported = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& line : debug)
+            if (line.starts_with("Skipped") || line.starts_with("Evaluation"))
+                lines.push_back(line.substr(0, line.find(" (process")));
+        return lines;
+    };
+    const std::string printing = "Skipped the script handler of event EVENT_ENTITY_DAMAGED of "
+                                 "entity \"printer\"";
+    EXPECT_EQ(reported(), (std::vector<std::string>{
+                              "Skipped the script of entity \"stuck\":", steps, printing, steps}));
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"stuck <- 1", "printer <- 2"}));
+
+    // Again: the entity appears anew, the printer is hit again.
+    debug.clear();
+    log->lines.clear();
+    entities->getWorld()->deleteEntity(first);
+    frame();
+    scripted("stuck", stuck);
+    frame();
+    GameEvent::fireEvent("EVENT_ENTITY_DAMAGED", Ref<Object>(printer));
+    frames(3);
+    EXPECT_TRUE(log->lines.empty()) << "neither ran";
+    EXPECT_EQ(scripts->getProcessCount(), 0);
+    EXPECT_TRUE(reported().empty());
+    entities->clearSystems();
+    setDebugSink(nullptr);
+    std::vector<std::string> counts = reported();
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<std::string>{
+                          printing + " 1 more time, the same way",
+                          "Skipped the script of entity \"stuck\" 1 more time, the same way"}));
+}
+
 // Templates of a file of their own, for the lines that name it: each
 // script fails in its own way, or holds more than one form.
 const char* const kFailingTemplates = R"([t:template, n:kx_talker] {

@@ -1,11 +1,13 @@
 // Legitimate programs run to their end with the interpreter's defaults.
-// Limits are the embedder's: a step watchdog on evaluations to completion and
-// a depth limit, set per interpreter and taken by the processes it spawns;
-// each stops only the evaluation that reached it, and the interpreter goes
-// on. The nesting limit guards the C++ stack whatever the settings. A
-// process is never stopped for running long: each slice ends by its budget,
-// on a clock that stands still too.
+// Limits are the embedder's: a watchdog on evaluations to completion (steps
+// and time) and a depth limit, set per interpreter and taken by the
+// processes it spawns. The watchdog is the outermost evaluation's, shared by
+// all it sets off, printing included; a limit reached anywhere under it
+// stops the whole, and the interpreter goes on. The nesting limit guards the
+// C++ stack whatever the settings. A process is never stopped for running
+// long: each slice ends by its budget, on a clock that stands still too.
 #include "lisp/Process.h"
+#include "lisp/Watchdog.h"
 
 #include "KrellTestSupport.h"
 #include "platform/Sanitizer.h"
@@ -163,8 +165,8 @@ TEST_F(LimitTest, TheDefaultsRunLegitimateProgramsToTheirEnd)
         {text("(nth ", std::to_string(deep - 1), " (mapcar (lambda (x) (* x 2)) (iota ", n,
               " nil)))"),
          std::to_string(2 * deep)},
-        // map's APPLY writes the rest of the list twice a call: its output
-        // grows with the square of the length, 100 MB at 6,000.
+        // map's APPLY writes the rest of the list twice a call, cut to a
+        // diagnostic line's length: some 50 MB at 6,000.
         {text("(nth ", std::to_string(mapped - 1), " (map (lambda (x) (* x 2)) (iota ",
               std::to_string(mapped), " nil)))"),
          std::to_string(2 * mapped)},
@@ -257,12 +259,175 @@ TEST_F(LimitTest, ProcessesTakeTheDepthLimitButNeverTheWatchdog)
     EXPECT_FALSE(endless->isFinished());
 }
 
-TEST_F(LimitTest, ALimitInANestedEvaluationStopsOnlyThatOne)
+// One watchdog for the outermost evaluation and all it sets off: nested
+// evaluations that each stay within the limits stop once together they pass
+// them, and a limit reached in one stops the outer too, although the nested
+// call caught it (the watchdog stays tripped).
+TEST_F(LimitTest, NestedEvaluationsShareTheOutermostWatchdog)
 {
     lisp->setLimits(kSmall);
     lisp->addFunction("guarded", make<Guarded>());
-    EXPECT_EQ(eval("(list 1 (guarded '(spin)) (guarded '(deep 10000000)) (guarded '(+ 2 2)) 5)"),
-              "(1 :STOPPED :STOPPED 4 5)");
+    const std::string steps = stepLimitText(kSmall.steps);
+    const struct
+    {
+        const char* source;
+        std::string stopped;
+    } cases[] = {
+        // About 6,000 steps each, 10,000 allowed.
+        {"(guarded '(count-down 3000 0))", ""},
+        {"(list (guarded '(count-down 3000 0)) (guarded '(count-down 3000 0)))", steps},
+        {"(list (count-down 3000 0) (guarded '(count-down 3000 0)))", steps},
+        {"(list 1 (guarded '(spin)) 'after)", steps},
+        {"(list 1 (guarded '(deep 10000000)) 'after)", depthLimitText(kSmall.depth)},
+        {"(list (guarded '(guarded '(spin))) 'after)", steps},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(stoppedBy(c.source), c.stopped);
+        EXPECT_EQ(lisp->stackDepth(), 0u);
+        EXPECT_FALSE(Krell_Watchdog::underWay());
+    }
+    // Each evaluation begins afresh, whatever the one before took.
+    EXPECT_EQ(eval("(count-down 4000 0)"), "4000");
+
+    // Without a watchdog a nested stop is the caller's to catch.
+    lisp->setLimits({0, kSmall.depth});
+    EXPECT_EQ(eval("(list 1 (guarded '(deep 10000000)) (guarded '(+ 2 2)))"), "(1 :STOPPED 4)");
+}
+
+// Slow steps (a built-in that takes 100 ms of the clock) are stopped by
+// time long before their count; on a clock that stands still the count
+// still holds.
+TEST_F(LimitTest, TheWatchdogBoundsTimeWhateverEachStepCosts)
+{
+    FakeClock fake;
+    setClock(&fake);
+    lisp->addFunction("slow", make<Krell_Builtin>([](Krell&, const Ref<Krell_Atom>&) {
+                          static_cast<FakeClock&>(clock()).advance(100);
+                          return Krell::makeNil();
+                      }));
+    eval("(define (crawl) (slow) (crawl))");
+    lisp->setLimits({kSmall.steps, kSmall.depth, 1000});
+    EXPECT_EQ(stoppedBy("(crawl)"), "Evaluation stopped: 1000 ms without a pause (the time limit)");
+    const uint64_t stoppedAt = fake.millis();
+    EXPECT_GE(stoppedAt, 1000u + 1000u);
+    EXPECT_LE(stoppedAt, 1000u + 1000u + 100u) << "one slow step past the second at most";
+    EXPECT_EQ(stoppedBy("(spin)"), stepLimitText(kSmall.steps)) << "the clock stands still";
+    EXPECT_EQ(eval("(count-down 10 0)"), "10");
+}
+
+// What a step prints is charged to the watchdog, a step a character: a
+// structure of a million leaves shared from twenty conses stops the
+// evaluation at the limit instead of printing for seconds. With the
+// defaults it prints whole.
+TEST_F(LimitTest, PrintingIsChargedToTheWatchdog)
+{
+    eval("(define (dbl l n) (if (= n 0) l (dbl (cons l l) (- n 1))))");
+    lisp->setLimits(kSmall);
+    const struct
+    {
+        const char* source;
+        std::string stopped;
+    } cases[] = {
+        {"(print (dbl (list 1) 20))", stepLimitText(kSmall.steps)},
+        {"(print-expression (dbl (list 1) 20))", stepLimitText(kSmall.steps)},
+        {"(debuglog (dbl (list 1) 20))", stepLimitText(kSmall.steps)},
+        {"(print (dbl (list 1) 8))", ""}, // some 1,500 characters
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        DiscardedOutput quiet;
+        EXPECT_EQ(stoppedBy(c.source), c.stopped);
+    }
+    lisp->setLimits({});
+    ::testing::internal::CaptureStdout();
+    // A tenth under the sanitizers, still far past the small limits' steps.
+    const int doublings = kShrink > 1 ? 17 : 20;
+    EXPECT_EQ(eval("(print (dbl (list 1) " + std::to_string(doublings) + "))"), "NIL");
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_GT(printed.size(), size_t(2) << doublings) << "every leaf";
+    EXPECT_EQ(printed.substr(printed.size() - 2), ")\n");
+}
+
+// The diagnostic lines of APPLY and of the argument counts show a value
+// cut at kDiagnosticLength, marked so; the call takes the value whole.
+TEST_F(LimitTest, DiagnosticLinesAreCutAndTheValuesKeptWhole)
+{
+    eval("(define (dbl l n) (if (= n 0) l (dbl (cons l l) (- n 1))))");
+    const std::string mark =
+        " ... [cut at " + std::to_string(Krell::kDiagnosticLength) + " characters]";
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> all;
+        size_t at = 0;
+        for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+            all.push_back(text.substr(at, end - at));
+        return all;
+    };
+    // A structure of 2^22 leaves, 16 MB printed whole.
+    std::vector<std::string> written =
+        lines(output("(apply (lambda (x) 'done) (list (dbl 1 22)))"));
+    ASSERT_EQ(written.size(), 4u);
+    EXPECT_EQ(written[2].size(),
+              std::string("args     : ").size() + Krell::kDiagnosticLength + mark.size());
+    EXPECT_EQ(written[2].substr(written[2].size() - mark.size()), mark);
+    {
+        DiscardedOutput quiet;
+        EXPECT_EQ(eval("(apply (lambda (x) (nth 1999 x)) (list (iota 2000 nil)))"), "2000")
+            << "the value is whole";
+    }
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(evalAtom("(car (iota 3000 nil) 2)"), Krell_ArgumentException);
+    written = lines(::testing::internal::GetCapturedStdout());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].size(), Krell::kDiagnosticLength + mark.size());
+    // The printer stops where it cuts: 2^40 leaves cut in no time.
+    EXPECT_EQ(Krell::expressionToString(evalAtom("(dbl 1 40)").get(), 10),
+              "((((((((((" + std::string(" ... [cut at 10 characters]"));
+    // An ordinary call is not cut.
+    EXPECT_EQ(output("(apply (lambda (a b) a) (list (iota 200 nil) \"text\"))").find(" ... [cut"),
+              std::string::npos);
+}
+
+// While an evaluation under a time limit runs, the embedder's tending
+// function runs about every kTendMs; a watchdog of steps alone (no clock
+// read) and an evaluation without a watchdog never call it.
+TEST_F(LimitTest, ALongEvaluationTendsTheEmbeddersWindow)
+{
+    kxtest::TickingClock ticking(100); // a reading takes 0.1 ms
+    setClock(&ticking);
+    int tended = 0;
+    Krell_Watchdog::setTending([&] { ++tended; });
+    lisp->setLimits({0, kSmall.depth, 1000});
+    EXPECT_EQ(stoppedBy("(spin)"), "Evaluation stopped: 1000 ms without a pause (the time limit)");
+    EXPECT_GE(tended, int(1000 / Krell_Watchdog::kTendMs) - 2);
+    EXPECT_LE(tended, int(1000 / Krell_Watchdog::kTendMs));
+    tended = 0;
+    lisp->setLimits(kSmall);
+    EXPECT_EQ(stoppedBy("(spin)"), stepLimitText(kSmall.steps));
+    lisp->setLimits({});
+    EXPECT_EQ(eval("(count-down 20000 0)"), "20000");
+    EXPECT_EQ(tended, 0);
+    Krell_Watchdog::setTending(nullptr);
+}
+
+// A process's own steps are its budget's, never the watchdog's; what a
+// step sets off is bounded by a watchdog of the slice.
+TEST_F(LimitTest, WhatAProcessStepSetsOffIsBoundedByTheSlicesWatchdog)
+{
+    FakeClock still;
+    setClock(&still);
+    lisp->setLimits(kSmall);
+    lisp->addFunction("guarded", make<Guarded>());
+    Ref<Krell_Process> p = start("(list (count-down 6000 0) (guarded '(spin)) 'after)");
+    try {
+        for (int i = 0; i < 1000 && !p->isFinished(); ++i)
+            p->execute(16);
+        FAIL() << "the step that set off the runaway went on";
+    } catch (const Krell_LimitException& e) {
+        EXPECT_EQ(e.what(), stepLimitText(kSmall.steps));
+    }
+    EXPECT_FALSE(p->isFinished());
+    EXPECT_GT(p->stepsWithoutPause(), 6000u) << "its own loop was not counted";
 }
 
 TEST_F(LimitTest, EvaluationsNestedTooDeepStopAtTheNestingLimit)

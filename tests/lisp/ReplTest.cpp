@@ -126,7 +126,8 @@ TEST_F(ReplTest, AFormStoppedByALimitIsReportedAndTheLoopGoesOn)
 {
     line("(define (spin n) (if (= n 0) 'done (spin (- n 1))))");
     line("(define (deep n) (if (= n 0) 0 (+ 1 (deep (- n 1)))))");
-    // Each takes well over 100,000 steps, or 10,000 frames.
+    // Each goes past the bounds the interpreter once set itself (100,000
+    // steps, 10,000 frames).
     EXPECT_EQ(line("(spin 50000)"), "=> DONE\n\n");
     EXPECT_EQ(line("(deep 12000)"), "=> 12000\n\n");
     repl->getLisp()->setLimits({1000, 100});

@@ -1,11 +1,13 @@
 // The script engine: script functions and their options, event wrappers,
 // loading scripts from a directory or an archive, and the process table.
 #include "framework/EventService.h"
+#include "framework/GameBase.h"
 #include "framework/GameKernel.h"
 #include "lisp/Exceptions.h"
 #include "platform/Exception.h"
 #include "platform/System.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/media/Input.h"
 #include "platform/reflect/Registry.h"
 #include "scripting/Register.h"
 #include "scripting/ScriptEngineService.h"
@@ -22,6 +24,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include <signal.h>
 
 using namespace kxtest;
 
@@ -133,6 +137,17 @@ protected:
             engine->resetKrell();
             return false;
         }
+    }
+    /// The lines reported to the player: the debug lines without those of
+    /// the script functions' own debug output.
+    std::vector<std::string> reported() const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : debug)
+            if (line.rfind("Emitting an event: ", 0) != 0 &&
+                line.rfind("Added event handler: ", 0) != 0)
+                lines.push_back(line);
+        return lines;
     }
     bool logged(const std::string& line) const
     {
@@ -376,9 +391,6 @@ TEST_F(ScriptEngine, LoadsEachArchiveEntryAsTheArchiveHoldsIt)
 TEST_F(ScriptEngine, AScriptThatFailsAtLoadNamesItsFileLineAndForm)
 {
     kernel->start();
-    engine->getLisp()->setLimits(kSmall); // a runaway stops at once
-    const std::string steps = stepLimitText(kSmall.steps);
-    const std::string depth = depthLimitText(kSmall.depth);
     const struct
     {
         const char* source;
@@ -396,10 +408,6 @@ TEST_F(ScriptEngine, AScriptThatFailsAtLoadNamesItsFileLineAndForm)
         {"(define before 1) ; first\n   (kx-undefined 1 \"two\")\n",
          "line 2, column 4, evaluating the top-level form (KX-UNDEFINED 1 \"two\"):",
          "Attempted to evaluate symbol \"KX-UNDEFINED\", for which no binding exists"},
-        {"(define before 1)\n(define (kx-spin) (kx-spin))\n(kx-spin)\n",
-         "line 3, column 1, evaluating the top-level form (KX-SPIN):", steps},
-        {"(define before 1)\n(define (kx-deep n) (+ 1 (kx-deep (- n 1))))\n'x (kx-deep 10000000)",
-         "line 3, column 4, evaluating the top-level form (KX-DEEP 10000000):", depth},
         {"(define before 1)\n(list \"a long text that the line naming the form cuts short\" "
          "(oops))",
          "line 2, column 1, evaluating the top-level form (LIST \"a long text that the line naming "
@@ -432,35 +440,236 @@ TEST_F(ScriptEngine, AScriptThatFailsAtLoadNamesItsFileLineAndForm)
                        "://bad.lisp, line 2, column 1, evaluating the top-level form (OOPS):"));
 }
 
-// Handlers on the event service run at once: one stopped at a limit is
-// reported, naming its event, and skipped; the event's other handlers and
-// the script that fired it go on.
-TEST_F(ScriptEngine, AHandlerStoppedAtALimitIsSkipped)
+// A form a limit stops at load is skipped with a report naming it, and the
+// file loads on: a runaway in the scripts must not keep the game from
+// starting. Any other failure still stops the load (above).
+TEST_F(ScriptEngine, AFormALimitStopsAtLoadIsSkippedAndTheFileLoadsOn)
+{
+    kernel->start();
+    engine->getLisp()->setLimits(kSmall);
+    TempDir dir;
+    const std::string file = dir.write(
+        "runaway.lisp", "(define (kx-spin) (kx-spin))\n(kx-spin)\n"
+                        "(define (kx-deep n) (+ 1 (kx-deep (- n 1))))\n'x (kx-deep 10000000)\n"
+                        "(define after 1)\n");
+    debug.clear();
+    EXPECT_NO_THROW(engine->loadFile(file));
+    EXPECT_EQ(
+        debug,
+        (std::vector<std::string>{
+            "Skipped the top-level form (KX-SPIN) (file " + file + ", line 2, column 1):",
+            stepLimitText(kSmall.steps),
+            "Skipped the top-level form (KX-DEEP 10000000) (file " + file + ", line 4, column 4):",
+            depthLimitText(kSmall.depth),
+        }));
+    EXPECT_EQ(number("after"), 1);
+    EXPECT_EQ(engine->getLisp()->stackDepth(), 0u);
+}
+
+// The guards hold for all a script sets off. Each row plants handlers, sets
+// something off (a form loaded, a process, the game firing an event), and
+// expects one report; set off again, the runaway is not paid for again:
+// its handler does not run (its note is not taken).
+TEST_F(ScriptEngine, TheGuardsHoldForEverythingAScriptSetsOff)
 {
     kernel->start();
     engine->getLisp()->setLimits(kSmall);
     bindNote();
     eval("(define (kx-spin) (kx-spin))");
-    eval("(add-event-listener \"global\" 'ping '(kx-spin))");
-    eval("(add-event-listener \"global\" 'ping '(note 'second))");
-    // A handler that fires its own event nests evaluations without end.
-    eval("(add-event-listener \"global\" 'echo '(emit-event 'echo))");
-    debug.clear();
-    EXPECT_EQ(eval("(list 1 (emit-event 'ping) (emit-event 'echo) 4)"), "(1 NIL NIL 4)");
-    EXPECT_EQ(notes, std::vector<std::string>{"SECOND"});
-    const auto reported = [&](const std::string& event, const std::string& limit) {
-        auto at = std::find(debug.begin(), debug.end(),
-                            "Skipped the script handler of event " + event + ":");
-        return at != debug.end() && at + 1 != debug.end() && at[1].find(limit) != std::string::npos;
+    eval("(define (kx-count n) (if (= n 0) 'done (kx-count (- n 1))))");
+    eval("(define (kx-dbl l n) (if (= n 0) l (kx-dbl (cons l l) (- n 1))))");
+    const std::string nesting = "Evaluation stopped: evaluations nested " +
+                                std::to_string(Krell::kNestingLimit) + " deep (the nesting limit)";
+    const std::string steps = stepLimitText(kSmall.steps);
+    TempDir dir;
+    const auto load = [&](const std::string& form) {
+        const std::string file = dir.write("set-off.lisp", form + "\n");
+        engine->loadFile(file);
+        std::string text = printed(engine->parseScript(form).get());
+        if (text.size() > 60) // as the line cuts it
+            text = text.substr(0, 60) + " ...";
+        return "Skipped the top-level form " + text + " (file " + file + ", line 1, column 1):";
     };
-    EXPECT_TRUE(reported("PING", "(the step limit)"));
-    EXPECT_TRUE(reported("ECHO", "evaluations nested " + std::to_string(Krell::kNestingLimit) +
-                                     " deep (the nesting limit)"));
-    EXPECT_EQ(std::count(debug.begin(), debug.end(), "Skipped the script handler of event ECHO:"),
-              1)
-        << "only the innermost is skipped";
-    EXPECT_EQ(engine->getLisp()->stackDepth(), 0u);
-    EXPECT_EQ(number("(+ 1 2)"), 3);
+    const auto process = [&](const std::string& source) {
+        Krell_Process* p = start(source);
+        const std::string line = "Skipped script process " + std::to_string(p->getPID()) + ":";
+        for (int frame = 0; frame < 100 && engine->getProcessCount() > 0; ++frame)
+            engine->update(16);
+        EXPECT_EQ(engine->getProcessCount(), 0) << "the process is killed";
+        return line;
+    };
+    const auto fired = [&](const std::string& event) {
+        GameEvent::fireEvent(event);
+        return "Skipped the script handler of event " + event + ":";
+    };
+    const auto stoodIn = [](const std::string& event) {
+        return "It stood in the script handler of event " + event + ", which is not run again";
+    };
+    const struct
+    {
+        const char* name;
+        const char* handler; // (add-event-listener "global" 'EVENT 'handler)
+        const char* event;
+        std::function<std::string()> setOff; // the first line of the report
+        std::vector<std::string> rest;       // the report's other lines
+    } rows[] = {
+        {"a handler emitting its own event twice, at load",
+         "(progn (note 'ran) (emit-event 'kx-fan) (emit-event 'kx-fan))",
+         "KX_FAN",
+         [&] { return load("(emit-event 'kx-fan)"); },
+         {nesting, stoodIn("KX_FAN")}},
+        {"the same around a process",
+         "(progn (note 'ran) (emit-event 'kx-fan2) (emit-event 'kx-fan2))",
+         "KX_FAN2",
+         [&] { return process("(progn (emit-event 'kx-fan2) (note 'after))"); },
+         {nesting, stoodIn("KX_FAN2")}},
+        {"a handler re-emitting once, then looping",
+         "(progn (note 'ran) (emit-event 'kx-nest) (kx-spin))",
+         "KX_NEST",
+         [&] { return load("(emit-event 'kx-nest)"); },
+         {nesting, stoodIn("KX_NEST")}},
+        {"a process feeding a looping handler",
+         "(progn (note 'ran) (kx-spin))",
+         "KX_LOOP",
+         [&] { return process("(progn (emit-event 'kx-loop) (note 'after))"); },
+         {steps, stoodIn("KX_LOOP")}},
+        // About 6,000 steps each, 10,000 for all.
+        {"handlers within the watchdog each, but not together",
+         "(progn (note 'ran) (kx-count 3000))",
+         "KX_HALF",
+         [&] { return load("(list (emit-event 'kx-half) (emit-event 'kx-half))"); },
+         {steps, stoodIn("KX_HALF")}},
+        {"a handler the game fires, looping",
+         "(progn (note 'ran) (kx-spin))",
+         "KX_STUCK",
+         [&] { return fired("KX_STUCK"); },
+         {steps}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string event = row.event;
+        std::replace(event.begin(), event.end(), '_', '-');
+        eval("(add-event-listener \"global\" '" + event + " '" + row.handler + ")");
+        debug.clear();
+        notes.clear();
+        std::vector<std::string> report{row.setOff()};
+        report.insert(report.end(), row.rest.begin(), row.rest.end());
+        EXPECT_EQ(reported(), report);
+        EXPECT_FALSE(notes.empty()) << "the handler ran";
+        EXPECT_EQ(std::count(notes.begin(), notes.end(), "AFTER"), 0) << "what set it off stopped";
+        EXPECT_EQ(engine->getLisp()->stackDepth(), 0u);
+
+        debug.clear();
+        notes.clear();
+        row.setOff();
+        EXPECT_EQ(std::count(notes.begin(), notes.end(), "RAN"), 0) << "not run again";
+        for (const std::string& line : debug)
+            EXPECT_EQ(line.rfind("Skipped the top-level form", 0), std::string::npos)
+                << "nothing stops: " << line;
+    }
+    // A process's own print of a structure of a million leaves.
+    debug.clear();
+    const std::string printing = process("(print (kx-dbl (list 1) 20))");
+    EXPECT_EQ(reported(), (std::vector<std::string>{printing, steps}));
+    EXPECT_EQ(number("(+ 1 2)"), 3) << "the interpreter goes on";
+}
+
+// A load that runs long still answers, as the title would: a close request
+// (the window's close button, SIGTERM) or Escape ends the game while the
+// form runs. Unanswered, the load would run on to its watchdog and end.
+TEST_F(ScriptEngine, ALongLoadAnswersEscapeAndACloseRequest)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Game : GameBase
+    {
+        void handleEvent(PlatformEvent*) override {}
+    };
+    TempDir dir;
+    dir.write("long.lisp", "(define (kx-spin) (kx-spin))\n(kx-spin)\n");
+    const auto loadLong = [&](void (*ask)()) {
+        Ref<Game> game(new Game()); // answers a close request, as the game does
+        kxtest::TickingClock ticking(10);
+        setClock(&ticking);
+        kernel->start();
+        // A minute of the clock: the steps end it first, after 20 s of it.
+        engine->getLisp()->setLimits({2000000, ScriptEngineService::kDepthLimit, 60000});
+        Input::enablePolling();
+        ask();
+        engine->loadLibraryFunctions(dir.path());
+        immediateExit(3);
+    };
+    EXPECT_EXIT(loadLong([] { Input::feedKey(VK_ESCAPE, true); }), ::testing::ExitedWithCode(0),
+                "");
+    EXPECT_EXIT(loadLong([] { raise(SIGTERM); }), ::testing::ExitedWithCode(0), "");
+    // After the load, Escape is the screens' to answer: tended, the window
+    // keeps it for them.
+    EXPECT_EXIT(
+        {
+            kxtest::TickingClock ticking(100);
+            setClock(&ticking);
+            kernel->start();
+            engine->getLisp()->setLimits({20000, ScriptEngineService::kDepthLimit, 60000});
+            Input::enablePolling();
+            Input::feedKey(VK_ESCAPE, true);
+            eval("(define (kx-spin) (kx-spin))");
+            try {
+                eval("(kx-spin)");
+            } catch (const Krell_LimitException&) {
+                immediateExit(Input::keyHit(VK_ESCAPE) == 1 ? 4 : 5);
+            }
+            immediateExit(6);
+        },
+        ::testing::ExitedWithCode(4), "");
+}
+
+// The same script failing the same way again is counted, not said again;
+// the count is said when it fails another way, and at the level's end.
+TEST_F(ScriptEngine, AFailureRepeatedIsCountedAndSaidOnce)
+{
+    kernel->start();
+    eval("(add-event-listener \"global\" 'kx-boom '(car kx-what))");
+    debug.clear();
+    eval("(define kx-what 5)");
+    for (int i = 0; i < 4; ++i)
+        GameEvent::fireEvent("KX_BOOM");
+    const std::string skipped = "Skipped the script handler of event KX_BOOM:";
+    const std::string carOf5 = "Krell_UnexpectedTypeException: Operator \"CAR\" expected a type of "
+                               "\"PAIR\", got \"INTEGER\"";
+    EXPECT_EQ(reported(), (std::vector<std::string>{skipped, carOf5}));
+    eval("(define kx-what \"five\")");
+    GameEvent::fireEvent("KX_BOOM");
+    GameEvent::fireEvent("KX_BOOM");
+    const std::string again =
+        "Skipped the script handler of event KX_BOOM 3 more times, the same way";
+    const std::string carOfText = "Krell_UnexpectedTypeException: Operator \"CAR\" expected a type "
+                                  "of \"PAIR\", got \"STRING\"";
+    EXPECT_EQ(reported(), (std::vector<std::string>{skipped, carOf5, again, skipped, carOfText}));
+    debug.clear();
+    engine->sayRepeats();
+    EXPECT_EQ(reported(),
+              std::vector<std::string>{
+                  "Skipped the script handler of event KX_BOOM 1 more time, the same way"});
+    debug.clear();
+    engine->sayRepeats();
+    GameEvent::fireEvent("KX_BOOM");
+    EXPECT_TRUE(reported().empty()) << "said already; counted for the next level's end";
+
+    // Processes of the same script, one after another.
+    const ScriptOrigin origin{"the script handler of event KX_HIT of entity \"sign\"", "file F",
+                              "sign"};
+    for (int i = 0; i < 3; ++i) {
+        engine->runScript(engine->parseScript("(car 5)"), nullptr, origin);
+        engine->update(16);
+    }
+    ASSERT_EQ(reported().size(), 2u);
+    EXPECT_EQ(reported()[0].rfind("Skipped " + origin.what + " (file F; process ", 0), 0u)
+        << reported()[0];
+    debug.clear();
+    engine->sayRepeats();
+    EXPECT_EQ(reported(),
+              (std::vector<std::string>{
+                  "Skipped the script handler of event KX_BOOM 1 more time, the same way",
+                  "Skipped " + origin.describe() + " 2 more times, the same way"}));
 }
 
 // The engine's own figures, on its interpreter and every process it starts.
