@@ -14,9 +14,11 @@ game's own numbers:
               touch, that leads back where he came from;
   markers     a cell holding an item or an enemy shows what the cells on
               both sides of it show (the water of a pool);
-  doorways    a teleporter taken with Up is as wide as the door, hole, arch
-              or vine drawn for it, and lies half the player's width to the
-              left of it: Up works while the player's middle is over it.
+  doorways    a teleporter taken with Up spans what the door, hole, arch or
+              vine drawn for it shows of the way through (an arch's dark
+              opening, not its stones; a cave mouth; the vine's stems), to
+              the pixel, and lies half the player's width to the left of
+              it: Up works while the player's middle is over it.
 """
 import re
 import struct
@@ -30,6 +32,8 @@ SHOWN = 220
 DEAD_ZONE = (86, 118)
 # The tiles drawn for a teleporter taken with Up: doors, holes, arches, vines.
 DOORWAY_TILES = ("cave", "vine", "temple_arch_", "arch_", "door_")
+# The 2 x 2 doorways, all drawn from one shape (tools/assets' arches).
+ARCHED_TILES = ("temple_arch_", "arch_", "door_")
 ENEMY = "damages_player"
 
 
@@ -108,6 +112,42 @@ class Grid:
         """Stops a player walking or jumping into it (a one-way floor does not)."""
         t = self.tile(col, row)
         return bool(t and (t[1] or t[2] or t[3]))
+
+
+_DOORWAY_COLUMNS = {}
+
+
+def doorway_columns(name):
+    """The pixel columns (0 to 15) of a doorway tile through which the way
+    leads, from the art itself: for an arched doorway those of its dark
+    opening (the shape's OPEN pixels, 16 across its two tiles), for a cave
+    mouth or a vine every column it draws on; none for another tile."""
+    if not name.startswith(DOORWAY_TILES):
+        return ()
+    if not _DOORWAY_COLUMNS:
+        from assetlib import arches, tiles
+        shape = arches._shape()
+        opening = [x for x in range(32) if any(row[x] == arches.OPEN for row in shape)]
+        for picture in tiles.images():
+            for frame, grid in picture.frames:
+                if not frame.startswith(DOORWAY_TILES):
+                    continue
+                if frame.startswith(ARCHED_TILES):
+                    half = 16 if frame.endswith(("_tr", "_br")) else 0
+                    cols = tuple(x - half for x in opening if half <= x < half + 16)
+                else:
+                    cols = tuple(x for x in range(16) if any(grid.get(x, y) != "." for y in range(16)))
+                _DOORWAY_COLUMNS[frame] = cols
+    return _DOORWAY_COLUMNS.get(name, ())
+
+
+def doorway_span(name_at, columns, rows):
+    """(first, last + 1) x in map pixels of the way through the doorway tiles
+    drawn in the given map columns and rows (name_at(layer, column, row) is
+    the tile's name there, layers 0 and 1); None when none is drawn."""
+    xs = [c * TILE + x for c in columns for r in rows for layer in (0, 1)
+          for x in doorway_columns(name_at(layer, c, r))]
+    return (min(xs), max(xs) + 1) if xs else None
 
 
 def read_flags(xml_text):
@@ -345,8 +385,8 @@ def check_doorways(problems, zone, doors):
             if not cols:
                 problems.add(zone.efile, "%s is taken with Up, but no door, hole, arch or vine is drawn there" % t.name)
                 continue
-            run = _run(cols, mid)
-            dx, dw = run[0] * TILE, len(run) * TILE
+            first, end = doorway_span(g.name, _run(cols, mid), rows)
+            dx, dw = first, end - first
         if (ax, aw) != (dx - TILE // 2, dw):
             problems.add(zone.efile, "%s covers x %g to %g; its door is drawn from x %g to %g, so Up works from x %g to %g"
                          % (t.name, ax, ax + aw, dx, dx + dw, dx - TILE // 2, dx + dw - TILE // 2))
