@@ -253,6 +253,7 @@ marks
 ..............................
 end
 """
+A6 = "#..@....{}.......x..........>#"
 B5 = "#<...&&.................#..l.#"
 B6 = "#<...&&.....w.......s...#....#"
 DOOR_MARKS = ".....dd.......................\n.....dd......................."
@@ -294,6 +295,9 @@ PLANTED_CASES = [
      None, "where the camera may not show it"),
     ("a slime by the way in", [(B6, _put(B6, c13="s", c20="."))], None, "in his first second"),
     ("a way in by the way back", [(B6, _put(B6, c4="w", c12="."))], None, "which leads back"),
+    ("a golden heart by the way in", [("exit o b w up\n", "exit o b w up\nmark h health_increase_item "
+                                       "collectable_item.session_identifier=heart_planted\n"),
+                                      (A6, _put(A6, c15="h"))], None, "before the screen has faded in"),
     ("a dry cell in the pool", [], _dry_cell, "shows nothing on layer 2"),
     ("a cave mouth wider than its teleporter", [(DOOR_MARKS, DOOR_MARKS.replace(".....dd", ".....d."))],
      None, "its door is drawn from"),

@@ -9,7 +9,9 @@ game's own numbers:
               can hit him the camera shows the launcher;
   arrivals    no enemy can touch a player who arrives and walks on during
               his first second (on the way he went through a side exit,
-              either way through a door or at a level's start), and no
+              either way through a door or at a level's start), no item
+              taken for good lies where he takes it before the screen has
+              faded in (so that it is seen, and seen to go), and no
               arrival lies within a knock-back of a teleporter, taken on
               touch, that leads back where he came from;
   markers     a cell holding an item or an enemy shows what the cells on
@@ -42,12 +44,18 @@ def _f32(v):
     return struct.unpack("f", struct.pack("f", v))[0]
 
 
-def first_second_walk():
-    """Pixels a player starting from rest covers in 60 frames with a direction
-    key held: walking at +0.037 a frame up to 1.5625, then running at +0.0547
-    up to 2.5625."""
+# Frames from a zone change's move until its fade in has cleared the screen:
+# the fade out's hold (50 ms) and the fade in (250 ms).
+FADE_IN_FRAMES = 18
+MAX_RUN = 2.5625
+
+
+def first_second_walk(frames=60):
+    """Pixels a player starting from rest covers in 60 frames (or the given
+    number) with a direction key held: walking at +0.037 a frame up to
+    1.5625, then running at +0.0547 up to 2.5625."""
     speed = x = 0.0
-    for _ in range(60):
+    for _ in range(frames):
         speed = _f32(speed + (0.037 if speed < 1.5625 else 0.0547))
         speed = min(speed, 2.5625)
         x += speed
@@ -318,8 +326,24 @@ def swept_box(comps, points, frames=60):
     return x0, y0, x1, y1
 
 
+def _item_taken_unseen(problems, zone, ax, ay, via, heading):
+    """Through a side exit the player may come on running; through a door or
+    at a level's start he starts from rest."""
+    seen = FADE_IN_FRAMES * MAX_RUN if heading else first_second_walk(FADE_IN_FRAMES)
+    reach = (ax - (seen if heading <= 0 else 0), ax + TILE + (seen if heading >= 0 else 0))
+    for name, template, comps in zone.entities:
+        item, box = comps.get("collectable_item"), comps.get("collidable_body")
+        if not item or not box or item.get("single_use") != "true":
+            continue
+        x, y, w, h = (_num(box, k) for k in ("x_pos", "y_pos", "width", "height"))
+        if _overlap(x, x + w, reach[0], reach[1]) and y < ay + TILE and ay < y + h:
+            problems.add(zone.efile, "%s lies where a player arriving at (%g, %g) through %s takes it before the "
+                         "screen has faded in (%d px)" % (name, ax, ay, via, seen))
+
+
 def check_arrivals(problems, zone, paths):
     for ax, ay, source, via, heading in zone.arrivals:
+        _item_taken_unseen(problems, zone, ax, ay, via, heading)
         # Through a side exit the player comes on walking the way he went;
         # through a door or at a level's start he may go either way.
         reach = (ax - (PLAYER_WALK if heading <= 0 else 0), ax + TILE + (PLAYER_WALK if heading >= 0 else 0))
