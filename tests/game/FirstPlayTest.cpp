@@ -24,6 +24,7 @@
 #include "entities/World.h"
 #include "framework/GameEvent.h"
 #include "game/Register.h"
+#include "game/screens/GameplayScreen.h"
 #include "gfx/Rectangle2D.h"
 #include "gfx/cameras/RenderCamera.h"
 #include "gfx/requests/ImageSprite.h"
@@ -94,7 +95,7 @@ protected:
 
     /// Into a zone, as its own teleporters bring him; into another level
     /// first through a door to its start zone, where its player stands.
-    void travel(const std::string& zone)
+    void travel(const std::string& zone, int arriveX = 0, int arriveY = 0)
     {
         struct Start
         {
@@ -122,9 +123,16 @@ protected:
                  ++i)
                 frames(1);
         }
-        if (pilot.session("stats.zones." + zone) == 0)
+        if (arriveX) { // where one of the zone's ways in puts him
+            Ref<ZoneTeleporterComponent> to(new ZoneTeleporterComponent());
+            to->target_zone = zone, to->player_x = arriveX, to->player_y = arriveY;
+            for (const Ref<GameScreen>& screen : game->screens()->getScreens())
+                if (auto* gameplay = dynamic_cast<GameplayScreen*>(screen.get()))
+                    gameplay->moveToZone(to.get());
+        } else if (pilot.session("stats.zones." + zone) == 0) {
             enterZone(*game, zone); // at once, no fade
-        frames(2);                  // the zone's entities made
+        }
+        frames(2); // the zone's entities made
         for (int i = 0; i < 120 && !settled(); ++i)
             frames(1);
         ASSERT_EQ(pilot.session("stats.zones." + zone), 1) << zone;
@@ -338,7 +346,7 @@ TEST_F(FirstPlay, TheHermitGreetsThePlayerWhoComesNearAndLeavesTheWayOpen)
 // where the player stands.
 TEST_F(FirstPlay, TheSandalsLieInSightOnTheShrineAndVanishWithASparkle)
 {
-    travel("earth_temple.zone_04");
+    travel("earth_temple.zone_04", 2048, 304); // from the flooded hall
     Entity* sandals = first("double_jump_");
     ASSERT_NE(sandals, nullptr);
     ImageSprite* sprite = sandals->getComponent<RenderBodyComponent>()->getSprite();
