@@ -216,7 +216,6 @@ void PrintTo(const Hit& h, std::ostream* out)
 }
 
 constexpr uint8_t kRight = PlayerComponent::DIRECTION_RIGHT;
-constexpr uint8_t kLeft = PlayerComponent::DIRECTION_LEFT;
 
 // The places a player reported the ninja moved back to the entry, and one
 // of each enemy that hits from the side. An enemy walks into a player
