@@ -285,13 +285,27 @@ struct Route
                 },
                 std::move(done)};
     }
-    /// A sign or the hermit punched where the player stands, every box of its
-    /// text typed out and closed with S, the player's input back.
+    /// A sign punched where the player stands, every box of its text typed
+    /// out and closed with S, the player's input back.
     std::vector<Step> talk(const std::string& name, int boxes = 1, int direction = +1)
     {
         std::vector<Step> steps{
             face(name + ": faced", direction),
             strike(name + ": punched", [this] { return p.textBox() != nullptr; })};
+        for (Step& s : listen(name, boxes))
+            steps.push_back(std::move(s));
+        return steps;
+    }
+    /// Walks on until someone speaks (the hermit greets whoever comes near).
+    Step untilSpoken(const std::string& name, int direction)
+    {
+        return until(name, direction, [this] { return p.textBox() != nullptr; });
+    }
+    /// Every box of an open text typed out and closed with S, the player's
+    /// input back.
+    std::vector<Step> listen(const std::string& name, int boxes)
+    {
+        std::vector<Step> steps;
         for (int i = 0; i < boxes; ++i) {
             // D held types a character a frame, as a reader in a hurry does.
             steps.push_back({name + ": box typed", 900,
@@ -425,8 +439,10 @@ std::vector<Step> WinningRun::winningSteps()
     s.push_back(r->door(
         "gate: into the temple", [r] { return r->level("earth_temple"); }, 400));
     // The earth temple.
-    s.push_back(r->to("temple: in the passage", 16.5f));
-    append(s, r->talk("the hermit", 2));
+    // The hermit greets the player coming out of the passage, then steps up
+    // onto the ledge beside him.
+    s.push_back(r->untilSpoken("temple: through the passage to the hermit", +1));
+    append(s, r->listen("the hermit", 2));
     s.push_back(r->wait("temple: the hermit steps aside", [r] {
         return r->p.enemyAhead(+1, 0) == nullptr && r->p.ahead(+1) == nullptr;
     }));
@@ -436,7 +452,7 @@ std::vector<Step> WinningRun::winningSteps()
         r->until("flooded hall: to the island", +1, [r] { return r->p.x() > r->p.col(18.5f); }));
     s.push_back(r->until("flooded hall: the heart under water", +1, has("heart_temple")));
     s.push_back(r->go("flooded hall: east", +1, "earth_temple.zone_04"));
-    s.push_back(r->to("shrine: before the sign", 14.5f));
+    s.push_back(r->to("shrine: before the sign", 11.5f));
     append(s, r->talk("the shrine's sign"));
     s.push_back(r->until("shrine: the winged sandals", +1, has("double_jump")));
     s.push_back(r->to("shrine: back from the wall", 16.0f));

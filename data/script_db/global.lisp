@@ -57,6 +57,22 @@
 (define (kx-show-text kx-text)
   (display-textbox kx-text '(:width 200 :height 56 :x :center :y 14)))
 
+;; A speaker who greets the player: sleeps until the player stands within
+;; kx-reach px of it in its row, then talks and steps aside; nothing once
+;; the speaker is gone (the player left its zone first).
+(define (kx-meet kx-tag kx-reach)
+  (when (entity-get-properties kx-tag)
+    (if (kx-near kx-tag kx-reach)
+        (progn (kx-talk kx-tag) (kx-step-aside kx-tag))
+        (progn (process:send-signal %pid% :sleep 50) (kx-meet kx-tag kx-reach)))))
+
+(define (kx-near kx-tag kx-reach)
+  (and (< (abs (- (kx-place kx-tag "x_pos") (kx-place "player" "x_pos"))) kx-reach)
+       (< (abs (- (kx-place kx-tag "y_pos") (kx-place "player" "y_pos"))) 16)))
+
+(define (kx-place kx-tag kx-field)
+  (parse-integer (world:send-signal :get-component-field kx-tag "render_body" kx-field)))
+
 ;; Once: moves the speaker by its aside_x, aside_y properties.
 (define (kx-step-aside kx-tag)
   (when (eq? (kx-property kx-tag "STEP") "0")

@@ -24,6 +24,36 @@ Ref<RenderCamera> RenderCamera::Create(int width, int height, int x, int y)
     return camera;
 }
 
+/// One axis of the drawn position: the resting one moved by the shake, kept
+/// within [low, low + extent - shown], or no further out than the resting
+/// position is (a follow behaviour may stop a little past an edge, and a
+/// zone smaller than the view leaves no room at all).
+static float shakenAxis(float rest, float shake, float low, float extent, float shown)
+{
+    if (shake == 0.0f)
+        return rest;
+    const float lowest = std::min(rest, low);
+    const float highest = std::max(rest, low + extent - shown);
+    return std::clamp(rest + shake, lowest, highest); // lowest <= rest <= highest
+}
+
+// A camera without bounds (a new one's empty rectangle) shakes freely.
+float RenderCamera::getX() const
+{
+    if (_bounds->getWidth() == 0.0f && _bounds->getHeight() == 0.0f)
+        return _position->_xPos + _shakeX;
+    return shakenAxis(_position->_xPos, _shakeX, _bounds->getX(), _bounds->getWidth(),
+                      float(width) / 2.0f);
+}
+
+float RenderCamera::getY() const
+{
+    if (_bounds->getWidth() == 0.0f && _bounds->getHeight() == 0.0f)
+        return _position->_yPos + _shakeY;
+    return shakenAxis(_position->_yPos, _shakeY, _bounds->getY(), _bounds->getHeight(),
+                      float(height) / 2.0f);
+}
+
 // The bounds tests and the target's place are the resting position's: a
 // shake does not steer the behaviour.
 uint8_t RenderCamera::isInLeftBounds() const

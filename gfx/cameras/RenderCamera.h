@@ -12,7 +12,9 @@
 // behaviour, the bounds tests and jumpToTarget work on the position alone.
 // So whatever moves the camera during a shake (its behaviour, a zone
 // change, another shake) moves it where it would have gone without one,
-// and it rests there exactly once the shakes are taken off.
+// and it rests there exactly once the shakes are taken off. The shaken
+// view stays within the bounds (or no further out than the resting one):
+// a camera at a zone's edge shakes inwards only.
 
 #include "gfx/cameras/AbstractRenderCamera.h"
 #include "gfx/cameras/CameraBehaviour.h"
@@ -33,9 +35,10 @@ public:
     /// A camera of that width and height at (x, y) with a default behaviour.
     static Ref<RenderCamera> Create(int width, int height, int x, int y);
 
-    /// Where requests are drawn from: the position plus the shakes.
-    [[nodiscard]] float getX() const override { return _position->_xPos + _shakeX; }
-    [[nodiscard]] float getY() const override { return _position->_yPos + _shakeY; }
+    /// Where requests are drawn from: the position plus the shakes, the
+    /// shaken view kept within the bounds.
+    [[nodiscard]] float getX() const override;
+    [[nodiscard]] float getY() const override;
     [[nodiscard]] float getWidth() const override { return float(width); }
     [[nodiscard]] float getHeight() const override { return float(height); }
     [[nodiscard]] Position2D* getPosition() const override { return _position.get(); }
@@ -68,8 +71,6 @@ public:
     virtual void setShake(const Object* source, float dx, float dy);
     /// Takes the source's offset off; nothing when it has none.
     virtual void clearShake(const Object* source);
-    [[nodiscard]] float getShakeX() const { return _shakeX; }
-    [[nodiscard]] float getShakeY() const { return _shakeY; }
 
     Ref<Position2D> _screenPosition;
     Ref<Position2D> _position;

@@ -458,7 +458,7 @@ TEST_F(Combat, EdgeTeleportersCrossBetweenTheZones)
         frames(1);
     Input::feedKey(VK_LEFT, false);
     ASSERT_NE(entities->getEntityByTag("final_zone_door_instance"), nullptr) << "back";
-    EXPECT_NEAR(body()->x_pos, 240.0f, 4.0f) << "its arrival, a knock-back clear of the way back";
+    EXPECT_NEAR(body()->x_pos, 176.0f, 4.0f) << "its arrival, the door on screen";
     EXPECT_EQ(entities->getEntityByTag(kMeadowSpiker), nullptr);
 }
 

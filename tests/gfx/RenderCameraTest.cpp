@@ -236,6 +236,53 @@ TEST_F(FollowTest, AMoveStopsAtTheEdgeOfTheBounds)
     }
 }
 
+// A shake draws the camera from its position plus the offset, but the view
+// it shows stays within the bounds (220 x 72 shown): at an edge the camera
+// shakes inwards only, and a view already past an edge (a zone narrower than
+// the view) goes no further out. Without bounds it shakes freely.
+TEST_F(RenderCameraTest, AShakenViewStaysWithinTheBounds)
+{
+    struct Case
+    {
+        const char* name;
+        float boundsX, boundsY, boundsWidth, boundsHeight, restX, restY;
+    };
+    const Case cases[] = {
+        {"in the middle", 0, 0, 1000, 500, 300, 200},
+        {"at the left and top edges", 100, 40, 1000, 500, 100, 40},
+        {"at the right and bottom edges", 0, 0, 1000, 500, 780, 428},
+        {"in a zone narrower and lower than the view", 0, 0, 100, 50, -120, -22},
+    };
+    const Ref<Object> source = make<Object>(); // the shake's source
+    for (const Case& c : cases) {
+        Ref<RenderCamera> camera = gameCamera();
+        camera->setBounds(c.boundsX, c.boundsY, c.boundsWidth, c.boundsHeight);
+        camera->setPosition(int(c.restX), int(c.restY));
+        const float lowX = std::min(c.restX, c.boundsX), lowY = std::min(c.restY, c.boundsY);
+        const float highX = std::max(c.restX, c.boundsX + c.boundsWidth - 220);
+        const float highY = std::max(c.restY, c.boundsY + c.boundsHeight - 72);
+        for (float dx : {-2.0f, -0.5f, 0.0f, 0.5f, 2.0f})
+            for (float dy : {-2.0f, 0.0f, 1.5f}) {
+                camera->setShake(source.get(), dx, dy);
+                EXPECT_EQ(camera->getX(), std::clamp(c.restX + dx, lowX, highX)) << c.name;
+                EXPECT_EQ(camera->getY(), std::clamp(c.restY + dy, lowY, highY)) << c.name;
+            }
+        camera->clearShake(source.get());
+        EXPECT_TRUE(camera->getPosition()->equals(c.restX, c.restY)) << c.name;
+        EXPECT_EQ(camera->getX(), c.restX) << c.name;
+    }
+    // In the middle the whole offset shows; at the left edge only its inward half.
+    Ref<RenderCamera> edge = gameCamera();
+    edge->setBounds(0, 0, 1000, 500);
+    edge->setShake(source.get(), -2, 2);
+    EXPECT_EQ(edge->getX(), 0.0f);
+    EXPECT_EQ(edge->getY(), 2.0f);
+    Ref<RenderCamera> unbounded = RenderCamera::Create(440, 144, 100, 40);
+    unbounded->setShake(source.get(), 2, -2);
+    EXPECT_EQ(unbounded->getX(), 102.0f);
+    EXPECT_EQ(unbounded->getY(), 38.0f);
+}
+
 TEST_F(RenderCameraTest, QueueDrawsThroughItsCamera)
 {
     openDisplay(8, 8);

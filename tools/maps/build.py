@@ -72,7 +72,7 @@ def build(levels_dir, outdir, previews):
         base = os.path.join(outdir, "levels")
         write(os.path.join(base, level.header["zones"]), world.zones_file(level))
         for zone in level.zones:
-            entities[zone.tag] = world.zone_entities(levels, level, zone, templates, table.frames)
+            entities[zone.tag] = world.zone_entities(levels, level, zone, templates, table.frames, cells)
             write(os.path.join(base, zone.entities_file), world.entities_file(level, zone, entities[zone.tag]))
         map_file = level.header["map"].split(".")[-1] + ".vm"
         w, h = level.size()

@@ -174,9 +174,9 @@ def refusals():
 
 # Two rooms side by side that keep every rule of play: a launcher on the wall
 # of a short lane behind a buttress, a rice ball in a pool, a cave mouth as
-# wide as its teleporter, a slime clear of the arrivals. Each planted case
-# changes one thing and must be refused with its words; the rooms as they
-# are must pass.
+# wide as its teleporter, an arch whose teleporter spans its opening, a slime
+# clear of the arrivals. Each planted case changes one thing and must be
+# refused with its words; the rooms as they are must pass.
 PLANTED = r"""level trevok.levels.planted
 title Planted
 map trevok.tilesets.planted_map
@@ -196,6 +196,10 @@ X empty - water_deep
 C crate
 P plank_m
 & stone_back cave
+( empty temple_arch_tl
+) empty temple_arch_tr
+{ empty temple_arch_bl
+} empty temple_arch_br
 
 mark s slime_base
 mark r health_restore_item
@@ -206,16 +210,28 @@ at 1 1
 player @
 arrive x
 exit > b w
+exit o b w up
 rows
 #............................#
 #............................#
 #............................#
 #...........................>#
 #...........................>#
-#...........................>#
-#..@.............x..........>#
+#.......()..................>#
+#..@....{}.......x..........>#
 GGGGGGGGGGGGGGGGGGGGGGGGGGGGGG
 ##############################
+end
+marks
+..............................
+..............................
+..............................
+..............................
+..............................
+........oo....................
+........oo....................
+..............................
+..............................
 end
 zone b
 at 37 1
@@ -245,9 +261,11 @@ marks
 ..............................
 end
 """
+A6 = "#..@....{}.......x..........>#"
 B5 = "#<...&&.................#..l.#"
 B6 = "#<...&&.....w.......s...#....#"
 DOOR_MARKS = ".....dd.......................\n.....dd......................."
+ARCH_MARKS = "........oo....................\n........oo...................."
 
 
 def _put(row, **at):
@@ -285,9 +303,14 @@ PLANTED_CASES = [
      None, "where the camera may not show it"),
     ("a slime by the way in", [(B6, _put(B6, c13="s", c20="."))], None, "in his first second"),
     ("a way in by the way back", [(B6, _put(B6, c4="w", c12="."))], None, "which leads back"),
+    ("a golden heart by the way in", [("exit o b w up\n", "exit o b w up\nmark h health_increase_item "
+                                       "collectable_item.session_identifier=heart_planted\n"),
+                                      (A6, _put(A6, c15="h"))], None, "before the screen has faded in"),
     ("a dry cell in the pool", [], _dry_cell, "shows nothing on layer 2"),
     ("a cave mouth wider than its teleporter", [(DOOR_MARKS, DOOR_MARKS.replace(".....dd", ".....d."))],
      None, "its door is drawn from"),
+    ("an arch whose opening is wider than its teleporter", [(ARCH_MARKS, ARCH_MARKS.replace("oo", "o."))],
+     None, "its door is drawn from x 152 to 168"),
 ]
 
 

@@ -31,11 +31,13 @@ with "#" (anywhere but in the legend):
                                         rectangle) to the zone <target> (short name,
                                         or <dir>/<short> of another level), the player
                                         placed at the cell of <arrival> there; `up`:
-                                        taken with Up held, its area as wide as its
-                                        cells and half the player's width left of
-                                        them (Up works while his middle is over
-                                        the door drawn there); a side exit's area
-                                        reaches 4 px past its cells
+                                        taken with Up held, its area as wide as
+                                        the way through the door, hole, arch or
+                                        vine drawn in its cells (an arch's
+                                        opening, not its stones) and half the
+                                        player's width left of it (Up works
+                                        while his middle is over it); a side
+                                        exit's area reaches 4 px past its cells
     arrive <char>                       a cell where teleporters put the player
     cells <char>                        cells that only options name (below)
     rows ... end                        the room's cells, one character each
@@ -60,6 +62,7 @@ import re
 import shlex
 
 import maplib
+import zone_rules
 from maplib import SourceError
 
 CAMERA_BELOW = 72  # the camera shows this much below a zone's rectangle
@@ -379,8 +382,9 @@ def _single_cell(level, zone, marker):
     return marker.cells[0]
 
 
-def _area(level, zone, marker):
-    """The rectangle of a teleporter's cells, in pixels."""
+def _area(level, zone, marker, name_at=None):
+    """The rectangle of a teleporter's cells, in pixels. name_at(layer,
+    column, row): the name of the tile drawn there, for an Up exit's door."""
     if not marker.cells:
         raise SourceError(level.path, marker.line, 1, "exit %r of zone %s marks no cell" % (marker.char, zone.short))
     xs = [c for c, _ in marker.cells]
@@ -390,8 +394,11 @@ def _area(level, zone, marker):
         raise SourceError(level.path, marker.line, 1, "exit %r of zone %s is not a rectangle" % (marker.char, zone.short))
     if marker.up:
         # A door, hole, arch or vine the player stands before: Up works while
-        # the player's middle is over its cells, as wide as they are.
-        return min(xs) * TILE - TILE // 2, min(ys) * TILE, w * TILE, h * TILE
+        # the player's middle is over the way through it as drawn, else over
+        # its cells.
+        span = zone_rules.doorway_span(name_at, sorted(set(xs)), sorted(set(ys))) if name_at else None
+        first, end = span or (min(xs) * TILE, (max(xs) + 1) * TILE)
+        return first - TILE // 2, min(ys) * TILE, end - first, h * TILE
     # A wall stops the player a little short of its face (up to a step's
     # length): the area reaches 4 px past its cells on either side.
     return min(xs) * TILE - EXIT_REACH, min(ys) * TILE, w * TILE + 2 * EXIT_REACH, h * TILE
@@ -423,9 +430,15 @@ def _substitute(level, zone, marker, value, frames):
     return re.sub(r"\{([^{}]+)\}", one, value)
 
 
-def zone_entities(levels, level, zone, templates, frames):
+def zone_entities(levels, level, zone, templates, frames, cells=None):
+    """The entities of a zone's file; cells: the level's built map (its
+    doors' art sets the width of the Up exits)."""
     out = []
     counts = {}
+
+    def name_at(layer, column, row):
+        v = cells[layer][row][column]
+        return frames[v - 1] if 0 < v <= len(frames) else ""
     for m in sorted(zone.markers_all.values(), key=lambda m: (m.line, m.char)):
         if m.kind == "entity":
             t = templates.get(m.template.lower())
@@ -466,7 +479,7 @@ def zone_entities(levels, level, zone, templates, frames):
                     tag = name
                 out.append(Entity(tag, m.template, comps, m.line))
         elif m.kind == "exit":
-            x, y, w, h = _area(level, zone, m)
+            x, y, w, h = _area(level, zone, m, name_at if cells else None)
             lv, target = find_zone(levels, level, m.target)
             if target is None:
                 raise SourceError(level.path, m.line, 1, "exit %r names no zone %s" % (m.char, m.target))

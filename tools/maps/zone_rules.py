@@ -9,14 +9,18 @@ game's own numbers:
               can hit him the camera shows the launcher;
   arrivals    no enemy can touch a player who arrives and walks on during
               his first second (on the way he went through a side exit,
-              either way through a door or at a level's start), and no
+              either way through a door or at a level's start), no item
+              taken for good lies where he takes it before the screen has
+              faded in (so that it is seen, and seen to go), and no
               arrival lies within a knock-back of a teleporter, taken on
               touch, that leads back where he came from;
   markers     a cell holding an item or an enemy shows what the cells on
               both sides of it show (the water of a pool);
-  doorways    a teleporter taken with Up is as wide as the door, hole, arch
-              or vine drawn for it, and lies half the player's width to the
-              left of it: Up works while the player's middle is over it.
+  doorways    a teleporter taken with Up spans what the door, hole, arch or
+              vine drawn for it shows of the way through (an arch's dark
+              opening, not its stones; a cave mouth; the vine's stems), to
+              the pixel, and lies half the player's width to the left of
+              it: Up works while the player's middle is over it.
 """
 import re
 import struct
@@ -30,6 +34,8 @@ SHOWN = 220
 DEAD_ZONE = (86, 118)
 # The tiles drawn for a teleporter taken with Up: doors, holes, arches, vines.
 DOORWAY_TILES = ("cave", "vine", "temple_arch_", "arch_", "door_")
+# The 2 x 2 doorways, all drawn from one shape (tools/assets' arches).
+ARCHED_TILES = ("temple_arch_", "arch_", "door_")
 ENEMY = "damages_player"
 
 
@@ -38,12 +44,18 @@ def _f32(v):
     return struct.unpack("f", struct.pack("f", v))[0]
 
 
-def first_second_walk():
-    """Pixels a player starting from rest covers in 60 frames with a direction
-    key held: walking at +0.037 a frame up to 1.5625, then running at +0.0547
-    up to 2.5625."""
+# Frames from a zone change's move until its fade in has cleared the screen:
+# the fade out's hold (50 ms) and the fade in (250 ms).
+FADE_IN_FRAMES = 18
+MAX_RUN = 2.5625
+
+
+def first_second_walk(frames=60):
+    """Pixels a player starting from rest covers in 60 frames (or the given
+    number) with a direction key held: walking at +0.037 a frame up to
+    1.5625, then running at +0.0547 up to 2.5625."""
     speed = x = 0.0
-    for _ in range(60):
+    for _ in range(frames):
         speed = _f32(speed + (0.037 if speed < 1.5625 else 0.0547))
         speed = min(speed, 2.5625)
         x += speed
@@ -108,6 +120,42 @@ class Grid:
         """Stops a player walking or jumping into it (a one-way floor does not)."""
         t = self.tile(col, row)
         return bool(t and (t[1] or t[2] or t[3]))
+
+
+_DOORWAY_COLUMNS = {}
+
+
+def doorway_columns(name):
+    """The pixel columns (0 to 15) of a doorway tile through which the way
+    leads, from the art itself: for an arched doorway those of its dark
+    opening (the shape's OPEN pixels, 16 across its two tiles), for a cave
+    mouth or a vine every column it draws on; none for another tile."""
+    if not name.startswith(DOORWAY_TILES):
+        return ()
+    if not _DOORWAY_COLUMNS:
+        from assetlib import arches, tiles
+        shape = arches._shape()
+        opening = [x for x in range(32) if any(row[x] == arches.OPEN for row in shape)]
+        for picture in tiles.images():
+            for frame, grid in picture.frames:
+                if not frame.startswith(DOORWAY_TILES):
+                    continue
+                if frame.startswith(ARCHED_TILES):
+                    half = 16 if frame.endswith(("_tr", "_br")) else 0
+                    cols = tuple(x - half for x in opening if half <= x < half + 16)
+                else:
+                    cols = tuple(x for x in range(16) if any(grid.get(x, y) != "." for y in range(16)))
+                _DOORWAY_COLUMNS[frame] = cols
+    return _DOORWAY_COLUMNS.get(name, ())
+
+
+def doorway_span(name_at, columns, rows):
+    """(first, last + 1) x in map pixels of the way through the doorway tiles
+    drawn in the given map columns and rows (name_at(layer, column, row) is
+    the tile's name there, layers 0 and 1); None when none is drawn."""
+    xs = [c * TILE + x for c in columns for r in rows for layer in (0, 1)
+          for x in doorway_columns(name_at(layer, c, r))]
+    return (min(xs), max(xs) + 1) if xs else None
 
 
 def read_flags(xml_text):
@@ -278,8 +326,24 @@ def swept_box(comps, points, frames=60):
     return x0, y0, x1, y1
 
 
+def _item_taken_unseen(problems, zone, ax, ay, via, heading):
+    """Through a side exit the player may come on running; through a door or
+    at a level's start he starts from rest."""
+    seen = FADE_IN_FRAMES * MAX_RUN if heading else first_second_walk(FADE_IN_FRAMES)
+    reach = (ax - (seen if heading <= 0 else 0), ax + TILE + (seen if heading >= 0 else 0))
+    for name, template, comps in zone.entities:
+        item, box = comps.get("collectable_item"), comps.get("collidable_body")
+        if not item or not box or item.get("single_use") != "true":
+            continue
+        x, y, w, h = (_num(box, k) for k in ("x_pos", "y_pos", "width", "height"))
+        if _overlap(x, x + w, reach[0], reach[1]) and y < ay + TILE and ay < y + h:
+            problems.add(zone.efile, "%s lies where a player arriving at (%g, %g) through %s takes it before the "
+                         "screen has faded in (%d px)" % (name, ax, ay, via, seen))
+
+
 def check_arrivals(problems, zone, paths):
     for ax, ay, source, via, heading in zone.arrivals:
+        _item_taken_unseen(problems, zone, ax, ay, via, heading)
         # Through a side exit the player comes on walking the way he went;
         # through a door or at a level's start he may go either way.
         reach = (ax - (PLAYER_WALK if heading <= 0 else 0), ax + TILE + (PLAYER_WALK if heading >= 0 else 0))
@@ -345,8 +409,8 @@ def check_doorways(problems, zone, doors):
             if not cols:
                 problems.add(zone.efile, "%s is taken with Up, but no door, hole, arch or vine is drawn there" % t.name)
                 continue
-            run = _run(cols, mid)
-            dx, dw = run[0] * TILE, len(run) * TILE
+            first, end = doorway_span(g.name, _run(cols, mid), rows)
+            dx, dw = first, end - first
         if (ax, aw) != (dx - TILE // 2, dw):
             problems.add(zone.efile, "%s covers x %g to %g; its door is drawn from x %g to %g, so Up works from x %g to %g"
                          % (t.name, ax, ax + aw, dx, dx + dw, dx - TILE // 2, dx + dw - TILE // 2))
