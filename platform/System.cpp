@@ -6,6 +6,9 @@
 #include <iostream>
 #include <mutex>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vt {
 
 void immediateExit(int status)
@@ -69,6 +72,21 @@ bool readLine(const std::string& prompt, std::string& line)
         line.push_back(static_cast<char>(c));
     }
     return any;
+}
+
+DiscardedOutput::DiscardedOutput() : _saved(dup(STDOUT_FILENO))
+{
+    std::fflush(stdout);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+}
+
+DiscardedOutput::~DiscardedOutput()
+{
+    std::fflush(stdout);
+    dup2(_saved, STDOUT_FILENO);
+    close(_saved);
 }
 
 } // namespace vt

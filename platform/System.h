@@ -24,4 +24,19 @@ void printLine(const std::string& text);
 /// Prints the prompt and reads one line without its end; false at end of input.
 bool readLine(const std::string& prompt, std::string& line);
 
+/// Standard output goes to /dev/null while it lives (the descriptor itself,
+/// so what the interpreter writes is caught too); benchmarks and tests use
+/// it where a program's diagnostic lines would bury what they measure.
+class DiscardedOutput
+{
+public:
+    DiscardedOutput();
+    ~DiscardedOutput();
+    DiscardedOutput(const DiscardedOutput&) = delete;
+    DiscardedOutput& operator=(const DiscardedOutput&) = delete;
+
+private:
+    int _saved;
+};
+
 } // namespace vt

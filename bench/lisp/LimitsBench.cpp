@@ -16,9 +16,9 @@
 #include "lisp/Krell.h"
 #include "lisp/Process.h"
 #include "lisp/Register.h"
+#include "platform/System.h"
 #include "platform/Time.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,21 +87,7 @@ Ref<Krell> interpreter(const Krell::Limits& limits)
 template <typename Body>
 auto quietly(Body body)
 {
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    close(null);
-    struct Restore
-    {
-        int fd;
-        ~Restore()
-        {
-            std::fflush(stdout);
-            dup2(fd, STDOUT_FILENO);
-            close(fd);
-        }
-    } restore{saved};
+    const vt::DiscardedOutput quiet;
     return body();
 }
 

@@ -18,9 +18,6 @@
 #include "scripting/Register.h"
 #include "scripting/ScriptEngineService.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -67,30 +64,6 @@ void shareWith(ScriptEngineService& engine, int count, int frames)
     std::printf("share.%d_endless.steps_per_frame %.0f steps (fewest a process: %.0f)\n", count,
                 double(steps) / frames, double(fewest) / frames);
 }
-
-/// Standard output goes nowhere while it lives.
-class DiscardedOutput
-{
-public:
-    DiscardedOutput() : _saved(dup(STDOUT_FILENO))
-    {
-        std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~DiscardedOutput()
-    {
-        std::fflush(stdout);
-        dup2(_saved, STDOUT_FILENO);
-        close(_saved);
-    }
-    DiscardedOutput(const DiscardedOutput&) = delete;
-    DiscardedOutput& operator=(const DiscardedOutput&) = delete;
-
-private:
-    int _saved;
-};
 
 /// The time the source takes to be stopped by one of the engine's guards.
 void guard(ScriptEngineService& engine, const char* name, const char* source)

@@ -11,11 +11,9 @@
 
 #include "KrellTestSupport.h"
 #include "platform/Sanitizer.h"
+#include "platform/System.h"
 #include "platform/Time.h"
 #include "support/TickingClock.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -65,31 +63,6 @@ public:
         return k.evaluateExpression(k.parseExpression("(nest)"), nullptr);
     }
     int calls = 0;
-};
-
-/// Standard output goes nowhere while it lives: map's APPLY writes four lines
-/// a call, each with the rest of the list.
-class DiscardedOutput
-{
-public:
-    DiscardedOutput() : _saved(dup(STDOUT_FILENO))
-    {
-        std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~DiscardedOutput()
-    {
-        std::fflush(stdout);
-        dup2(_saved, STDOUT_FILENO);
-        close(_saved);
-    }
-    DiscardedOutput(const DiscardedOutput&) = delete;
-    DiscardedOutput& operator=(const DiscardedOutput&) = delete;
-
-private:
-    int _saved;
 };
 
 /// The sanitizer build checks the long programs at a tenth of their size.
@@ -176,7 +149,7 @@ TEST_F(LimitTest, TheDefaultsRunLegitimateProgramsToTheirEnd)
         SCOPED_TRACE(c.source);
         std::string got;
         {
-            DiscardedOutput quiet;
+            vt::DiscardedOutput quiet;
             got = outcome(c.source);
         }
         EXPECT_EQ(got, c.expected);
@@ -336,7 +309,7 @@ TEST_F(LimitTest, PrintingIsChargedToTheWatchdog)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
-        DiscardedOutput quiet;
+        vt::DiscardedOutput quiet;
         EXPECT_EQ(stoppedBy(c.source), c.stopped);
     }
     lisp->setLimits({});
@@ -371,7 +344,7 @@ TEST_F(LimitTest, DiagnosticLinesAreCutAndTheValuesKeptWhole)
               std::string("args     : ").size() + Krell::kDiagnosticLength + mark.size());
     EXPECT_EQ(written[2].substr(written[2].size() - mark.size()), mark);
     {
-        DiscardedOutput quiet;
+        vt::DiscardedOutput quiet;
         EXPECT_EQ(eval("(apply (lambda (x) (nth 1999 x)) (list (iota 2000 nil)))"), "2000")
             << "the value is whole";
     }
