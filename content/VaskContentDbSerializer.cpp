@@ -287,13 +287,24 @@ static Ref<EntityTemplate> buildInstance(ContentDb& db, const VaskGroup& group,
                       missingTemplateReason(db) + ":");
         throw Exception("Could not spawn entity from undefined template: " + parentName);
     }
-    Ref<EntityTemplate> instance = parent->clone();
+    return VaskContentDbSerializer::layInstance(db, *parent, group, sourceName, true);
+}
+
+Ref<EntityTemplate> VaskContentDbSerializer::layInstance(ContentDb& db,
+                                                         const EntityTemplate& parent,
+                                                         const VaskGroup& group,
+                                                         const std::string& sourceName,
+                                                         bool sayUnknownNames)
+{
+    Ref<EntityTemplate> instance = parent.clone();
     instance->_name = group.getIdentifier();
-    instance->_inherits = parentName;
+    instance->_inherits = group.getFieldString("specializes");
     instance->setSource(sourceName, group.getLine());
     const std::string who = "the entity '" + group.getIdentifier() + "'";
     for (const Ref<VaskGroup>& child : group.children()) {
-        Ref<ComponentSchema> schema = schemaOfGroup(db, *child, who, sourceName);
+        Ref<ComponentSchema> schema = sayUnknownNames
+                                          ? schemaOfGroup(db, *child, who, sourceName)
+                                          : db.getComponentSchema(child->getIdentifier());
         if (!schema)
             continue;
         Ref<ComponentTemplate> component = instance->getComponentTemplate(child->getIdentifier());
@@ -301,7 +312,7 @@ static Ref<EntityTemplate> buildInstance(ContentDb& db, const VaskGroup& group,
             component = ComponentTemplate::Create(schema);
             instance->addComponentTemplate(component);
         }
-        VaskContentDbSerializer::applyComponentGroup(*component, *child);
+        applyComponentGroup(*component, *child);
     }
     return instance;
 }

@@ -34,6 +34,13 @@ public:
     /// Stores the fields of `group` in `component` (an array field as ""),
     /// and every child group named by one of the schema's internals whole.
     static void applyComponentGroup(ComponentTemplate& component, const VaskGroup& group);
+    /// The clone of `parent` that an instance group makes: named by the
+    /// group, its component values laid over the template's. Groups and
+    /// fields naming nothing are said when `sayUnknownNames`, else skipped
+    /// silently (a check reading a file its own load will report on).
+    static Ref<EntityTemplate> layInstance(ContentDb& db, const EntityTemplate& parent,
+                                           const VaskGroup& group, const std::string& sourceName,
+                                           bool sayUnknownNames);
 };
 
 class VaskComponentSchemaSerializer : public ComponentSchemaSerializer

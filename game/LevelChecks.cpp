@@ -355,21 +355,7 @@ Ref<EntityTemplate> instanceOf(ContentDb& db, const VaskGroup& group, const std:
     Ref<EntityTemplate> parent = db.getObjectTemplate(group.getFieldString("specializes"));
     if (!parent)
         return nullptr;
-    Ref<EntityTemplate> instance = parent->clone();
-    instance->_name = group.getIdentifier();
-    instance->setSource(file, group.getLine());
-    for (const Ref<VaskGroup>& child : group.children()) {
-        Ref<ComponentSchema> schema = db.getComponentSchema(child->getIdentifier());
-        if (!schema)
-            continue;
-        Ref<ComponentTemplate> component = instance->getComponentTemplate(child->getIdentifier());
-        if (!component) {
-            component = ComponentTemplate::Create(schema);
-            instance->addComponentTemplate(component);
-        }
-        VaskContentDbSerializer::applyComponentGroup(*component, *child);
-    }
-    return instance;
+    return VaskContentDbSerializer::layInstance(db, *parent, group, file, false);
 }
 
 } // namespace
