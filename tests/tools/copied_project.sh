@@ -12,13 +12,7 @@ set -u
 src=$(cd "$1" && pwd -P)
 bin=$(cd "$2" && pwd -P)
 game=$3
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 # --- The data links --------------------------------------------------------------
 
@@ -140,5 +134,4 @@ status=$?
 [ "$status" -eq 1 ] && [ -f "$proj/build/CMakeCache.txt" ] ||
   fail "another project's build folder (status $status): $out"
 
-[ "$failures" -eq 0 ] && echo "a copied project plays its own files"
-[ "$failures" -eq 0 ]
+checks_done "a copied project plays its own files"

@@ -8,13 +8,7 @@
 set -u
 src=$1
 soak=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 out=$("$soak" --help 2>"$scratch/err")
 status=$?
@@ -49,5 +43,4 @@ case $out in
   *) fail "a soak without memory samples did not say so: $out" ;;
 esac
 
-[ "$failures" -eq 0 ] && echo "the soak says why"
-[ "$failures" -eq 0 ]
+checks_done "the soak says why"
