@@ -15,13 +15,18 @@ filter='WholeGame.TitleMenuLevelGameOverTitleCreditsAndBack:PlayThrough.TheGameI
 pid=$!
 # Never leave it stopped, whatever ends this script.
 trap 'kill -CONT "$pid" 2>/dev/null; kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
-run=$(awk -v n="$slowdown" 'BEGIN { printf "%.3f", 0.1 / n }')
-stop=$(awk -v n="$slowdown" 'BEGIN { printf "%.3f", 0.1 - 0.1 / n }')
+run=$(awk -v n="$slowdown" 'BEGIN { printf "%.4f", 0.1 / n }')
+stop=$(awk -v n="$slowdown" 'BEGIN { printf "%.4f", 0.1 - 0.1 / n }')
+# A wait without a process of its own, so the shares keep to their sizes:
+# a read from a pipe that this shell holds open and never writes.
+mkfifo "$scratch/never"
+exec {never}<>"$scratch/never"
+pause() { read -r -t "$1" -u "$never" _; }
 started=$SECONDS
 while kill -0 "$pid" 2>/dev/null; do
-  sleep "$run"
+  pause "$run"
   kill -STOP "$pid" 2>/dev/null || break
-  sleep "$stop"
+  pause "$stop"
   kill -CONT "$pid" 2>/dev/null
 done
 wait "$pid"
