@@ -94,7 +94,7 @@ TEST_F(WholeGame, TitleMenuLevelGameOverTitleCreditsAndBack)
             return false;
         }
         if (!game->loading() && ++played > kStageFrames) {
-            why = "stage " + std::to_string(stage) + " ran out of its frames";
+            why = "it ran out of its " + std::to_string(kStageFrames) + " frames";
             return false;
         }
         GameScreen* top = game->top();
@@ -191,7 +191,7 @@ TEST_F(WholeGame, TitleMenuLevelGameOverTitleCreditsAndBack)
     EXPECT_EQ(game->run(), 0);
     release(*game);
     ASSERT_EQ(stage, Done) << "stopped at stage " << stage << " on " << seen.back() << ": "
-                           << (why.empty() ? "the game asked nothing of it" : why);
+                           << (why.empty() ? "a check of that stage failed" : why);
 
     EXPECT_EQ(seen.front(), "TitleScreen");
     // The loader may be done before a frame shows the loading screen.
