@@ -13,10 +13,10 @@
 #include "platform/media/Input.h"
 #include "platform/text/Text.h"
 
+#include "drive/HangGuard.h"
 #include "drive/Pilot.h"
 
-#include <chrono>
-#include <thread>
+#include <cstdio>
 #include <vector>
 
 namespace kxdrive {
@@ -26,8 +26,8 @@ using namespace kestrix;
 
 namespace {
 
-/// However loaded the machine, the level comes well within this.
-constexpr std::chrono::seconds kLoadingBound{120};
+/// The level's intro and its first frames of play, loading aside.
+constexpr int kIntroFrames = 1200;
 
 GameplayScreen* gameplay(SteeredGame& game)
 {
@@ -46,17 +46,22 @@ bool startPlaying(SteeredGame& game, FakeClock& clock)
             tapKey(VK_SPACE);
         game.frame(clock);
     }
-    // The loader's thread runs in real time while frames step a fake clock:
-    // bounded by a frame count alone, a machine under load (sanitizers,
-    // other suites beside) ran out of frames before the level came. Frames
-    // on the loading screen give the loader its turn, and the bound is the
-    // wall clock's.
+    // The loader's thread runs in real time while frames step a fake clock,
+    // so the frames it takes depend on the machine: they are bounded by the
+    // guard against a hang alone, and give the thread its turn.
     Pilot pilot(game);
-    const auto deadline = std::chrono::steady_clock::now() + kLoadingBound;
-    while (!pilot.playing() && std::chrono::steady_clock::now() < deadline) {
+    const HangGuard guard;
+    int frames = 0;
+    while (!pilot.playing() && frames <= kIntroFrames) {
+        if (guard.ranOut()) {
+            std::fprintf(stderr, "startPlaying: %s\n", guard.report().c_str());
+            return false;
+        }
         game.frame(clock);
-        if (game.topName() == "GameplayLoadingScreen")
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (game.loading())
+            SteeredGame::yieldToLoader();
+        else
+            ++frames;
     }
     return pilot.playing();
 }

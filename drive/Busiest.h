@@ -16,7 +16,8 @@ struct Zone
 
 /// From the title by keys (its prompt, the menu, start) through the
 /// loader's thread and the level's intro, stepping frames on the clock;
-/// false when no player came within two minutes of the wall clock.
+/// false when no player came within the intro's frames (the loading
+/// screen's not counted), or, said on standard error, when the time ran out.
 bool startPlaying(SteeredGame& game, vt::FakeClock& clock);
 /// The keys of one frame of the busiest zone's benchmark loop: runs right
 /// and left by turns of 120 frames, jumps every 45 and punches every 70.

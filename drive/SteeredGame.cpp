@@ -4,8 +4,10 @@
 #include "platform/media/Display.h"
 #include "platform/reflect/Registry.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 namespace kxdrive {
 
@@ -100,6 +102,16 @@ std::string SteeredGame::topName()
 {
     GameScreen* t = top();
     return t ? t->getClass()->getName() : "";
+}
+
+bool SteeredGame::loading()
+{
+    return topName() == "GameplayLoadingScreen";
+}
+
+void SteeredGame::yieldToLoader()
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 } // namespace kxdrive

@@ -41,6 +41,14 @@ public:
     vt::GameScreen* top();
     /// The top screen's class name; "" when none.
     std::string topName();
+    /// The loading screen is on top. Its loader's thread works in real
+    /// time while frames step the fake clock, so however many frames it
+    /// takes depends on the machine: a driver bounds these frames by its
+    /// HangGuard alone, and gives the thread its turn (yieldToLoader).
+    bool loading();
+    /// A short sleep, so that the loader's thread is not starved by a
+    /// driver stepping frames as fast as it can.
+    static void yieldToLoader();
 };
 
 } // namespace kxdrive

@@ -1,5 +1,7 @@
 #include "drive/WinningRun.h"
 
+#include "drive/HangGuard.h"
+
 #include "components/AttackableComponent.h"
 #include "components/CollidableBodyComponent.h"
 #include "components/HealthComponent.h"
@@ -17,10 +19,8 @@
 #include "scripting/actions/ShowMessageBoxAction.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 namespace kxdrive {
 
@@ -56,7 +56,7 @@ std::string WinningRun::play(const std::vector<Step>& steps)
     std::string failed;
     bool handedOver = false;
     Ref<EventNames> recorder;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    const HangGuard guard(hangLimit);
     _game.onFrame = [&](int) {
         if (!recorder) {
             recorder = new EventNames();
@@ -85,14 +85,20 @@ std::string WinningRun::play(const std::vector<Step>& steps)
             pilot.reset();
             return true;
         }
-        if (++frames > step.bound || std::chrono::steady_clock::now() > deadline) {
+        if (guard.ranOut()) {
+            failed = guard.report() + " (the run stood in the step \"" + step.name + "\")";
+            return false;
+        }
+        // The loader's frames are the machine's, not the step's.
+        const bool loading = _game.loading();
+        if (!loading && ++frames > step.bound) {
             failed = step.name;
             return false;
         }
         if (step.keys)
             step.keys();
-        if (_game.topName() == "GameplayLoadingScreen")
-            std::this_thread::sleep_for(std::chrono::microseconds(200)); // the loader's turn
+        if (loading)
+            SteeredGame::yieldToLoader();
         return true;
     };
     runStatus = _game.run();

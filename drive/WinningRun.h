@@ -6,9 +6,11 @@
 // holds, bounded in frames; the keys are chosen from what a player sees.
 // What the run saw on the way is kept for its callers to check.
 
+#include "drive/HangGuard.h"
 #include "drive/Pilot.h"
 #include "drive/SteeredGame.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,14 +35,17 @@ public:
     explicit WinningRun(SteeredGame& game) : pilot(game), _game(game) {}
 
     /// Plays every step inside the game's loop; the name of the step that
-    /// ran out of frames (or of the real time the run allows), "" when all
-    /// held.
+    /// ran out of its frames (frames on the loading screen not counted), a
+    /// text beginning "time ran out" when the run outlasted hangLimit, ""
+    /// when every step held.
     std::string play();
 
     /// Runs the given steps instead, as play() runs its own.
     std::string play(const std::vector<Step>& steps);
 
     Pilot pilot;
+    /// The wall-clock time after which the run is taken for hung.
+    std::chrono::milliseconds hangLimit = HangGuard::kLimit;
     std::function<void()> everyFrame; // called first in every frame
     /// Asked every frame after everyFrame; once it holds, the run stops
     /// following its steps and hands that frame and every later one to

@@ -14,7 +14,13 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/common.sh"
+usage="bench/lisp/run.sh (no options; KX_BENCH_RUNS=N runs of each program, 3 by default)"
+case ${1-} in
+  -h | --help) [ $# -eq 1 ] && { echo "usage: $usage"; exit 0; } ;;
+esac
+[ $# -eq 0 ] || kx_refuse "$usage" "unknown option '$1'"
 runs=${KX_BENCH_RUNS:-3}
+[[ $runs =~ ^[1-9][0-9]{0,3}$ ]] || kx_refuse "$usage" "KX_BENCH_RUNS must be a whole number above 0, not '$runs'"
 
 install_comparison() {
   local missing=()

@@ -9,6 +9,7 @@
 #include "components/ZoneComponent.h"
 #include "components/ZoneTeleporterComponent.h"
 #include "content/ContentDb.h"
+#include "drive/HangGuard.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/GroupManager.h"
@@ -375,12 +376,14 @@ TEST_F(Gameplay, TheLoadingScreensThreadFillsThenTheLevelComes)
     session->set("player.current_level", box("trevok.levels.overworld"));
     Ref<GameplayLoadingScreen> loading(new GameplayLoadingScreen());
     screens->addScreen(loading, 1);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!loading->isFinished() && std::chrono::steady_clock::now() < deadline) {
+    // The loader's thread works in real time: only the guard against a
+    // hang bounds it.
+    const kxdrive::HangGuard guard;
+    while (!loading->isFinished() && !guard.ranOut()) {
         frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_TRUE(loading->isFinished());
+    ASSERT_TRUE(loading->isFinished()) << guard.report();
     EXPECT_EQ(loading->getProgress(), 1.0f);
     frame();
     EXPECT_EQ(stack(), (std::vector<std::string>{"GameplayScreen", "LevelIntroOverlay"}));
@@ -391,9 +394,10 @@ TEST_F(Gameplay, TheLoadingScreensThreadFillsThenTheLevelComes)
     screens->leaveAllScreens();
     Ref<GameplayLoadingScreen> again(new GameplayLoadingScreen());
     screens->addScreen(again, 1);
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!again->isFinished() && std::chrono::steady_clock::now() < deadline)
+    const kxdrive::HangGuard second;
+    while (!again->isFinished() && !second.ranOut())
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(again->isFinished()) << second.report();
     EXPECT_EQ(resources->getLoadedFiles().size(), files);
     frame();
 

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <limits>
+#include <thread>
+
 using namespace vt;
 using namespace kestrix;
 using namespace kxtest;
@@ -149,6 +153,25 @@ TEST_F(PlayThrough, AScriptFunctionOrHandlerThatNeverRanIsNamed)
     EXPECT_FALSE(named("the handler of BRIDGE_BUILT "));
     EXPECT_EQ(missed.size(), scripts.functionCount() + scripts.handlerCount() - 3)
         << ::testing::PrintToString(missed);
+}
+
+// A step that never holds ends the run: one with a bound in frames when
+// they run out, naming the step; one that hangs (no bound a frame could
+// reach, each frame slow) when the guard's time runs out, saying so.
+TEST_F(PlayThrough, AStepOutOfFramesIsNamedAndAHangIsSaidAsTheTimeRunningOut)
+{
+    auto never = [] { return false; };
+    EXPECT_EQ(run.play({{"out of frames", 5, nullptr, never}}), "out of frames");
+
+    Ref<SteeredGame> other(new SteeredGame());
+    WinningRun hanging(*other);
+    hanging.hangLimit = std::chrono::milliseconds(400);
+    auto slowFrame = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+    const std::string hung =
+        hanging.play({{"hanging", std::numeric_limits<int>::max(), slowFrame, never}});
+    releaseServices(other->getKernel());
+    EXPECT_EQ(hung.rfind("time ran out: still running after 400 ms of the wall clock", 0), 0u)
+        << hung;
 }
 
 } // namespace

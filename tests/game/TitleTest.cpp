@@ -3,6 +3,7 @@
 // credits rising on a cleared screen, and repeated visits leaving no
 // render groups behind.
 
+#include "drive/HangGuard.h"
 #include "game/Register.h"
 #include "game/screens/CreditsScreen.h"
 #include "game/screens/GameplayLoadingScreen.h"
@@ -171,9 +172,10 @@ TEST_F(Title, StartFadesHoldsHiddenThenLoadsAFreshGame)
     // into it, is done.
     auto* loading = dynamic_cast<GameplayLoadingScreen*>(screens->getScreens().back().get());
     ASSERT_NE(loading, nullptr);
-    for (int i = 0; i < 30000 && !loading->isFinished(); ++i)
+    const kxdrive::HangGuard guard; // the loader works in real time
+    while (!loading->isFinished() && !guard.ranOut())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(loading->isFinished());
+    ASSERT_TRUE(loading->isFinished()) << guard.report();
     const auto& data = session->getSession()->getData();
     ASSERT_EQ(data.size(), 2u);
     EXPECT_EQ(session->getString("player.current_level"), "trevok.levels.overworld");

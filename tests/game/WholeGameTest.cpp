@@ -6,6 +6,7 @@
 // on any screen, end the program.
 
 #include "components/RenderBodyComponent.h"
+#include "drive/HangGuard.h"
 #include "drive/Pilot.h"
 #include "drive/SteeredGame.h"
 #include "entities/Entity.h"
@@ -22,11 +23,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <ostream>
-#include <thread>
+#include <string>
 
 using namespace vt;
 using namespace kestrix;
@@ -76,13 +77,26 @@ TEST_F(WholeGame, TitleMenuLevelGameOverTitleCreditsAndBack)
     float startX = 0, creditsY = 0;
     uint32_t sky = 0;
     bool bandLate = false;
-    // Bounded in wall time as the winning run is: a sanitized build runs slowly.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    // Each stage is bounded in frames, the loader's aside (they are the
+    // machine's); the wall clock only guards against a hang.
+    constexpr int kStageFrames = 3000;
+    int played = 0; // in this stage
+    std::string why;
+    const kxdrive::HangGuard guard;
     auto next = [&](Stage s, int frame) {
         stage = s;
         stageFrame = frame;
+        played = 0;
     };
     game->onFrame = [&](int frame) {
+        if (guard.ranOut()) {
+            why = guard.report();
+            return false;
+        }
+        if (!game->loading() && ++played > kStageFrames) {
+            why = "it ran out of its " + std::to_string(kStageFrames) + " frames";
+            return false;
+        }
         GameScreen* top = game->top();
         std::string name = top ? top->getClass()->getName() : "";
         if (seen.empty() || seen.back() != name)
@@ -116,7 +130,7 @@ TEST_F(WholeGame, TitleMenuLevelGameOverTitleCreditsAndBack)
             if (game->_entityService->getEntityByTag("player"))
                 next(Level, frame);
             else
-                std::this_thread::sleep_for(std::chrono::microseconds(200)); // the loader's turn
+                SteeredGame::yieldToLoader();
             break;
         case Level:
             if (name == "GameplayScreen") { // the level's intro is over
@@ -172,11 +186,12 @@ TEST_F(WholeGame, TitleMenuLevelGameOverTitleCreditsAndBack)
         case Done:
             return false;
         }
-        return std::chrono::steady_clock::now() < deadline; // bounded in wall time
+        return true;
     };
     EXPECT_EQ(game->run(), 0);
     release(*game);
-    ASSERT_EQ(stage, Done) << "stopped at stage " << stage << " on " << seen.back();
+    ASSERT_EQ(stage, Done) << "stopped at stage " << stage << " on " << seen.back() << ": "
+                           << (why.empty() ? "a check of that stage failed" : why);
 
     EXPECT_EQ(seen.front(), "TitleScreen");
     // The loader may be done before a frame shows the loading screen.
@@ -278,8 +293,10 @@ TEST_P(CloseRequest, EndsTheProgramWithZero)
     EXPECT_EXIT(
         {
             Ref<OpenedOn> game(new OpenedOn(c.first));
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+            const kxdrive::HangGuard guard;
             int askedAt = -1;
+            int played = 0; // frames, the loader's aside
+            std::string why = "the request went unanswered";
             game->onFrame = [&](int frame) {
                 if (askedAt >= 0)
                     return frame < askedAt + 10; // unanswered: the loop ends, the test fails
@@ -289,10 +306,20 @@ TEST_P(CloseRequest, EndsTheProgramWithZero)
                     return true;
                 }
                 startFromTheTitle(*game);
-                std::this_thread::sleep_for(std::chrono::microseconds(200)); // the loader's turn
-                return std::chrono::steady_clock::now() < deadline;
+                if (game->loading()) {
+                    SteeredGame::yieldToLoader();
+                } else if (++played > 3000) {
+                    why = std::string("no ") + c.target + " within 3000 frames";
+                    return false;
+                }
+                if (guard.ranOut()) {
+                    why = guard.report();
+                    return false;
+                }
+                return true;
             };
             game->run();
+            std::fprintf(stderr, "%s\n", why.c_str());
             std::exit(7);
         },
         ::testing::ExitedWithCode(0), "");
