@@ -4,9 +4,12 @@
 #include "lisp/Environment.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace vt {
+
+KrellCollector::Stats KrellCollector::s_stats;
 
 namespace {
 
@@ -16,6 +19,34 @@ struct Node
     Object* object;
     bool isEnvironment;
 };
+
+/// The lists of a pass, kept from one pass to the next: over a heap of
+/// millions of objects, lists made anew each time would be mapped and zeroed
+/// afresh by every pass.
+struct PassLists
+{
+    std::vector<Node> nodes;   // the graph, in the order found
+    std::vector<Node> work;    // what the marking has still to walk
+    std::vector<Node> garbage; // what is freed
+
+    /// Lets go of what a far larger heap once needed.
+    void trim(size_t used)
+    {
+        constexpr size_t kKept = size_t(1) << 16;
+        if (nodes.capacity() > 4 * used + kKept) {
+            nodes = {};
+            work = {};
+            garbage = {};
+        }
+    }
+};
+
+/// Never destroyed: a pass may run while the program's statics go.
+PassLists& passLists()
+{
+    static auto* lists = new PassLists();
+    return *lists;
+}
 
 } // namespace
 
@@ -44,34 +75,39 @@ void KrellCollector::untrack(Krell_Environment* env) noexcept
 class KrellCollectorPass
 {
 public:
-    explicit KrellCollectorPass(uint32_t epoch) : _epoch(epoch) {}
+    KrellCollectorPass(uint32_t epoch, PassLists& lists) : _epoch(epoch), _lists(lists)
+    {
+        _lists.nodes.clear();
+        _lists.work.clear();
+        _lists.garbage.clear();
+    }
 
-    // Phase 1: every environment and every atom reachable from one, each with
-    // its reference count.
+    // Phase 1: every environment and every atom reachable from one, each
+    // with its reference count less the references it gets from inside the
+    // graph: what is left is held from outside it.
     void discover(Krell_Environment* head)
     {
         for (Krell_Environment* e = head; e; e = e->_gcNext)
             visit(e);
-        for (size_t i = 0; i < _nodes.size(); ++i)
+        std::vector<Node>& nodes = _lists.nodes;
+        for (size_t i = 0; i < nodes.size(); ++i)
             forEachChild(
-                _nodes[i], [this](Krell_Environment* e) { visit(e); },
-                [this](Krell_Atom* a) { visit(a); });
+                nodes[i],
+                [this](Krell_Environment* e) {
+                    visit(e);
+                    --e->_gcRefs;
+                },
+                [this](Krell_Atom* a) {
+                    visit(a);
+                    --a->_gcRefs;
+                });
     }
 
-    // Phase 2: what is left of a count after the references from inside the
-    // graph is held from outside it.
-    void subtractInternal()
-    {
-        for (const Node& n : _nodes)
-            forEachChild(
-                n, [](Krell_Environment* e) { --e->_gcRefs; }, [](Krell_Atom* a) { --a->_gcRefs; });
-    }
-
-    // Phase 3: whatever an outside holder reaches stays.
+    // Phase 2: whatever an outside holder reaches stays.
     void markReachable()
     {
-        std::vector<Node> work;
-        for (const Node& n : _nodes)
+        std::vector<Node>& work = _lists.work;
+        for (const Node& n : _lists.nodes)
             if (refsOf(n) > 0)
                 work.push_back(n);
         while (!work.empty()) {
@@ -94,15 +130,14 @@ public:
         }
     }
 
-    // Phase 4: cut the references of the rest, holding each until all are cut.
+    // Phase 3: cut the references of the rest, holding each until all are cut.
     size_t freeGarbage()
     {
-        std::vector<Node> garbage;
-        std::vector<Ref<Object>> held;
-        for (const Node& n : _nodes)
+        std::vector<Node>& garbage = _lists.garbage;
+        for (const Node& n : _lists.nodes)
             if (refsOf(n) <= 0) {
                 garbage.push_back(n);
-                held.emplace_back(n.object);
+                n.object->retain();
             }
         for (const Node& n : garbage) {
             if (n.isEnvironment) {
@@ -116,11 +151,14 @@ public:
                 a->_environment = nullptr;
             }
         }
-        held.clear();
-        return garbage.size();
+        for (const Node& n : garbage)
+            n.object->release();
+        const size_t freed = garbage.size();
+        garbage.clear();
+        return freed;
     }
 
-    [[nodiscard]] size_t nodeCount() const noexcept { return _nodes.size(); }
+    [[nodiscard]] size_t nodeCount() const noexcept { return _lists.nodes.size(); }
 
 private:
     template <class OnEnv, class OnAtom>
@@ -156,7 +194,7 @@ private:
             return;
         e->_gcEpoch = _epoch;
         e->_gcRefs = e->refCount();
-        _nodes.push_back({e, true});
+        _lists.nodes.push_back({e, true});
     }
 
     void visit(Krell_Atom* a)
@@ -165,28 +203,47 @@ private:
             return;
         a->_gcEpoch = _epoch;
         a->_gcRefs = a->refCount();
-        _nodes.push_back({a, false});
+        _lists.nodes.push_back({a, false});
     }
 
     uint32_t _epoch;
-    std::vector<Node> _nodes;
+    PassLists& _lists;
 };
 
 size_t KrellCollector::collect()
 {
-    if (s_stepsRunning > 0)
+    // Freeing may run destructors of C++ holders; none may start a pass
+    // over the lists this one is using.
+    if (s_stepsRunning > 0 || s_collecting)
         return 0;
+    struct Collecting
+    {
+        Collecting() { s_collecting = true; }
+        ~Collecting() { s_collecting = false; }
+        Collecting(const Collecting&) = delete;
+        Collecting& operator=(const Collecting&) = delete;
+    } collecting;
+    const auto start = std::chrono::steady_clock::now();
     if (++s_epoch == 0)
         ++s_epoch; // 0 marks objects never visited
-    KrellCollectorPass pass(s_epoch);
+    PassLists& lists = passLists();
+    KrellCollectorPass pass(s_epoch, lists);
     pass.discover(s_head);
-    pass.subtractInternal();
     pass.markReachable();
+    const size_t visited = pass.nodeCount();
     const size_t freed = pass.freeGarbage();
-    // The next pass comes after as many new environments as the graph had
-    // objects: the passes cost a bounded share of the work.
+    lists.trim(visited);
+    // The next paced pass comes after as many new environments as the graph
+    // had objects: the passes cost a bounded share of the work.
     s_madeAtLastPass = s_made;
-    s_threshold = std::max<uint64_t>(20000, pass.nodeCount());
+    s_interval = std::max<uint64_t>(kMinimumInterval, visited);
+    ++s_stats.passes;
+    s_stats.visited += visited;
+    s_stats.lastVisited = visited;
+    s_stats.freed += freed;
+    s_stats.nanoseconds += uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
     return freed;
 }
 
