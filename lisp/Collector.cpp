@@ -13,21 +13,37 @@ KrellCollector::Stats KrellCollector::s_stats;
 
 namespace {
 
-/// An environment or an atom of the graph.
-struct Node
+/// An environment or an atom of the graph: its address, the lowest bit set
+/// for an environment (both are aligned past it). A word a node keeps the
+/// lists of a heap of millions small.
+class Node
 {
-    Object* object;
-    bool isEnvironment;
+public:
+    Node(Krell_Environment* e) : _bits(reinterpret_cast<uintptr_t>(e) | 1) {}
+    Node(Krell_Atom* a) : _bits(reinterpret_cast<uintptr_t>(a)) {}
+    [[nodiscard]] bool isEnvironment() const noexcept { return (_bits & 1) != 0; }
+    [[nodiscard]] Krell_Environment* environment() const noexcept
+    {
+        return reinterpret_cast<Krell_Environment*>(_bits & ~uintptr_t(1));
+    }
+    [[nodiscard]] Krell_Atom* atom() const noexcept { return reinterpret_cast<Krell_Atom*>(_bits); }
+    [[nodiscard]] const Object* object() const noexcept
+    {
+        return isEnvironment() ? static_cast<const Object*>(environment()) : atom();
+    }
+
+private:
+    uintptr_t _bits;
 };
+static_assert(alignof(Krell_Environment) > 1 && alignof(Krell_Atom) > 1);
 
 /// The lists of a pass, kept from one pass to the next: over a heap of
 /// millions of objects, lists made anew each time would be mapped and zeroed
 /// afresh by every pass.
 struct PassLists
 {
-    std::vector<Node> nodes;   // the graph, in the order found
-    std::vector<Node> work;    // what the marking has still to walk
-    std::vector<Node> garbage; // what is freed
+    std::vector<Node> nodes; // the graph, in the order found
+    std::vector<Node> work;  // what the marking has still to walk; then the garbage
 
     /// Lets go of what a far larger heap once needed.
     void trim(size_t used)
@@ -36,7 +52,6 @@ struct PassLists
         if (nodes.capacity() > 4 * used + kKept) {
             nodes = {};
             work = {};
-            garbage = {};
         }
     }
 };
@@ -79,7 +94,6 @@ public:
     {
         _lists.nodes.clear();
         _lists.work.clear();
-        _lists.garbage.clear();
     }
 
     // Phase 1: every environment and every atom reachable from one, each
@@ -111,48 +125,50 @@ public:
             if (refsOf(n) > 0)
                 work.push_back(n);
         while (!work.empty()) {
-            Node n = work.back();
+            const Node n = work.back();
             work.pop_back();
             forEachChild(
                 n,
                 [&work](Krell_Environment* e) {
                     if (e->_gcRefs <= 0) {
                         e->_gcRefs = 1;
-                        work.push_back({e, true});
+                        work.emplace_back(e);
                     }
                 },
                 [&work](Krell_Atom* a) {
                     if (a->_gcRefs <= 0) {
                         a->_gcRefs = 1;
-                        work.push_back({a, false});
+                        work.emplace_back(a);
                     }
                 });
         }
     }
 
-    // Phase 3: cut the references of the rest, holding each until all are cut.
+    // Phase 3: cut the references of the rest, holding each until all are
+    // cut. Once the first goes, the destructors it sets off may free what
+    // the graph holds, so the garbage is listed beforehand.
     size_t freeGarbage()
     {
-        std::vector<Node>& garbage = _lists.garbage;
+        std::vector<Node>& garbage = _lists.work; // empty after the marking
         for (const Node& n : _lists.nodes)
             if (refsOf(n) <= 0) {
                 garbage.push_back(n);
-                n.object->retain();
+                n.object()->retain();
             }
         for (const Node& n : garbage) {
-            if (n.isEnvironment) {
-                auto* e = static_cast<Krell_Environment*>(n.object);
+            if (n.isEnvironment()) {
+                Krell_Environment* e = n.environment();
                 e->clearBindings();
                 e->_parent = nullptr;
             } else {
-                auto* a = static_cast<Krell_Atom*>(n.object);
+                Krell_Atom* a = n.atom();
                 a->value_pair.atom[0] = nullptr;
                 a->value_pair.atom[1] = nullptr;
                 a->_environment = nullptr;
             }
         }
         for (const Node& n : garbage)
-            n.object->release();
+            n.object()->release();
         const size_t freed = garbage.size();
         garbage.clear();
         return freed;
@@ -164,15 +180,15 @@ private:
     template <class OnEnv, class OnAtom>
     static void forEachChild(const Node& n, OnEnv onEnv, OnAtom onAtom)
     {
-        if (n.isEnvironment) {
-            auto* e = static_cast<Krell_Environment*>(n.object);
+        if (n.isEnvironment()) {
+            Krell_Environment* e = n.environment();
             if (e->_parent)
                 onEnv(e->_parent.get());
             for (uint32_t i = 0; i < e->_size; ++i)
                 if (Krell_Atom* v = e->_data[i].value.get())
                     onAtom(v);
         } else {
-            auto* a = static_cast<Krell_Atom*>(n.object);
+            Krell_Atom* a = n.atom();
             if (Krell_Atom* car = a->value_pair.atom[0].get())
                 onAtom(car);
             if (Krell_Atom* cdr = a->value_pair.atom[1].get())
@@ -184,8 +200,7 @@ private:
 
     static int32_t refsOf(const Node& n)
     {
-        return n.isEnvironment ? static_cast<Krell_Environment*>(n.object)->_gcRefs
-                               : static_cast<Krell_Atom*>(n.object)->_gcRefs;
+        return n.isEnvironment() ? n.environment()->_gcRefs : n.atom()->_gcRefs;
     }
 
     void visit(Krell_Environment* e)
@@ -194,7 +209,7 @@ private:
             return;
         e->_gcEpoch = _epoch;
         e->_gcRefs = e->refCount();
-        _lists.nodes.push_back({e, true});
+        _lists.nodes.emplace_back(e);
     }
 
     void visit(Krell_Atom* a)
@@ -203,7 +218,7 @@ private:
             return;
         a->_gcEpoch = _epoch;
         a->_gcRefs = a->refCount();
-        _lists.nodes.push_back({a, false});
+        _lists.nodes.emplace_back(a);
     }
 
     uint32_t _epoch;

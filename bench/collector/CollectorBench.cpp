@@ -1,12 +1,13 @@
 // collector_bench: the winning run (drive/WinningRun, the title to a new
-// game) on a copy of the data tree, once as committed and once with each
-// list size given (default 250,000 and 2,000,000 elements) built by a
-// script at load and kept in a global for the whole run: what the
-// interpreter's cycle collector costs when scripts keep a large heap.
-// Each run is a child process of its own on the dummy drivers and a fake
-// clock. Prints for each its CPU time from the first frame to the end of
-// the run (the start-up, and with it the building of the list, left out),
-// the CPU time of the start-up, the collector's passes, the objects they
+// game) on a copy of the data tree, as committed and with a list of each
+// size given (default 250,000 and 2,000,000 elements) built by a script at
+// load and kept in a global for the whole run: what the interpreter's
+// cycle collector costs when scripts keep a large heap. Each case is played
+// three times, each in a child process of its own on the dummy drivers and
+// a fake clock; the least CPU time counts. Prints for each case its CPU
+// time from the first frame to the end of the run (the start-up, and with
+// it the building of the list, left out), the CPU time of the start-up and
+// the collector's passes in it, the passes of the run, the objects they
 // walked and their time; then each list's CPU time against the committed
 // tree's (goal: at most 1.5x).
 //
@@ -42,6 +43,8 @@ namespace {
 /// script engine's watchdog on a form at load.
 constexpr long kChunk = 50000;
 constexpr const char* kPlanted = "data/script_db/kx_kept_list.lisp";
+/// Runs of each case; the least CPU time counts.
+constexpr int kRuns = 3;
 
 double processCpuMs()
 {
@@ -78,7 +81,8 @@ long keptElements(SteeredGame& game)
 
 struct Figures
 {
-    bool ok = false;
+    bool ok = false;       // figures came back
+    bool finished = false; // every step of the run held
     double playMs = 0;
     double startMs = 0;
     double passMs = 0;
@@ -154,9 +158,9 @@ Figures inChild(const std::string& tree)
     if (pid > 0)
         waitpid(pid, &status, 0);
     Figures f;
-    f.ok = n > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-           std::sscanf(buf, "%lf %lf %lf %llu %llu %ld %llu", &f.playMs, &f.startMs, &f.passMs,
-                       &f.passes, &f.visited, &f.elements, &f.startPasses) == 7;
+    f.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    f.ok = n > 0 && std::sscanf(buf, "%lf %lf %lf %llu %llu %ld %llu", &f.playMs, &f.startMs,
+                                &f.passMs, &f.passes, &f.visited, &f.elements, &f.startPasses) == 7;
     return f;
 }
 
@@ -168,6 +172,46 @@ void print(const std::string& name, const Figures& f)
     std::printf("collector.%s.passes %llu count\n", name.c_str(), f.passes);
     std::printf("collector.%s.objects_visited %llu count\n", name.c_str(), f.visited);
     std::printf("collector.%s.pass_time %.0f ms\n", name.c_str(), f.passMs);
+}
+
+/// Prints one run's figures (up to where it stopped, when it did not
+/// finish); false when it did not, or kept another list than planted.
+bool report(const std::string& name, const Figures& f, long elements, const Figures* plain)
+{
+    if (!f.ok) {
+        std::fprintf(stderr, "collector_bench: the run %s gave no figures\n", name.c_str());
+        return false;
+    }
+    if (f.elements != elements) {
+        std::fprintf(stderr, "collector_bench: the run %s kept %ld elements, not %ld\n",
+                     name.c_str(), f.elements, elements);
+        return false;
+    }
+    print(name, f);
+    if (!f.finished) {
+        std::fprintf(stderr, "collector_bench: the run %s did not finish\n", name.c_str());
+        return false;
+    }
+    if (plain && plain->ok && plain->finished)
+        std::printf("collector.%s.play_cpu_ratio %.2f x goal: at most 1.5\n", name.c_str(),
+                    f.playMs / plain->playMs);
+    return true;
+}
+
+/// The run played kRuns times: the figures of the one that took the least
+/// CPU time (the machine's other work only ever adds to it), or of the
+/// first that did not finish.
+Figures bestOf(const std::string& tree)
+{
+    Figures best;
+    for (int i = 0; i < kRuns; ++i) {
+        const Figures f = inChild(tree);
+        if (!f.ok || !f.finished)
+            return f;
+        if (i == 0 || f.playMs < best.playMs)
+            best = f;
+    }
+    return best;
 }
 
 int usage(const char* why)
@@ -184,8 +228,12 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         char* end = nullptr;
         const long n = std::strtol(argv[i], &end, 10);
-        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h")
-            return usage("the winning run with lists of these sizes kept live");
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::printf("usage: collector_bench [elements...]\n"
+                        "The winning run on the committed data and with a list of each size "
+                        "(default 250000 2000000) kept live from load.\n");
+            return 0;
+        }
         if (!*argv[i] || *end || n <= 0)
             return usage(("not a number of elements: " + std::string(argv[i])).c_str());
         sizes.push_back(n);
@@ -199,28 +247,12 @@ int main(int argc, char** argv)
     fs::create_directories(tree);
     fs::copy(fs::path(applicationDirectory()) / "data", tree / "data", fs::copy_options::recursive);
 
-    const Figures plain = inChild(tree.string());
-    if (plain.ok)
-        print("unchanged", plain);
-    int status = plain.ok ? 0 : 1;
+    const Figures plain = bestOf(tree.string());
+    bool all = report("unchanged", plain, -1, nullptr);
     for (long n : sizes) {
         std::ofstream(tree / kPlanted, std::ios::trunc) << keptListScript(n);
-        const std::string name = "list_" + std::to_string(n);
-        const Figures f = inChild(tree.string());
-        if (!f.ok || f.elements != n) {
-            std::fprintf(stderr,
-                         "collector_bench: the run with %ld elements did not finish (%ld kept)\n",
-                         n, f.elements);
-            status = 1;
-            continue;
-        }
-        print(name, f);
-        if (plain.ok)
-            std::printf("collector.%s.play_cpu_ratio %.2f x goal: at most 1.5\n", name.c_str(),
-                        f.playMs / plain.playMs);
+        all = report("list_" + std::to_string(n), bestOf(tree.string()), n, &plain) && all;
     }
     fs::remove_all(tree);
-    if (!plain.ok)
-        std::fprintf(stderr, "collector_bench: the run on the committed tree did not finish\n");
-    return status;
+    return all ? 0 : 1;
 }
