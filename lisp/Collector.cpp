@@ -14,8 +14,8 @@ KrellCollector::Stats KrellCollector::s_stats;
 namespace {
 
 /// An environment or an atom of the graph: its address, the lowest bit set
-/// for an environment (both are aligned past it). A word a node keeps the
-/// lists of a heap of millions small.
+/// for an environment (both are aligned past it): one word a node, so the
+/// lists of a heap of millions stay small.
 class Node
 {
 public:
