@@ -4,18 +4,64 @@
 #include "lisp/Environment.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace vt {
 
+KrellCollector::Stats KrellCollector::s_stats;
+
 namespace {
 
-/// An environment or an atom of the graph.
-struct Node
+/// An environment or an atom of the graph: its address, the lowest bit set
+/// for an environment (both are aligned past it): one word a node, so the
+/// lists of a heap of millions stay small.
+class Node
 {
-    Object* object;
-    bool isEnvironment;
+public:
+    Node(Krell_Environment* e) : _bits(reinterpret_cast<uintptr_t>(e) | 1) {}
+    Node(Krell_Atom* a) : _bits(reinterpret_cast<uintptr_t>(a)) {}
+    [[nodiscard]] bool isEnvironment() const noexcept { return (_bits & 1) != 0; }
+    [[nodiscard]] Krell_Environment* environment() const noexcept
+    {
+        return reinterpret_cast<Krell_Environment*>(_bits & ~uintptr_t(1));
+    }
+    [[nodiscard]] Krell_Atom* atom() const noexcept { return reinterpret_cast<Krell_Atom*>(_bits); }
+    [[nodiscard]] const Object* object() const noexcept
+    {
+        return isEnvironment() ? static_cast<const Object*>(environment()) : atom();
+    }
+
+private:
+    uintptr_t _bits;
 };
+static_assert(alignof(Krell_Environment) > 1 && alignof(Krell_Atom) > 1);
+
+/// The lists of a pass, kept from one pass to the next: over a heap of
+/// millions of objects, lists made anew each time would be mapped and zeroed
+/// afresh by every pass.
+struct PassLists
+{
+    std::vector<Node> nodes; // the graph, in the order found
+    std::vector<Node> work;  // what the marking has still to walk; then the garbage
+
+    /// Lets go of what a far larger heap once needed.
+    void trim(size_t used)
+    {
+        constexpr size_t kKept = size_t(1) << 16;
+        if (nodes.capacity() > 4 * used + kKept) {
+            nodes = {};
+            work = {};
+        }
+    }
+};
+
+/// Never destroyed: a pass may run while the program's statics go.
+PassLists& passLists()
+{
+    static auto* lists = new PassLists();
+    return *lists;
+}
 
 } // namespace
 
@@ -44,97 +90,105 @@ void KrellCollector::untrack(Krell_Environment* env) noexcept
 class KrellCollectorPass
 {
 public:
-    explicit KrellCollectorPass(uint32_t epoch) : _epoch(epoch) {}
+    KrellCollectorPass(uint32_t epoch, PassLists& lists) : _epoch(epoch), _lists(lists)
+    {
+        _lists.nodes.clear();
+        _lists.work.clear();
+    }
 
-    // Phase 1: every environment and every atom reachable from one, each with
-    // its reference count.
+    // Phase 1: every environment and every atom reachable from one, each
+    // with its reference count less the references it gets from inside the
+    // graph: what is left is held from outside it.
     void discover(Krell_Environment* head)
     {
         for (Krell_Environment* e = head; e; e = e->_gcNext)
             visit(e);
-        for (size_t i = 0; i < _nodes.size(); ++i)
+        std::vector<Node>& nodes = _lists.nodes;
+        for (size_t i = 0; i < nodes.size(); ++i)
             forEachChild(
-                _nodes[i], [this](Krell_Environment* e) { visit(e); },
-                [this](Krell_Atom* a) { visit(a); });
+                nodes[i],
+                [this](Krell_Environment* e) {
+                    visit(e);
+                    --e->_gcRefs;
+                },
+                [this](Krell_Atom* a) {
+                    visit(a);
+                    --a->_gcRefs;
+                });
     }
 
-    // Phase 2: what is left of a count after the references from inside the
-    // graph is held from outside it.
-    void subtractInternal()
-    {
-        for (const Node& n : _nodes)
-            forEachChild(
-                n, [](Krell_Environment* e) { --e->_gcRefs; }, [](Krell_Atom* a) { --a->_gcRefs; });
-    }
-
-    // Phase 3: whatever an outside holder reaches stays.
+    // Phase 2: whatever an outside holder reaches stays.
     void markReachable()
     {
-        std::vector<Node> work;
-        for (const Node& n : _nodes)
+        std::vector<Node>& work = _lists.work;
+        for (const Node& n : _lists.nodes)
             if (refsOf(n) > 0)
                 work.push_back(n);
         while (!work.empty()) {
-            Node n = work.back();
+            const Node n = work.back();
             work.pop_back();
             forEachChild(
                 n,
                 [&work](Krell_Environment* e) {
                     if (e->_gcRefs <= 0) {
                         e->_gcRefs = 1;
-                        work.push_back({e, true});
+                        work.emplace_back(e);
                     }
                 },
                 [&work](Krell_Atom* a) {
                     if (a->_gcRefs <= 0) {
                         a->_gcRefs = 1;
-                        work.push_back({a, false});
+                        work.emplace_back(a);
                     }
                 });
         }
     }
 
-    // Phase 4: cut the references of the rest, holding each until all are cut.
+    // Phase 3: cut the references of the rest, holding each until all are
+    // cut. Once the first goes, the destructors it sets off may free what
+    // the graph holds, so the garbage is listed beforehand.
     size_t freeGarbage()
     {
-        std::vector<Node> garbage;
-        std::vector<Ref<Object>> held;
-        for (const Node& n : _nodes)
+        std::vector<Node>& garbage = _lists.work; // empty after the marking
+        for (const Node& n : _lists.nodes)
             if (refsOf(n) <= 0) {
                 garbage.push_back(n);
-                held.emplace_back(n.object);
+                n.object()->retain();
             }
         for (const Node& n : garbage) {
-            if (n.isEnvironment) {
-                auto* e = static_cast<Krell_Environment*>(n.object);
+            if (n.isEnvironment()) {
+                Krell_Environment* e = n.environment();
                 e->clearBindings();
                 e->_parent = nullptr;
             } else {
-                auto* a = static_cast<Krell_Atom*>(n.object);
+                Krell_Atom* a = n.atom();
                 a->value_pair.atom[0] = nullptr;
                 a->value_pair.atom[1] = nullptr;
                 a->_environment = nullptr;
             }
         }
-        held.clear();
-        return garbage.size();
+        for (const Node& n : garbage)
+            n.object()->release();
+        const size_t freed = garbage.size();
+        garbage.clear();
+        return freed;
     }
 
-    [[nodiscard]] size_t nodeCount() const noexcept { return _nodes.size(); }
+    [[nodiscard]] size_t nodeCount() const noexcept { return _lists.nodes.size(); }
 
 private:
     template <class OnEnv, class OnAtom>
     static void forEachChild(const Node& n, OnEnv onEnv, OnAtom onAtom)
     {
-        if (n.isEnvironment) {
-            auto* e = static_cast<Krell_Environment*>(n.object);
+        if (n.isEnvironment()) {
+            Krell_Environment* e = n.environment();
             if (e->_parent)
                 onEnv(e->_parent.get());
             for (uint32_t i = 0; i < e->_size; ++i)
                 if (Krell_Atom* v = e->_data[i].value.get())
                     onAtom(v);
         } else {
-            auto* a = static_cast<Krell_Atom*>(n.object);
+            Krell_Atom* a = n.atom();
             if (Krell_Atom* car = a->value_pair.atom[0].get())
                 onAtom(car);
             if (Krell_Atom* cdr = a->value_pair.atom[1].get())
@@ -146,8 +200,7 @@ private:
 
     static int32_t refsOf(const Node& n)
     {
-        return n.isEnvironment ? static_cast<Krell_Environment*>(n.object)->_gcRefs
-                               : static_cast<Krell_Atom*>(n.object)->_gcRefs;
+        return n.isEnvironment() ? n.environment()->_gcRefs : n.atom()->_gcRefs;
     }
 
     void visit(Krell_Environment* e)
@@ -156,7 +209,7 @@ private:
             return;
         e->_gcEpoch = _epoch;
         e->_gcRefs = e->refCount();
-        _nodes.push_back({e, true});
+        _lists.nodes.emplace_back(e);
     }
 
     void visit(Krell_Atom* a)
@@ -165,28 +218,47 @@ private:
             return;
         a->_gcEpoch = _epoch;
         a->_gcRefs = a->refCount();
-        _nodes.push_back({a, false});
+        _lists.nodes.emplace_back(a);
     }
 
     uint32_t _epoch;
-    std::vector<Node> _nodes;
+    PassLists& _lists;
 };
 
 size_t KrellCollector::collect()
 {
-    if (s_stepsRunning > 0)
+    // Freeing may run destructors of C++ holders; none may start a pass
+    // over the lists this one is using.
+    if (s_stepsRunning > 0 || s_collecting)
         return 0;
+    struct Collecting
+    {
+        Collecting() { s_collecting = true; }
+        ~Collecting() { s_collecting = false; }
+        Collecting(const Collecting&) = delete;
+        Collecting& operator=(const Collecting&) = delete;
+    } collecting;
+    const auto start = std::chrono::steady_clock::now();
     if (++s_epoch == 0)
         ++s_epoch; // 0 marks objects never visited
-    KrellCollectorPass pass(s_epoch);
+    PassLists& lists = passLists();
+    KrellCollectorPass pass(s_epoch, lists);
     pass.discover(s_head);
-    pass.subtractInternal();
     pass.markReachable();
+    const size_t visited = pass.nodeCount();
     const size_t freed = pass.freeGarbage();
-    // The next pass comes after as many new environments as the graph had
-    // objects: the passes cost a bounded share of the work.
+    lists.trim(visited);
+    // The next paced pass comes after as many new environments as the graph
+    // had objects: the passes cost a bounded share of the work.
     s_madeAtLastPass = s_made;
-    s_threshold = std::max<uint64_t>(20000, pass.nodeCount());
+    s_interval = std::max<uint64_t>(kMinimumInterval, visited);
+    ++s_stats.passes;
+    s_stats.visited += visited;
+    s_stats.lastVisited = visited;
+    s_stats.freed += freed;
+    s_stats.nanoseconds += uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
     return freed;
 }
 

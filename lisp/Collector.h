@@ -12,9 +12,14 @@
 // Objects the graph does not cover (callables, frames, interpreters) count as
 // outside holders, so a ring through them is kept, never freed early.
 //
-// Passes run only between evaluation steps, when no step of any interpreter
-// is running: from Krell::reset and automatically once enough environments
-// were made since the last pass.
+// A pass walks everything the environments reach, so its cost grows with
+// what the scripts keep. Passes are paced: one comes once as many new
+// environments were made as the last pass saw objects (at least
+// kMinimumInterval), so however large the heap, the passes cost a bounded
+// share of the work that made it. Krell::reset and every evaluation step
+// ask for the paced pass; collect() runs one at once, for a caller that must
+// free now. Passes run only between evaluation steps, when no step of any
+// interpreter is running. A pass's lists are kept for the next one.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,13 +31,27 @@ class Krell_Environment;
 class KrellCollector
 {
 public:
-    /// One pass; returns the number of objects freed. Does nothing and returns
-    /// 0 while a step of any interpreter is running.
+    /// Environments made between two paced passes at the least.
+    static constexpr uint64_t kMinimumInterval = 20000;
+
+    /// What the passes did since the program began.
+    struct Stats
+    {
+        uint64_t passes = 0;
+        uint64_t visited = 0; // objects the passes walked, all together
+        uint64_t freed = 0;
+        uint64_t nanoseconds = 0; // on the steady clock
+        uint64_t lastVisited = 0; // by the latest pass
+    };
+    [[nodiscard]] static const Stats& stats() noexcept { return s_stats; }
+
+    /// One pass now; returns the number of objects freed. Does nothing and
+    /// returns 0 while a step of any interpreter, or a pass, is running.
     static size_t collect();
-    /// Runs a pass when enough environments were made since the last one.
+    /// The paced pass: runs one when it is due (see above), else nothing.
     static void collectIfDue()
     {
-        if (s_made - s_madeAtLastPass > s_threshold)
+        if (s_made - s_madeAtLastPass > s_interval)
             collect();
     }
     /// Number of environments alive.
@@ -51,9 +70,11 @@ private:
     static inline size_t s_tracked = 0;
     static inline uint64_t s_made = 0;
     static inline uint64_t s_madeAtLastPass = 0;
-    static inline uint64_t s_threshold = 20000;
+    static inline uint64_t s_interval = kMinimumInterval;
     static inline int s_stepsRunning = 0;
+    static inline bool s_collecting = false;
     static inline uint32_t s_epoch = 0;
+    static Stats s_stats;
 };
 
 } // namespace vt

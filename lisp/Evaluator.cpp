@@ -216,7 +216,9 @@ void Krell::reset()
     _frames.clear();
     _values.clear();
     _expression = nullptr;
-    KrellCollector::collect();
+    // Asked for after every entity script: a pass each time would walk all
+    // that the scripts keep, again and again.
+    KrellCollector::collectIfDue();
 }
 
 // --- One step ----------------------------------------------------------------------------

@@ -18,8 +18,8 @@
 //
 // Memory: the NIL atom and a table of small numbers live for the whole
 // program. A dropped interpreter's global environment and closures refer to
-// one another; the cycle collector frees them at its next pass (reset() of
-// any interpreter, or KrellCollector::collect()).
+// one another; the cycle collector frees them at its next pass (paced, or
+// at once by KrellCollector::collect()).
 
 #include "lisp/Atom.h"
 #include "lisp/AtomMap.h"
@@ -122,8 +122,9 @@ public:
     Ref<Krell_Atom> evaluateIn(Ref<Krell_Atom> expr, Ref<Krell_Environment> env);
     /// One step; true when the evaluation is complete.
     bool evaluateCurrentExpression();
-    /// Clears the result, the stack and the expression and runs a pass of the
-    /// cycle collector; the environment and the symbol table stay.
+    /// Clears the result, the stack and the expression and runs the cycle
+    /// collector's pass when its pace says one is due (KrellCollector::collect
+    /// runs one at once); the environment and the symbol table stay.
     void reset();
 
     [[nodiscard]] Krell_Environment* getEnvironment() const noexcept { return _environment.get(); }

@@ -4,6 +4,8 @@
 #include "lisp/Exceptions.h"
 #include "platform/System.h"
 
+#include <exception>
+
 namespace vt {
 
 Krell_REPL::Krell_REPL() : _lisp(make<Krell>())
@@ -57,6 +59,15 @@ void Krell_REPL::evaluateLine(const std::string& line)
         // evaluations nested too deep: the form is dropped, the loop goes on.
         label = "%rLimit reached: %n";
         message = e.toString();
+    } catch (const std::exception& e) {
+        // Any other failure of a form ("SUSPEND only works in process mode",
+        // a stream that does not open) is said too: the session's
+        // definitions stay, and only the end of the input ends the loop.
+        label = "%rError: %n";
+        message = e.what();
+    } catch (...) {
+        label = "%rError: %n";
+        message = "an exception of an unknown kind";
     }
     consoleWriteLine(label + message);
     // Leftover frames would take the next line's value; start afresh.

@@ -3,10 +3,11 @@
 //
 // It reads a line, evaluates its first expression in the global environment
 // and prints the result; the interpreter's syntax, argument, type and unbound
-// symbol errors, and a form stopped by a limit, are reported in colour, after
-// which the interpreter is reset and the next line starts afresh. With the
-// interpreter's default limits every form runs to its end; an embedder may
-// set others through getLisp()->setLimits. The game never runs it.
+// symbol errors, a form stopped by a limit and any other failure of a form
+// are reported in colour, after which the interpreter is reset and the next
+// line starts afresh; the session's definitions stay. With the interpreter's
+// default limits every form runs to its end; an embedder may set others
+// through getLisp()->setLimits. The game never runs it.
 
 #include "lisp/Krell.h"
 #include "platform/Object.h"
@@ -32,11 +33,11 @@ public:
     }
 
     /// Reads lines after the prompt "> " until "exit" (which ends the program
-    /// with status 0) or the end of the input. An exception other than the
-    /// reported kinds passes out.
+    /// with status 0) or the end of the input.
     void run();
     /// One line of the loop: its first expression evaluated and printed, or
-    /// its error reported. A line without an expression prints nothing.
+    /// its error, of whatever kind, reported. A line without an expression
+    /// prints nothing.
     void evaluateLine(const std::string& line);
 
 private:

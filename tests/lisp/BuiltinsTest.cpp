@@ -195,7 +195,9 @@ TEST_F(BuiltinsTest, ApplyCallsWithAList)
         "type of \"CLOSURE\", got \"INTEGER\"");
 }
 
-TEST_F(BuiltinsTest, GlobalEnvironmentBindsTheBuiltinsInOrder)
+// The order of binding leaves nothing a caller can see (bindings are found
+// by name); what each name is bound to, and the fresh root, are checked.
+TEST_F(BuiltinsTest, InitializeEnvironmentBindsTheBuiltinsAndMarkersInANewRoot)
 {
     const char* const names[] = {"CAR",
                                  "CDR",

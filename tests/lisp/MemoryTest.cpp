@@ -18,6 +18,7 @@ protected:
     long settledCount()
     {
         lisp->reset();
+        KrellCollector::collect(); // reset leaves the pass to its pace
         return Object::liveCount();
     }
 };
@@ -118,6 +119,44 @@ TEST_F(MemoryTest, CollectorKeepsWhatIsStillHeld)
     EXPECT_EQ(lisp->apply(held, lisp->parseExpression("(1)"))->value_number, 6);
     EXPECT_EQ(lisp->apply(ring, Krell::makeNil()), ring);
     ::testing::internal::GetCapturedStdout();
+}
+
+// Mend: reset ran a pass each time, and the game resets after every entity
+// script, so every one of them walked all that the scripts keep. reset now
+// asks for the paced pass; an explicit collection still runs at once.
+TEST_F(MemoryTest, ResetLeavesALargeHeapToThePaceAnExplicitPassFreesRingsAtOnce)
+{
+    eval("(define (grow n acc) (if (= n 0) acc (grow (- n 1) (cons n acc))))");
+    eval("(define kept (grow 100000 nil))");
+    const auto script = [&] {
+        // As an entity's script runs: in a child of the global environment,
+        // then a reset. Each leaves a ring: the closure and the environment
+        // that binds it.
+        Ref<Krell_Environment> env = Krell_Environment::Create(global);
+        lisp->evaluateExpression(lisp->parseExpression("(define (ring) ring)"), env);
+        lisp->reset();
+        lisp->setEnvironment(global);
+    };
+    script();
+    KrellCollector::collect();
+    const uint64_t heap = KrellCollector::stats().lastVisited;
+    ASSERT_GT(heap, 200000u) << "the list's cells and numbers";
+    const size_t environments = KrellCollector::environmentCount();
+    const long live = Object::liveCount();
+    const KrellCollector::Stats before = KrellCollector::stats();
+
+    for (int i = 0; i < 300; ++i)
+        script();
+    const KrellCollector::Stats after = KrellCollector::stats();
+    EXPECT_LE(after.visited - before.visited, heap + 1000)
+        << after.passes - before.passes << " passes after 300 resets";
+    EXPECT_GE(KrellCollector::environmentCount(), environments + 300)
+        << "the rings wait for the paced pass";
+
+    EXPECT_GE(KrellCollector::collect(), 600u);
+    EXPECT_EQ(KrellCollector::environmentCount(), environments);
+    EXPECT_EQ(Object::liveCount(), live);
+    EXPECT_EQ(eval("(car kept)"), "1") << "what is held stays";
 }
 
 TEST_F(MemoryTest, CollectorWaitsWhileAStepRuns)

@@ -149,9 +149,24 @@ TEST_F(ReplTest, ErrorLabelIsRedThenNormal)
         << text;
 }
 
-TEST_F(ReplTest, OtherExceptionsLeaveTheLoop)
+// Mend: a failure of a kind the four labels do not name left run() and took
+// the session's definitions with it; only the end of the input ends it now.
+TEST_F(ReplTest, AnErrorOfAnyKindIsReportedAndTheLoopGoesOn)
 {
-    EXPECT_THROW(line("(suspend)"), Exception);
+    repl->addFunction("boom",
+                      Krell::MakeBuiltin([](Krell&, const Ref<Krell_Atom>&) -> Ref<Krell_Atom> {
+                          throw 7; // not even a std::exception
+                      }));
+    const kxtest::TempDir scratch;
+    const std::string path =
+        scratch.write("input.txt", "(define kept 6)\n(suspend)\n(boom)\n(* kept 7)\n");
+    FILE* saved = std::freopen(path.c_str(), "r", stdin);
+    ASSERT_NE(saved, nullptr);
+    const std::string text = captured([&] { repl->run(); });
+    std::clearerr(stdin);
+    EXPECT_EQ(text, "> => KEPT\n\n> => Error: SUSPEND only works in process mode\n"
+                    "> => Error: an exception of an unknown kind\n> => 42\n\n> ");
+    EXPECT_EQ(repl->getLisp()->stackDepth(), 0u);
 }
 
 // Mend: after an error the loop resets the interpreter and the next line is
