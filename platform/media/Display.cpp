@@ -103,11 +103,11 @@ void Display::forceRenderDriver(const std::string& name)
 namespace {
 
 /// The video driver asked for, quoted, or what stands for SDL's own choice.
+/// The environment's comes first, as it does for SDL.
 std::string videoDriverAsked()
 {
     const char* variable = std::getenv("SDL_VIDEODRIVER");
-    const std::string asked =
-        !g_videoDriver.empty() ? g_videoDriver : std::string(variable ? variable : "");
+    const std::string asked = variable && *variable ? std::string(variable) : g_videoDriver;
     return asked.empty() ? "the video driver of the system's choice"
                          : "the video driver \"" + asked + "\"";
 }

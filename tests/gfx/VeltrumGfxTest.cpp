@@ -17,6 +17,7 @@
 #include "platform/media/image/Pixmap.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace kxtest;
 
@@ -130,7 +131,7 @@ TEST_F(GfxSetUp, AVideoDriverThatDoesNotStartIsNamed)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Display::setVideoDriver("no-such-video");
+            setenv("SDL_VIDEODRIVER", "no-such-video", 1);
             try {
                 VeltrumGfx::initGraphics(20, 10, 1.0f, 60, 1, 32, 0, 3);
             } catch (const Exception& e) {
