@@ -5,6 +5,7 @@
 #include "framework/File_Util.h"
 #include "framework/Problems.h"
 #include "framework/VeltrumFramework.h"
+#include "platform/BackgroundThread.h"
 #include "platform/Exception.h"
 #include "platform/System.h"
 #include "platform/fs/FileSystem.h"
@@ -315,6 +316,7 @@ void ContentDb::loadTemplates()
 void ContentDb::_loadTemplatesFromDirectory(const std::string& directory)
 {
     for (const std::string& name : listDirectory(directory)) {
+        BackgroundThread::stopPoint(); // the game may be ending under the loader
         std::string path = File_Util::PathCombine(directory, name);
         FileType type = fileType(path);
         if (type == FileType::Directory)

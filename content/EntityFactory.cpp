@@ -2,12 +2,14 @@
 
 #include "entities/Entity.h"
 #include "entities/World.h"
+#include "framework/Problems.h"
 #include "platform/Exception.h"
 #include "platform/System.h"
 #include "platform/text/Text.h"
 
 #include <map>
 #include <memory>
+#include <set>
 
 namespace vt {
 
@@ -16,6 +18,8 @@ namespace {
 // Never released at exit: the world is the game's to tear down.
 World* g_world = nullptr;
 std::unique_ptr<std::map<std::string, const Class*>> g_componentClasses;
+// What was refused for want of room, since the world was set: each said once.
+std::set<std::string> g_refused;
 
 bool isOwnState(const Field* field)
 {
@@ -39,6 +43,7 @@ void EntityFactory::setWorld(World* world)
     if (g_world)
         g_world->release();
     g_world = world;
+    g_refused.clear();
 }
 
 World* EntityFactory::getWorld()
@@ -50,6 +55,27 @@ Entity* EntityFactory::spawnObject(const EntityTemplate* t, const std::string& n
 {
     if (!t)
         return nullptr;
+    if (!hasRoomFor("the template \"" + t->getName() + "\"", t))
+        return nullptr;
+    return spawnInto(t, name);
+}
+
+bool EntityFactory::hasRoomFor(const std::string& what, const EntityTemplate* t)
+{
+    if (!g_world || g_world->countEntities() < kMaxLiveEntities)
+        return true;
+    if (g_refused.insert(what).second) {
+        const std::string where = t ? t->describeSource() : std::string();
+        reportProblem("Refused to spawn " + what + (where.empty() ? "" : " (" + where + ")") +
+                      ": the zone already holds " + std::to_string(kMaxLiveEntities) +
+                      " live entities, the most it may hold; it is refused so again, without "
+                      "a line, while the zone is that full");
+    }
+    return false;
+}
+
+Entity* EntityFactory::spawnInto(const EntityTemplate* t, const std::string& name)
+{
     if (!g_world)
         throw Exception(
             "EntityFactory::spawnObject - No world set (use EntityFactory::setWorld first)");
@@ -72,7 +98,7 @@ std::vector<Entity*> EntityFactory::spawnEntities(const std::vector<Ref<Object>>
         auto* t = dynamic_cast<const EntityTemplate*>(element.get());
         if (!t)
             continue;
-        Entity* entity = spawnObject(t, t->getIdentifier());
+        Entity* entity = spawnInto(t, t->getIdentifier());
         spawned[next++] = entity;
         if (refresh && entity)
             entity->refresh();

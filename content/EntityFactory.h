@@ -8,6 +8,13 @@
 // EntityComponent; the map is built once, on first need. Fields whose
 // names begin with "_" or "m_" are the component's own state and are
 // never filled from data.
+//
+// What is spawned while a level plays (shots, effects, a script's spawns)
+// is bounded: past kMaxLiveEntities live entities in the world a spawn is
+// refused, so that a template or script that spawns without end costs a
+// bounded amount of memory and frame time instead of freezing the game.
+// The entities a level's own files list are spawned whatever the count:
+// they are what the zone is made of.
 
 #include "content/EntityTemplate.h"
 #include "entities/EntityComponent.h"
@@ -27,17 +34,30 @@ public:
     static void setWorld(World* world);
     [[nodiscard]] static World* getWorld();
 
+    /// The most live entities the world holds for a spawn to go ahead: the
+    /// busiest zone holds some 40 while it plays, and a world this full
+    /// still runs its frames in a few milliseconds.
+    static constexpr int32_t kMaxLiveEntities = 4096;
+
     /// A new entity in the group and under the tag `name` ("" leaves it
     /// without a group), with the template's components in order. It is
-    /// not refreshed. Null for a Null template; throws when setWorld was
+    /// not refreshed. Null for a Null template, and when the world holds
+    /// kMaxLiveEntities already (see hasRoomFor); throws when setWorld was
     /// never called.
     static Entity* spawnObject(const EntityTemplate* t, const std::string& name);
     /// One slot per element: every EntityTemplate, in order, fills the next
     /// slot (named by its name in lower case, refreshed when asked); other
-    /// elements are skipped and leave the last slots Null.
+    /// elements are skipped and leave the last slots Null. A level's own
+    /// lists: not bounded by kMaxLiveEntities.
     static std::vector<Entity*> spawnEntities(const std::vector<Ref<Object>>& list, bool refresh);
     static std::vector<Entity*> spawnEntities(const std::vector<Ref<EntityTemplate>>& list,
                                               bool refresh);
+    /// Whether the world has room for one more spawned entity: false once
+    /// it holds kMaxLiveEntities, said (through reportProblem) the first
+    /// time for each `what` since the world was set. `what` names what was
+    /// to be spawned ("the template \"bolt\""), `t` its file and line. True
+    /// without a world (spawnObject says why then).
+    static bool hasRoomFor(const std::string& what, const EntityTemplate* t = nullptr);
 
     /// A new component of the class the template's schema names, created
     /// through its "intializeFromTemplate" method when it has one, else
@@ -53,6 +73,10 @@ public:
     /// The class whose "name" metadata equals the schema name exactly; Null when none.
     static const Class* _getTemplateTypeId(const ComponentTemplate* t);
     static void _setup();
+
+private:
+    /// spawnObject without the bound.
+    static Entity* spawnInto(const EntityTemplate* t, const std::string& name);
 };
 
 } // namespace vt

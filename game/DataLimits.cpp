@@ -190,6 +190,10 @@ void checkContent(const ContentDb& db, const ResourceManager* resources)
             reportProblem(line);
             ++bad;
         }
+        for (const std::string& line : levelchecks::launcherProblems(*t, db)) {
+            reportProblem(line);
+            ++bad;
+        }
         for (const std::string& line : spriteWarnings(*t, resources))
             reportProblem(line);
     }
@@ -229,7 +233,8 @@ void checkLevel(const GameLevelResource& level, const TileSet* tiles,
 std::vector<Ref<EntityTemplate>> keepUsable(const std::vector<Ref<EntityTemplate>>& templates,
                                             const std::string& startZone, MapArea area,
                                             const ResourceManager* resources,
-                                            const levelchecks::ZoneLookup& zoneHere)
+                                            const levelchecks::ZoneLookup& zoneHere,
+                                            const ContentDb* db)
 {
     std::vector<Ref<EntityTemplate>> usable;
     for (const Ref<EntityTemplate>& t : templates) {
@@ -240,6 +245,8 @@ std::vector<Ref<EntityTemplate>> keepUsable(const std::vector<Ref<EntityTemplate
             problems = placementProblems(*t, area);
         if (problems.empty())
             problems = levelchecks::teleporterProblems(*t, resources, zoneHere);
+        if (problems.empty() && db)
+            problems = levelchecks::launcherProblems(*t, *db);
         for (const std::string& line : spriteWarnings(*t, resources))
             reportProblem(line);
         if (problems.empty())
@@ -252,20 +259,23 @@ std::vector<Ref<EntityTemplate>> keepUsable(const std::vector<Ref<EntityTemplate
 
 std::vector<Ref<EntityTemplate>> usableZones(const GameLevelResource& level, const TileMap* map,
                                              const TileSet* tiles, const ResourceManager* resources,
-                                             const std::vector<Ref<EntityTemplate>>& zones)
+                                             const std::vector<Ref<EntityTemplate>>& zones,
+                                             const ContentDb* db)
 {
     checkLevel(level, tiles, resources);
     if (map && tiles)
         for (const std::string& line : levelchecks::cellProblems(level, *map, *tiles, resources))
             reportProblem(line);
-    return keepUsable(zones, level.startZone, mapArea(map, tiles), resources, zonesAmong(zones));
+    return keepUsable(zones, level.startZone, mapArea(map, tiles), resources, zonesAmong(zones),
+                      db);
 }
 
 std::vector<Ref<EntityTemplate>> usableEntities(const TileMap* map, const TileSet* tiles,
                                                 const ResourceManager* resources,
-                                                const std::vector<Ref<EntityTemplate>>& entities)
+                                                const std::vector<Ref<EntityTemplate>>& entities,
+                                                const ContentDb* db)
 {
-    return keepUsable(entities, "", mapArea(map, tiles), resources, spawnedZones());
+    return keepUsable(entities, "", mapArea(map, tiles), resources, spawnedZones(), db);
 }
 
 } // namespace kestrix::datalimits

@@ -48,8 +48,9 @@ struct MapArea
 [[nodiscard]] std::vector<std::string> spriteWarnings(const vt::EntityTemplate& t,
                                                       const vt::ResourceManager* resources);
 
-/// Every template of the database against the field limits, and its
-/// sprites against the registered resources. Reports each problem, then
+/// Every template of the database against the field limits and for a
+/// launcher whose shot is a launcher, and its sprites against the
+/// registered resources. Reports each problem, then
 /// fails with "Refused the content data: N bad value(s)"; sprite warnings
 /// alone do not fail.
 void checkContent(const vt::ContentDb& db, const vt::ResourceManager* resources);
@@ -62,16 +63,17 @@ void checkLevel(const GameLevelResource& level, const vt::TileSet* tiles,
                 const vt::ResourceManager* resources);
 
 /// The entities of a zones or zone entity file that may be spawned: each
-/// one that breaks a limit, does not fit the map or has a teleporter that
-/// leads nowhere (its zone looked up through `zoneHere`) is reported and
-/// skipped ("Skipped zone ..." or "Skipped entity ..."). The zone tagged
+/// one that breaks a limit, does not fit the map, has a teleporter that
+/// leads nowhere (its zone looked up through `zoneHere`) or a launcher
+/// whose shot is a launcher (its shot looked up in `db`, when given) is
+/// reported and skipped ("Skipped zone ..." or "Skipped entity ..."). The zone tagged
 /// `startZone` and the player cannot be skipped: for them this fails with
 /// "Refused the start zone `<tag>` of <file>" or "Refused the player of
 /// <file>".
 [[nodiscard]] std::vector<vt::Ref<vt::EntityTemplate>>
 keepUsable(const std::vector<vt::Ref<vt::EntityTemplate>>& templates, const std::string& startZone,
            MapArea area, const vt::ResourceManager* resources,
-           const levelchecks::ZoneLookup& zoneHere = nullptr);
+           const levelchecks::ZoneLookup& zoneHere = nullptr, const vt::ContentDb* db = nullptr);
 
 /// What the gameplay screen calls where it spawns the zones: checkLevel,
 /// the map's cells against the tile set (warnings), then keepUsable with
@@ -79,14 +81,14 @@ keepUsable(const std::vector<vt::Ref<vt::EntityTemplate>>& templates, const std:
 [[nodiscard]] std::vector<vt::Ref<vt::EntityTemplate>>
 usableZones(const GameLevelResource& level, const vt::TileMap* map, const vt::TileSet* tiles,
             const vt::ResourceManager* resources,
-            const std::vector<vt::Ref<vt::EntityTemplate>>& zones);
+            const std::vector<vt::Ref<vt::EntityTemplate>>& zones,
+            const vt::ContentDb* db = nullptr);
 
 /// What it calls where it spawns a zone's entities: keepUsable on its map,
 /// its teleporters against the zones spawned into the factory's world.
-[[nodiscard]] std::vector<vt::Ref<vt::EntityTemplate>>
-usableEntities(const vt::TileMap* map, const vt::TileSet* tiles,
-               const vt::ResourceManager* resources,
-               const std::vector<vt::Ref<vt::EntityTemplate>>& entities);
+[[nodiscard]] std::vector<vt::Ref<vt::EntityTemplate>> usableEntities(
+    const vt::TileMap* map, const vt::TileSet* tiles, const vt::ResourceManager* resources,
+    const std::vector<vt::Ref<vt::EntityTemplate>>& entities, const vt::ContentDb* db = nullptr);
 
 } // namespace datalimits
 } // namespace kestrix

@@ -2,6 +2,7 @@
 
 #include "game/screens/TitleScreen.h"
 #include "gfx/VeltrumGfx.h"
+#include "platform/BackgroundThread.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/fs/FileSystem.h"
@@ -25,6 +26,11 @@ std::string KestrixGame::missingData(const std::string& folder)
     return "Kestrix found no game data in " + folder + " (its " + components + ": " + why +
            "): start the game with ./scripts/play.sh from the project's folder, or run the "
            "kestrix in the project's build/ folder";
+}
+
+KestrixGame::~KestrixGame()
+{
+    BackgroundThread::stopAll();
 }
 
 int KestrixGame::run()

@@ -2,7 +2,8 @@
 // KestrixGame: the game object. It sets up the window, the random numbers,
 // input, graphics and audio, creates and registers every kernel service,
 // seeds the session with the first level, opens the first screen and runs
-// the main loop.
+// the main loop. However it ends (its run returns, a driver or a test lets
+// go of it), no loader thread outlives it.
 
 #include "framework/EventService.h"
 #include "framework/GameBase.h"
@@ -24,6 +25,10 @@ class KestrixGame : public vt::GameBase
 {
     VT_CLASS(KestrixGame, vt::GameBase)
 public:
+    /// Stops a level's loader still running and waits for it, before the
+    /// services it fills go.
+    ~KestrixGame() override;
+
     /// Every platform event that reaches the game object is ignored.
     void handleEvent(vt::PlatformEvent*) override {}
     void shutdown() override;

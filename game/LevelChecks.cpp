@@ -385,4 +385,21 @@ std::vector<std::string> zoneFileProblems(const std::vector<Ref<EntityTemplate>>
     return problems;
 }
 
+// --- Launchers that launch launchers --------------------------------------------------
+
+std::vector<std::string> launcherProblems(const EntityTemplate& t, const ContentDb& db)
+{
+    Ref<ComponentTemplate> launcher = t.getComponentTemplate("projectile_launcher");
+    // Looked up as the launcher looks it up when it fires.
+    const std::string shotName = launcher ? launcher->getFieldValue("projectile_type") : "";
+    Ref<EntityTemplate> shot = shotName.empty() ? nullptr : db.getObjectTemplate(shotName);
+    if (!shot || !shot->hasComponentTemplate("projectile_launcher"))
+        return {};
+    const std::string where = shot->describeSource();
+    return {limits::describe(t) + ": projectile_launcher.projectile_type " + quoted(shotName) +
+            " names a launcher (the template " + quoted(shot->getName()) +
+            (where.empty() ? "" : ", " + where) +
+            "), so its shots would fire shots of their own and their number grow without end"};
+}
+
 } // namespace kestrix::levelchecks

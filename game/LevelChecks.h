@@ -4,7 +4,8 @@
 // teleporters that lead nowhere (also in zones not yet entered), a player
 // who starts where the screen does not look, map cells naming tiles the
 // tile set lacks, layers and tile frames that would draw nothing, and the
-// resources of every level that are not there to load. Each function
+// resources of every level that are not there to load, and launchers
+// whose shots are launchers themselves. Each function
 // gives the lines to report; DataLimits and the gameplay screen decide
 // whether the game stops, skips or goes on.
 
@@ -113,6 +114,15 @@ resourceProblems(const GameLevelResource& level, const vt::ResourceManager& reso
 zoneFileProblems(const std::vector<vt::Ref<vt::EntityTemplate>>& zones, const std::string& skipZone,
                  vt::ContentDb& db, const vt::ResourceManager* resources,
                  const ZoneLookup& zoneHere);
+
+/// Why the template's launcher would spawn without end: its
+/// projectile_type names a template that is itself a launcher (as the
+/// template is built, with what it specialises), so every shot fires
+/// shots of its own. One line naming both templates, their files and
+/// lines; empty without a launcher, or when its shot names no template or
+/// one that launches nothing.
+[[nodiscard]] std::vector<std::string> launcherProblems(const vt::EntityTemplate& t,
+                                                        const vt::ContentDb& db);
 
 } // namespace levelchecks
 } // namespace kestrix

@@ -1,5 +1,6 @@
 #include "gfx/GraphicsManager.h"
 
+#include "framework/Problems.h"
 #include "gfx/VirtualScreenResolution.h"
 #include "platform/Exception.h"
 #include "platform/media/Input.h"
@@ -92,8 +93,10 @@ void GraphicsManager::startGraphics()
     mode.windowed = _isWindowed != 0;
     // There is one display, so the one just opened is the current one.
     _driver = Display::openContext(mode);
-    if (!_driver)
+    if (!_driver) {
+        reportProblem("The display did not open: " + Display::lastError() + ":");
         throw Exception("Could not make the graphics");
+    }
     if (_resolution->_isEnabled)
         _resolution->start();
     Input::enablePolling();

@@ -36,7 +36,7 @@ public:
     GraphicsManager* setDriverType(int type);
 
     /// Opens the display; fails with "Could not make the graphics" when the
-    /// platform cannot.
+    /// platform cannot, after a line naming the driver that failed and why.
     void startGraphics();
     /// Closes the display this manager opened.
     void EndGraphics();

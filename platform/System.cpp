@@ -1,5 +1,7 @@
 #include "platform/System.h"
 
+#include "platform/BackgroundThread.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -13,6 +15,10 @@ namespace vt {
 
 void immediateExit(int status)
 {
+    // Nothing is torn down here, so a loader could run on unharmed; it is
+    // stopped all the same, waiting a moment at most, so that every way out
+    // ends it alike and Escape still answers at once.
+    BackgroundThread::stopAll(std::chrono::milliseconds(200));
     std::fflush(stdout);
     std::fflush(stderr);
     std::cout.flush();

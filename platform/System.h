@@ -7,7 +7,8 @@
 
 namespace vt {
 
-/// Flushes standard output and error and ends the process at once.
+/// Asks the background threads to stop (waiting for them a moment at most),
+/// flushes standard output and error and ends the process at once.
 [[noreturn]] void immediateExit(int status);
 
 /// Runs `body`; an uncaught failure prints its text to standard error and

@@ -173,6 +173,35 @@ struct Shared
     std::atomic<long> frame; // the child's played frames, read by the parent
 };
 
+/// The Shared record in memory mapped for the parent and the child it forks;
+/// get() is Null when the mapping failed. Unmapped when this goes, on every
+/// way out of a session.
+class SharedMapping
+{
+public:
+    SharedMapping()
+    {
+        void* at = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+                        -1, 0);
+        if (at != MAP_FAILED)
+            _shared = new (at) Shared{};
+    }
+    ~SharedMapping()
+    {
+        if (!_shared)
+            return;
+        _shared->~Shared();
+        munmap(_shared, sizeof(Shared));
+    }
+    SharedMapping(const SharedMapping&) = delete;
+    SharedMapping& operator=(const SharedMapping&) = delete;
+
+    [[nodiscard]] Shared* get() const { return _shared; }
+
+private:
+    Shared* _shared = nullptr;
+};
+
 /// What a session does every frame, whoever presses the keys: it notes
 /// each new top screen, counts the frames played, samples memory and tells
 /// when the session is over.
@@ -491,11 +520,10 @@ private:
 Outcome runChild(uint32_t seed, long frames, std::chrono::steady_clock::time_point deadline)
 {
     Outcome out;
-    auto* shared = static_cast<Shared*>(
-        mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    new (shared) Shared{};
+    const SharedMapping mapping;
+    Shared* shared = mapping.get();
     int fds[2], errs[2];
-    if (shared == MAP_FAILED || pipe(fds) != 0) {
+    if (!shared || pipe(fds) != 0) {
         out.failure = "no pipe or shared memory";
         return out;
     }
@@ -556,7 +584,6 @@ Outcome runChild(uint32_t seed, long frames, std::chrono::steady_clock::time_poi
     said.drain(errs[0]);
     close(errs[0]);
     out.frames = shared->frame.load();
-    munmap(shared, sizeof(Shared));
 
     readReport(text, out);
     const std::string replay =

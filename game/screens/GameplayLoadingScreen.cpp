@@ -24,14 +24,9 @@ const std::vector<std::string>& GameplayLoadingScreen::categories()
 
 GameplayLoadingScreen::~GameplayLoadingScreen()
 {
-    // The loader holds the screen, so the last reference may go on the
-    // loader's own thread, which cannot wait for itself.
-    if (_loadThread.joinable()) {
-        if (_loadThread.get_id() == std::this_thread::get_id())
-            _loadThread.detach();
-        else
-            _loadThread.join();
-    }
+    // The last reference may go on the loader's own thread, when the game
+    // let go of the screen first: the thread object then only lets it end.
+    _loadThread.reset();
 }
 
 void GameplayLoadingScreen::loadResources()
@@ -52,18 +47,13 @@ void GameplayLoadingScreen::enter()
     add(_label, "");
     _label->hide(); // nothing shows it again
     Ref<Object> self(this);
-    _loadThread = std::thread([self] {
-        runGuarded([&] {
-            backgroundLoader(self);
-            return 0;
-        });
-    });
+    _loadThread = std::make_unique<BackgroundThread>([self] { backgroundLoader(self); });
 }
 
 void GameplayLoadingScreen::leave()
 {
-    if (_loadThread.joinable() && _loadThread.get_id() != std::this_thread::get_id())
-        _loadThread.join();
+    if (_loadThread)
+        _loadThread->join();
 }
 
 Ref<Object> GameplayLoadingScreen::backgroundLoader(const Ref<Object>& data)
@@ -84,8 +74,11 @@ void GameplayLoadingScreen::enterLevel()
     }
     increaseProgress(0.1f);
     setText("resource_db");
-    for (const std::string& category : categories())
+    for (const std::string& category : categories()) {
+        BackgroundThread::stopPoint();
         loadResourceFile(category, 0.04f, "");
+    }
+    BackgroundThread::stopPoint();
     // Checked once the resources are known: templates name sprites.
     if (fresh)
         datalimits::checkContent(*_contentService->getContentDb(), _resourceService->getManager());
@@ -135,8 +128,9 @@ void GameplayLoadingScreen::update(float frameTime, int focusTaken, int covered)
     GameScreen::update(frameTime, focusTaken, covered);
     if (!isFinished())
         return;
-    if (_loadThread.joinable())
-        _loadThread.detach(); // nobody waits for it; it ends on its own
+    // Its last steps after the flag take a moment; then it holds nothing.
+    if (_loadThread)
+        _loadThread->join();
     Ref<GameplayLoadingScreen> keep(this);
     exitScreen();
     _screenManager->addScreen(Ref<GameScreen>(new GameplayScreen()), 1);

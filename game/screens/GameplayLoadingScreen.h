@@ -9,9 +9,16 @@
 // main thread polls the finished flag, which the loader sets with release
 // order after every loading step, and touches the loaded data only after
 // it has seen it. The loader never calls the renderer.
+//
+// The loader never outlives what it uses: it stops between its files and
+// resource files when asked, and the screen's end, the game's end and the
+// process's end each ask it and wait for it (platform/BackgroundThread).
+// Once it is done the main thread joins it, a moment's wait, before the
+// gameplay screen comes.
 
 #include "gfx/requests/ProgressBarRenderRequest.h"
 #include "gfx/requests/TextRenderRequest.h"
+#include "platform/BackgroundThread.h"
 #include "platform/media/font/ImageFont.h"
 #include "scripting/ContentDbService.h"
 #include "scripting/GameSessionService.h"
@@ -21,8 +28,8 @@
 #include "scripting/screens/ScreenManagerService.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kestrix {
@@ -31,6 +38,7 @@ class GameplayLoadingScreen : public vt::GameScreen
 {
     VT_CLASS(GameplayLoadingScreen, vt::GameScreen)
 public:
+    /// Stops the loader, if it still runs, and waits for it.
     ~GameplayLoadingScreen() override;
 
     void loadResources() override;
@@ -63,7 +71,7 @@ public:
     vt::Ref<vt::GameSessionService> _sessionDbService;
     vt::Ref<vt::ScriptEngineService> _scriptDbService; // not used
     vt::Ref<vt::ScreenManagerService> _screenManager;
-    std::thread _loadThread;
+    std::unique_ptr<vt::BackgroundThread> _loadThread;
     std::atomic<bool> _isFinished{false};
     int32_t _totalAssets = 0;  // not used
     int32_t _loadedAssets = 0; // not used

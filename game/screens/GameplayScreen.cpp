@@ -246,7 +246,8 @@ void GameplayScreen::enter()
     addSystems();
     _entityManager->initializeSystems();
     _zoneDefinitions = datalimits::usableZones(*_currentLevel, _levelMap.get(), _levelTiles.get(),
-                                               _resourcesDbService->getManager(), _zoneDefinitions);
+                                               _resourcesDbService->getManager(), _zoneDefinitions,
+                                               _contentDbService->getContentDb());
     reportZoneFileProblems();
     putIntoGroup(EntityFactory::spawnEntities(_zoneDefinitions, true), "level_zones");
 
@@ -359,9 +360,9 @@ void GameplayScreen::spawnZoneEntities(const std::string& entitiesFile, const st
         }
         return;
     }
-    _zoneEntityTemplates =
-        datalimits::usableEntities(_levelMap.get(), _levelTiles.get(),
-                                   _resourcesDbService->getManager(), _zoneEntityTemplates);
+    _zoneEntityTemplates = datalimits::usableEntities(
+        _levelMap.get(), _levelTiles.get(), _resourcesDbService->getManager(), _zoneEntityTemplates,
+        _contentDbService->getContentDb());
     putIntoGroup(EntityFactory::spawnEntities(_zoneEntityTemplates, true), "zone_entities");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Effects, shots and doors are spawned from templates by name; a missing
-// template spawns nothing and the caller goes on.
+// template, or a zone already full, spawns nothing and the caller goes on.
 
 #include "scripting/ContentDbService.h"
 
@@ -13,7 +13,8 @@ class Entity;
 namespace kestrix {
 
 /// The template's new entity, refreshed so the systems see it; Null when
-/// there is no such template (or no content service).
+/// there is no such template (or no content service), and when the zone
+/// is full (EntityFactory::kMaxLiveEntities, said once).
 vt::Entity* spawnTemplate(vt::ContentDbService* content, const std::string& name);
 
 } // namespace kestrix

@@ -100,11 +100,34 @@ void Display::forceRenderDriver(const std::string& name)
     g_forcedRenderDriver = name;
 }
 
+namespace {
+
+/// The video driver asked for, quoted, or what stands for SDL's own choice.
+/// The environment's comes first, as it does for SDL.
+std::string videoDriverAsked()
+{
+    const char* variable = std::getenv("SDL_VIDEODRIVER");
+    const std::string asked = variable && *variable ? std::string(variable) : g_videoDriver;
+    return asked.empty() ? "the video driver of the system's choice"
+                         : "the video driver \"" + asked + "\"";
+}
+
+/// The video driver in use, quoted.
+std::string videoDriverInUse()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return "the video driver \"" + std::string(driver ? driver : "") + "\"";
+}
+
+} // namespace
+
 bool Display::open(const DisplayMode& mode)
 {
     close();
-    if (!sdl::initVideo())
+    if (!sdl::initVideo()) {
+        g_error = videoDriverAsked() + " did not start: " + g_error;
         return false;
+    }
     const std::string& driver =
         g_forcedRenderDriver.empty() ? mode.renderDriver : g_forcedRenderDriver;
     Uint32 flags = SDL_WINDOW_SHOWN;
@@ -115,7 +138,7 @@ bool Display::open(const DisplayMode& mode)
     g_window = SDL_CreateWindow(g_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 mode.width, mode.height, flags);
     if (!g_window) {
-        g_error = SDL_GetError();
+        g_error = "the window did not open on " + videoDriverInUse() + ": " + SDL_GetError();
         return false;
     }
     if (!driver.empty())
@@ -126,7 +149,8 @@ bool Display::open(const DisplayMode& mode)
     Uint32 rflags = driver == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     g_renderer = SDL_CreateRenderer(g_window, -1, rflags | SDL_RENDERER_TARGETTEXTURE);
     if (!g_renderer) {
-        g_error = SDL_GetError();
+        g_error = "the render driver \"" + driver + "\" did not start on " + videoDriverInUse() +
+                  ": " + SDL_GetError();
         SDL_DestroyWindow(g_window);
         g_window = nullptr;
         return false;

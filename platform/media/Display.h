@@ -56,8 +56,10 @@ public:
     /// display: " + the video system's own reason when it cannot start.
     /// Starts the video system when a display is named.
     [[nodiscard]] static std::string whyNoDisplay();
-    /// Opens the window; false with lastError() on failure. An open display
-    /// is closed first.
+    /// Opens the window; false on failure, with lastError() naming the
+    /// driver that failed (the video driver asked for, or the render driver
+    /// on the one in use) and the video system's reason. An open display is
+    /// closed first.
     static bool open(const DisplayMode& mode);
     /// As open(), giving a token for this opening; Null on failure.
     static Ref<GraphicsContext> openContext(const DisplayMode& mode);

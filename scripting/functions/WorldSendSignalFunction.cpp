@@ -227,8 +227,12 @@ Ref<Krell_Atom> WorldSendSignalFunction::call(Krell& interpreter, const Ref<Krel
         return interpreter.makeSymbol(system->isEnabled() ? ":RUNNING" : ":SUSPENDED");
     }
     if (signal == ":SPAWN-ENTITY") {
-        if (absent(a1))
+        // A full zone refuses the spawn (said once): NIL, as for nothing made.
+        if (absent(a1)) {
+            if (!EntityFactory::hasRoomFor("an empty entity (world:send-signal :spawn-entity)"))
+                return nil();
             return Krell::MakeInt(world.createEntity()->getId());
+        }
         const std::string name = atomText(a1);
         Ref<EntityTemplate> found = _contentService && _contentService->getContentDb()
                                         ? _contentService->getContentDb()->getObjectTemplate(name)
@@ -236,6 +240,8 @@ Ref<Krell_Atom> WorldSendSignalFunction::call(Krell& interpreter, const Ref<Krel
         if (!found)
             throw Exception("Unknown object template: " + name);
         Entity* spawned = EntityFactory::spawnObject(found.get(), "");
+        if (!spawned)
+            return nil();
         spawned->refresh();
         return Krell::MakeInt(spawned->getId());
     }

@@ -274,3 +274,35 @@ TEST_F(EntityFactoryTest, KeepsItsWorldAlive)
     EXPECT_EQ(EntityFactory::getWorld(), world);
     EXPECT_TRUE(EntityFactory::spawnObject(entityTemplate("a").get(), "a"));
 }
+
+// Past the bound a spawn is refused, said once for each template; the
+// level's own lists are spawned whatever the count, and a deletion makes
+// room again.
+TEST_F(EntityFactoryTest, SpawnsPastTheBoundAreRefusedAndSaidOnceATemplate)
+{
+    while (_world->countEntities() < EntityFactory::kMaxLiveEntities)
+        _world->createEntity();
+    Ref<EntityTemplate> bolt = entityTemplate("bolt");
+    bolt->setSource("combat.vask", 12);
+    EXPECT_EQ(EntityFactory::spawnObject(bolt.get(), ""), nullptr);
+    EXPECT_EQ(EntityFactory::spawnObject(bolt.get(), ""), nullptr);
+    EXPECT_EQ(EntityFactory::spawnObject(entityTemplate("shell").get(), ""), nullptr);
+    EXPECT_EQ(_world->countEntities(), EntityFactory::kMaxLiveEntities);
+    std::vector<std::string> refused;
+    for (const std::string& line : _debug)
+        if (line.rfind("Refused to spawn", 0) == 0)
+            refused.push_back(line);
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0], "Refused to spawn the template \"bolt\" (file combat.vask, line 12): the "
+                          "zone already holds 4096 live entities, the most it may hold; it is "
+                          "refused so again, without a line, while the zone is that full");
+    EXPECT_NE(refused[1].find("the template \"shell\":"), std::string::npos);
+
+    std::vector<Entity*> listed = EntityFactory::spawnEntities(
+        std::vector<Ref<EntityTemplate>>{entityTemplate("door")}, true);
+    ASSERT_NE(listed[0], nullptr) << "what a level's file holds";
+    _world->deleteEntity(listed[0]);
+    _world->deleteEntity(_world->getEntity(1));
+    _world->execute(16);
+    EXPECT_NE(EntityFactory::spawnObject(bolt.get(), ""), nullptr);
+}

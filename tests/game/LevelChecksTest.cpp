@@ -1,7 +1,8 @@
 // What a level's files must agree on: teleporters that lead somewhere, a
-// start the screen shows, map cells within the tile set; on cases of their
-// own and on every level of the game's data tree. (Through the game, with
-// the faults planted in a copy of the tree: PlantedFaultTest.)
+// start the screen shows, map cells within the tile set, launchers whose
+// shots launch nothing; on cases of their own and on every level of the
+// game's data tree. (Through the game, with the faults planted in a copy
+// of the tree: PlantedFaultTest.)
 
 #include "game/LevelChecks.h"
 #include "LevelLoading.h"
@@ -174,6 +175,55 @@ TEST_F(LevelChecks, ATeleporterMustLeadToAZoneOfALevel)
         levelchecks::teleporterProblems(*door({{"target_zone", "x"}}), nullptr, nullptr).empty());
     EXPECT_TRUE(
         levelchecks::teleporterProblems(*door({{"target_level", "x"}}), nullptr, nullptr).empty());
+}
+
+// A launcher whose shot is itself a launcher, directly or through what the
+// shot's template specialises, would fire without end. (The game's own
+// launchers pass: loadTheLevel above checks every template.)
+TEST(LauncherCheck, AShotThatIsItselfALauncherIsSaid)
+{
+    Ref<ContentDb> db = ContentDb::Create();
+    int line = 0;
+    auto make = [&](const std::string& name, const std::string& parent, const std::string& shot) {
+        Ref<EntityTemplate> t = EntityTemplate::Create(name, "", parent);
+        if (!shot.empty()) {
+            Ref<ComponentTemplate> c =
+                ComponentTemplate::Create(ComponentSchema::Create("projectile_launcher", ""));
+            c->_setFieldValue("projectile_type", shot);
+            t->addComponentTemplate(c);
+        }
+        t->setSource("combat.vask", ++line);
+        db->registerGameObjectTemplate(t);
+    };
+    make("turret", "", "bolt");
+    make("bolt", "", "");
+    make("self", "", "Self"); // names are looked up without regard to case
+    make("gun", "", "shell");
+    make("shell", "turret", "");
+    make("lost", "", "nothing");
+    db->buildTemplates();
+    const struct
+    {
+        const char* name;
+        std::string problem; // "" when it fires an end
+    } cases[] = {
+        {"turret", ""},
+        {"bolt", ""},
+        {"self", "file combat.vask, line 3: template \"self\": projectile_launcher.projectile_type "
+                 "\"Self\" names a launcher (the template \"self\", file combat.vask, line 3), so "
+                 "its shots would fire shots of their own and their number grow without end"},
+        {"gun", "file combat.vask, line 4: template \"gun\": projectile_launcher.projectile_type "
+                "\"shell\" names a launcher (the template \"shell\", file combat.vask, line 5), so "
+                "its shots would fire shots of their own and their number grow without end"},
+        {"lost", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> problems =
+            levelchecks::launcherProblems(*db->getObjectTemplate(c.name), *db);
+        EXPECT_EQ(problems, c.problem.empty() ? std::vector<std::string>()
+                                              : std::vector<std::string>{c.problem});
+    }
 }
 
 TEST(LevelStart, MustLieWhereTheScreenLooksInTheStartZone)

@@ -9,10 +9,16 @@
 #include "drive/Busiest.h"
 #include "drive/Pilot.h"
 #include "drive/SteeredGame.h"
+#include "framework/GameKernel.h"
 #include "game/Register.h"
+#include "game/screens/GameplayLoadingScreen.h"
 #include "lisp/Krell.h"
+#include "platform/Event.h"
+#include "platform/EventPump.h"
+#include "platform/Exception.h"
 #include "platform/System.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/media/Input.h"
 #include "scripting/ScriptEngineService.h"
 #include "support/Headless.h"
 #include "support/OrdinaryUser.h"
@@ -22,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -861,6 +868,53 @@ const PlantedFault kRunaways[] = {
      100},
 };
 
+// Spawning without end: a launcher whose shots are launchers is refused
+// when the level loads (a template stops the game, an entity of a zone is
+// skipped); a script that spawns in a loop fills the zone to its bound,
+// which is said once, and the game plays on.
+const std::string kLauncherShot = "[projectile_launcher] { projectile_type = launcher_shot; "
+                                  "interval = 2500; }";
+const std::string kStartZoneLauncher = "\n[t:entity, n:kx_turret] {\n"
+                                       "    specializes = launcher_base;\n"
+                                       "    [render_body] { x_pos = 240; y_pos = 500; }\n"
+                                       "}\n";
+const PlantedFault kSpawning[] = {
+    {"SelfLaunchingTemplate",
+     {{Change::Replace, kCombat, kLauncherShot,
+       "[projectile_launcher] { projectile_type = launcher_base; interval = 200; }"},
+      {Change::Append, kStartZone, "", kStartZoneLauncher}},
+     true,
+     {"/data/content_db/combat.vask, line 80: template \"launcher_base\": "
+      "projectile_launcher.projectile_type \"launcher_base\" names a launcher (the template "
+      "\"launcher_base\", file ",
+      "/data/content_db/combat.vask, line 80), so its shots would fire shots of their own and "
+      "their number grow without end",
+      "Refused the content data: 1 bad value(s)"},
+     10},
+    {"ZoneLauncherFiringLaunchers",
+     {{Change::Append, kStartZone, "",
+       "\n[t:entity, n:kx_turret] {\n    specializes = launcher_base;\n    [render_body] { "
+       "x_pos = 240; y_pos = 500; }\n    [projectile_launcher] { projectile_type = "
+       "launcher_base; }\n}\n"}},
+     false,
+     {std::string(kStartZone) + ", line 35: template \"kx_turret\": "
+                                "projectile_launcher.projectile_type \"launcher_base\" names a "
+                                "launcher (the template \"launcher_base\", file ",
+      std::string("Skipped entity \"kx_turret\" of ") + kStartZone},
+     20},
+    {"SpawnStormThroughAScript",
+     {{Change::Append, kStartZone, "",
+       "\n[t:entity, n:kx_storm] {\n    specializes = decorator_flag;\n    [render_body] { "
+       "x_pos = 200; y_pos = 480; }\n    [scriptable] { script = [[ (progn (define (kx-storm) "
+       "(world:send-signal :spawn-entity \"decorator_flag\") (kx-storm)) (kx-storm)) ]]; }\n}\n"}},
+     false,
+     {"Refused to spawn the template \"decorator_flag\" (file ",
+      "/data/content_db/base.vask, line 35): the zone already holds 4096 live entities, the most "
+      "it may hold; it is refused so again, without a line, while the zone is that full",
+      "Evaluation stopped: "},
+     30},
+};
+
 std::string rowName(const ::testing::TestParamInfo<PlantedFault>& info)
 {
     return info.param.name;
@@ -875,5 +929,128 @@ INSTANTIATE_TEST_SUITE_P(LevelData, PlantedFaults, ::testing::ValuesIn(kLevelDat
 INSTANTIATE_TEST_SUITE_P(ScriptErrors, PlantedFaults, ::testing::ValuesIn(kScriptErrors), rowName);
 INSTANTIATE_TEST_SUITE_P(ScriptValues, PlantedFaults, ::testing::ValuesIn(kScriptValues), rowName);
 INSTANTIATE_TEST_SUITE_P(Unseen, PlantedFaults, ::testing::ValuesIn(kUnseen), rowName);
+INSTANTIATE_TEST_SUITE_P(Spawning, PlantedFaults, ::testing::ValuesIn(kSpawning), rowName);
+
+// Ending the game while its level loads, in every way a game ends and
+// several times over each: the loader is stopped before anything it uses
+// goes, so the sanitizers have nothing to say, and each way ends with its
+// own status. The load is made long (6,000 templates in 300 files) so that
+// the end meets it under way.
+enum class Quit
+{
+    Escape,
+    CloseButton,
+    Sigterm,
+    FailedStep,         // a failure on the main thread: the game unwound
+    GameLetGo,          // its driver lets go of it, then the process exits
+    ExitHoldingTheGame, // exit with the game still held: only exit's own end
+};
+
+struct QuitCase
+{
+    const char* name;
+    Quit how;
+    int status;
+};
+
+const QuitCase kQuits[] = {
+    {"Escape", Quit::Escape, 0},       {"CloseButton", Quit::CloseButton, 0},
+    {"Sigterm", Quit::Sigterm, 0},     {"FailedStep", Quit::FailedStep, 255},
+    {"GameLetGo", Quit::GameLetGo, 0}, {"ExitHoldingTheGame", Quit::ExitHoldingTheGame, 0}};
+
+/// The loader was done before the end was asked: the row tested nothing.
+constexpr int kLoadedFirst = 5;
+/// The end asked for did not end the game.
+constexpr int kNotEnded = 6;
+/// The game, or its kernel, held as exit begins: their services hold one
+/// another, and held they are reachable, so no leak is reported.
+Ref<SteeredGame>* g_heldAtExit = nullptr;
+Ref<GameKernel>* g_kernelAtExit = nullptr;
+
+class QuitDuringALoad : public HeadlessTest,
+                        public ::testing::WithParamInterface<std::tuple<QuitCase, int>>
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        kxdrive::useHeadlessDrivers();
+        registerGameTypes();
+        SteeredGame::registerTypes();
+        fs::copy(fs::absolute("data"), tree / "data", fs::copy_options::recursive);
+        const fs::path many = tree / "data/content_db/kx_many";
+        fs::create_directory(many);
+        for (int file = 0; file < 300; ++file) {
+            std::ofstream out(many / ("part_" + std::to_string(file) + ".vask"));
+            for (int t = 0; t < 20; ++t)
+                out << "[t:template, n:kx_many_" << file << "_" << t
+                    << "] {\n    specializes = decorator_flag;\n    [render_body] { x_pos = " << t
+                    << "; }\n}\n";
+        }
+    }
+
+    /// In the child: from the title by keys onto the loading screen, then
+    /// the end, while the loader reads.
+    [[noreturn]] void quitWhileLoading(Quit how)
+    {
+        fs::current_path(tree.path());
+        setApplicationDirectory(tree.path());
+        const int status = runGuarded([&] {
+            Ref<SteeredGame> game(new SteeredGame());
+            game->begin();
+            for (int i = 0; i < 400 && game->topName() == "TitleScreen"; ++i) {
+                if (i == 200 || i == 220)
+                    kxdrive::tapKey(VK_SPACE);
+                game->frame(_clock);
+            }
+            auto* loading = dynamic_cast<GameplayLoadingScreen*>(game->top());
+            if (!loading || loading->isFinished())
+                return kLoadedFirst;
+            switch (how) {
+            case Quit::Escape:
+                kxdrive::tapKey(VK_ESCAPE);
+                game->frame(_clock);
+                break;
+            case Quit::CloseButton:
+                emitEvent(Ref<PlatformEvent>(new PlatformEvent(EVENT_APP_CLOSE)));
+                break;
+            case Quit::Sigterm:
+                std::raise(SIGTERM);
+                pumpEvents(); // as the frame's wait does
+                break;
+            case Quit::FailedStep:
+                throw Exception("a step failed while the level loaded");
+            case Quit::GameLetGo:
+                g_kernelAtExit = new Ref<GameKernel>(game->getKernel());
+                return 0;
+            case Quit::ExitHoldingTheGame:
+                g_heldAtExit = new Ref<SteeredGame>(game);
+                std::exit(0);
+            }
+            return kNotEnded;
+        });
+        if (how == Quit::GameLetGo && status == 0)
+            std::exit(0); // the process's own end: exit handlers, static objects destroyed
+        immediateExit(status);
+    }
+
+    TempDir tree;
+};
+
+TEST_P(QuitDuringALoad, EndsCleanlyWithItsOwnStatus)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QuitCase& c = std::get<0>(GetParam());
+    EXPECT_EXIT(quitWhileLoading(c.how), ::testing::ExitedWithCode(c.status),
+                ::testing::AllOf(::testing::Not(::testing::HasSubstr("Sanitizer")),
+                                 ::testing::Not(::testing::HasSubstr("runtime error"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, QuitDuringALoad,
+                         ::testing::Combine(::testing::ValuesIn(kQuits), ::testing::Range(1, 4)),
+                         [](const ::testing::TestParamInfo<std::tuple<QuitCase, int>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 } // namespace

@@ -8,12 +8,16 @@
 #include "gfx/RenderState.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/VirtualScreenResolution.h"
-#include "platform/media/Display.h"
 #include "platform/Exception.h"
+#include "platform/System.h"
+#include "platform/media/Display.h"
 #include "platform/media/Input.h"
 #include "platform/media/gfx/Draw.h"
 #include "platform/media/image/Image.h"
 #include "platform/media/image/Pixmap.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 using namespace kxtest;
 
@@ -96,8 +100,12 @@ TEST_F(GfxSetUp, FullScreenPassesTheDepth)
     EXPECT_FALSE(Display::mode().windowed);
 }
 
+// A display that cannot open fails with the framework's text, after a line
+// naming the driver that failed and the video system's reason.
 TEST_F(GfxSetUp, ADisplayThatCannotOpenFails)
 {
+    std::vector<std::string> said;
+    setDebugSink([&](const std::string& line) { said.push_back(line); });
     Display::forceRenderDriver("no-such-renderer");
     try {
         VeltrumGfx::initGraphics(20, 10, 1.0f, 60, 1, 32, 0, 3);
@@ -105,8 +113,35 @@ TEST_F(GfxSetUp, ADisplayThatCannotOpenFails)
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "Could not make the graphics");
     }
+    setDebugSink(nullptr);
     Display::forceRenderDriver("software");
     EXPECT_FALSE(GraphicsManager::getInstance()->_driver);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("The display did not open: the render driver \"no-such-renderer\" did "
+                            "not start on the video driver \"dummy\": ",
+                            0),
+              0u)
+        << said[0];
+    EXPECT_GT(said[0].size(), 100u) << "the video system's reason follows";
+}
+
+// In a process of its own, where no video driver has started yet.
+TEST_F(GfxSetUp, AVideoDriverThatDoesNotStartIsNamed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "no-such-video", 1);
+            try {
+                VeltrumGfx::initGraphics(20, 10, 1.0f, 60, 1, 32, 0, 3);
+            } catch (const Exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "The display did not open: the video driver \"no-such-video\" did not start: .+:\n"
+        "Could not make the graphics");
 }
 
 TEST_F(GfxSetUp, OnlyOneGraphicsManager)
