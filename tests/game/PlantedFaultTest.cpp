@@ -6,6 +6,7 @@
 // after its warnings; no row may hang or crash, and each has a bound of
 // frames.
 
+#include "content/ContentDb.h"
 #include "drive/Busiest.h"
 #include "drive/Pilot.h"
 #include "drive/SteeredGame.h"
@@ -54,6 +55,8 @@ enum class Change
     Unreadable, // mode 000; the game is played as an ordinary user
     Empty,      // the file holds nothing
     Cut,        // the file keeps only its first `to` bytes (a number)
+    Link,       // the file becomes a symbolic link to `to`, as written
+    Move,       // the file moves to `to` (in the data tree)
 };
 
 struct Plant
@@ -93,6 +96,16 @@ void plant(const fs::path& tree, const Plant& p)
         fs::permissions(file, fs::perms::none);
         return;
     }
+    if (p.change == Change::Link) {
+        fs::remove(file);
+        fs::create_symlink(p.to, file);
+        return;
+    }
+    if (p.change == Change::Move) {
+        fs::create_directories((tree / p.to).parent_path());
+        fs::rename(file, tree / p.to);
+        return;
+    }
     std::string text =
         p.change == Change::Remove || p.change == Change::Directory || p.change == Change::Empty
             ? std::string()
@@ -120,6 +133,8 @@ void plant(const fs::path& tree, const Plant& p)
         return;
     case Change::Unreadable:
     case Change::Empty:
+    case Change::Link:
+    case Change::Move:
         break;
     case Change::Cut:
         ASSERT_LE(std::stoul(p.to), text.size()) << file;
@@ -861,6 +876,51 @@ const PlantedFault kRunaways[] = {
      100},
 };
 
+// What a data author writes by mistake and the load once passed over:
+// loads that never ended, names given twice, a mark before a script, a
+// missing global.lisp, tiles of another size than their picture's frames,
+// exits that lead into exits, and files cut short. Each is said, naming
+// the files, and the game plays on or stops.
+
+/// `length` templates, each specializing the one before.
+std::string templateChain(int length)
+{
+    std::string text = "[t:template, n:kx_chain_0] { doc = the root; }\n";
+    for (int i = 1; i < length; ++i)
+        text += "[t:template, n:kx_chain_" + std::to_string(i) + "] { specializes = kx_chain_" +
+                std::to_string(i - 1) + "; }\n";
+    return text;
+}
+
+const char* const kChain = "data/content_db/kx_chain.vask";
+const PlantedFault kSlips[] = {
+    {"TemplateFolderLinkedIntoItself",
+     {{Change::Link, "data/content_db/loop", "", "."}},
+     false,
+     {"/data/content_db: loop leads to ",
+      "/data/content_db, a folder this reading is already inside, so it is not followed"},
+     2},
+    {"TemplateFolderLinkedToItsParent",
+     {{Change::Link, "data/content_db/up", "", ".."}},
+     false,
+     {"/data/content_db: up leads to ",
+      "/data, a folder this reading is already inside, so it is not followed"},
+     2},
+    {"TemplateChainAtTheDepthLimit",
+     {{Change::Append, kChain, "", templateChain(ContentDb::kMaxInheritanceDepth)}},
+     false,
+     {},
+     1},
+    {"TemplateChainPastTheDepthLimit",
+     {{Change::Append, kChain, "", templateChain(20000)}},
+     true,
+     {"/data/content_db/kx_chain.vask, line 4097, the template 'kx_chain_4096' stands 4097 "
+      "templates down its chain of parents (from the root 'kx_chain_0', file ",
+      "/data/content_db/kx_chain.vask, line 1), more than the 4096 a chain may hold:",
+      "Template 'kx_chain_4096' inherits through more than 4096 templates"},
+     3},
+};
+
 std::string rowName(const ::testing::TestParamInfo<PlantedFault>& info)
 {
     return info.param.name;
@@ -875,5 +935,6 @@ INSTANTIATE_TEST_SUITE_P(LevelData, PlantedFaults, ::testing::ValuesIn(kLevelDat
 INSTANTIATE_TEST_SUITE_P(ScriptErrors, PlantedFaults, ::testing::ValuesIn(kScriptErrors), rowName);
 INSTANTIATE_TEST_SUITE_P(ScriptValues, PlantedFaults, ::testing::ValuesIn(kScriptValues), rowName);
 INSTANTIATE_TEST_SUITE_P(Unseen, PlantedFaults, ::testing::ValuesIn(kUnseen), rowName);
+INSTANTIATE_TEST_SUITE_P(Slips, PlantedFaults, ::testing::ValuesIn(kSlips), rowName);
 
 } // namespace
