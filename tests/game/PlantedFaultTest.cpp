@@ -893,6 +893,7 @@ std::string templateChain(int length)
 }
 
 const char* const kChain = "data/content_db/kx_chain.vask";
+const char* const kItems = "data/content_db/items.vask";
 const PlantedFault kSlips[] = {
     {"TemplateFolderLinkedIntoItself",
      {{Change::Link, "data/content_db/loop", "", "."}},
@@ -919,6 +920,78 @@ const PlantedFault kSlips[] = {
       "/data/content_db/kx_chain.vask, line 1), more than the 4096 a chain may hold:",
       "Template 'kx_chain_4096' inherits through more than 4096 templates"},
      3},
+    // A 0 x 0 box in place of every item's: what wins is as before, and said.
+    {"TemplateDefinedTwice",
+     {{Change::Append, kItems, "",
+       "\n[t:template, n:item_base] {\n    [collidable_body] { width = 0; height = 0; }\n}\n"}},
+     false,
+     {"/data/content_db/items.vask, line 82, the template 'item_base' is defined again: the one "
+      "defined before (file ",
+      "/data/content_db/items.vask, line 5) gives way to this one wherever the name is used"},
+     2},
+    {"EntityNamedTwiceInAZone",
+     {{Change::Append, kStartZone, "",
+       "\n[t:entity, n:sign_1] {\n    specializes = sign_base;\n    [render_body] { x_pos = 200; "
+       "y_pos = 512; }\n}\n"}},
+     false,
+     {std::string(kStartZone) +
+      ", line 35: template \"sign_1\": an entity of that name is "
+      "already in the zone (file " +
+      kStartZone +
+      ", line 23: template \"sign_1\"); both are placed, but the name finds only "
+      "one of them"},
+     2},
+    {"ItemsSharingASessionKey",
+     {{Change::Replace, "data/resource_db/levels/overworld/zone_09.vask",
+       "session_identifier = heart_grove;", "session_identifier = heart_temple;"}},
+     false,
+     {"data/resource_db/levels/overworld/zone_09.vask, line 18: template "
+      "\"health_increase_overworld_zone_09_1\": collectable_item.session_identifier "
+      "\"heart_temple\" is also the key of file data/resource_db/levels/earth_temple/zone_03.vask, "
+      "line ",
+      ": once one of the two is taken, the other is never there"},
+     2},
+    {"ExitIntoItsOwnArea",
+     {{Change::Replace, kStartZone,
+       "target_zone = overworld.zone_02; player_x = 688; player_y = 512;",
+       "target_zone = overworld.start_zone; player_x = 388; player_y = 480;"}},
+     false,
+     {std::string(kStartZone) +
+      ", line 30: template "
+      "\"exit_overworld_start_zone_to_overworld_zone_02\": "
+      "zone_teleporter leads into its own zone, to (388, 480) in the zone "
+      "overworld.start_zone, inside its own area, so the player arriving "
+      "there is sent through it again at once"}},
+    {"ExitsLeadingIntoEachOther",
+     {{Change::Replace, kStartZone, "player_x = 688; player_y = 512;",
+       "player_x = 530; player_y = 480;"},
+      {Change::Replace, "data/resource_db/levels/overworld/zone_02.vask",
+       "target_zone = overworld.start_zone; player_x = 176; player_y = 512;",
+       "target_zone = overworld.start_zone; player_x = 385; player_y = 480;"}},
+     false,
+     {std::string(kStartZone) +
+          ", line 30: template "
+          "\"exit_overworld_start_zone_to_overworld_zone_02\": "
+          "zone_teleporter leads to (530, 480) in the zone overworld.zone_02, "
+          "inside the area of file data/resource_db/levels/overworld/"
+          "zone_02.vask, line ",
+      "which leads back to (385, 480) in the zone overworld.start_zone, inside this one's area: "
+      "the two exits lead into each other, so the player is bounced between them"}},
+    {"TilesLargerThanTheirFrames",
+     {{Change::Replace, kTileSetFile, "<width>16</width><height>16</height>",
+       "<width>256</width><height>256</height>"}},
+     false,
+     {kOverworldLevel, "the tile set trevok.tilesets.overworld_tileset (file ",
+      "overworld_tileset.xml) has tiles of 256 x 256 pixels, but the frames of ",
+      " are 16 x 16, so the map is drawn wrong"}},
+    // Cut inside the door's group: the door, the sign and the way out are lost.
+    {"StartZoneEntitiesCutShort",
+     {{Change::Cut, kStartZone, "", "700"}},
+     true,
+     {std::string("the start zone overworld.start_zone names the entities file ") + kStartZone +
+          ": it ends at line 20 (byte 700) inside the group begun at line 18, so that group and "
+          "all it holds are lost, and the level cannot start without them:",
+      std::string("Couldn't load ") + kStartZone}},
 };
 
 std::string rowName(const ::testing::TestParamInfo<PlantedFault>& info)
