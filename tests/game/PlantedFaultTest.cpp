@@ -894,6 +894,7 @@ std::string templateChain(int length)
 
 const char* const kChain = "data/content_db/kx_chain.vask";
 const char* const kItems = "data/content_db/items.vask";
+const char* const kGlobalMissing = "In the script folder ";
 const PlantedFault kSlips[] = {
     {"TemplateFolderLinkedIntoItself",
      {{Change::Link, "data/content_db/loop", "", "."}},
@@ -984,6 +985,36 @@ const PlantedFault kSlips[] = {
      {kOverworldLevel, "the tile set trevok.tilesets.overworld_tileset (file ",
       "overworld_tileset.xml) has tiles of 256 x 256 pixels, but the frames of ",
       " are 16 x 16, so the map is drawn wrong"}},
+    // Saved by an editor that marks its files: loaded as without the mark.
+    {"ByteOrderMarkBeforeGlobalLisp",
+     {{Change::Replace, kGlobal, ";; Game-wide handlers", "\xEF\xBB\xBF;; Game-wide handlers"}},
+     false,
+     {},
+     1},
+    {"GlobalLispIsAFolder",
+     {{Change::Directory, kGlobal, "", ""}},
+     false,
+     {kGlobalMissing, "/data/script_db/global.lisp: it is a directory, not a regular file; without "
+                      "it the game-wide helpers and handlers it defines are missing"}},
+    {"GlobalLispLinksToItself",
+     {{Change::Link, kGlobal, "", "global.lisp"}},
+     false,
+     {kGlobalMissing, "/data/script_db/global.lisp: it cannot be read (Too many levels of symbolic "
+                      "links); without it"}},
+    {"GlobalLispMovedIntoASubfolder",
+     {{Change::Move, kGlobal, "", "data/script_db/old/global.lisp"}},
+     false,
+     {kGlobalMissing, "/data/script_db/global.lisp: it is missing; ",
+      "/data/script_db/old/global.lisp is one, but the folder's subfolders are not read; without "
+      "it"}},
+    {"XmlTileSetCutShort",
+     {{Change::Cut, kTileSetFile, "", "2000"}},
+     true,
+     {kOverworldLevel, "the tile set trevok.tilesets.overworld_tileset (resource file ",
+      "tilesets/resources.vask, line 9): the file ",
+      "overworld_tileset.xml ends at byte 2000, inside the element <Tiles>, before the document "
+      "is closed:",
+      "Error reading from stream"}},
     // Cut inside the door's group: the door, the sign and the way out are lost.
     {"StartZoneEntitiesCutShort",
      {{Change::Cut, kStartZone, "", "700"}},
