@@ -415,6 +415,13 @@ TEST_F(ContentDbTest, DirectoriesAreReadDepthFirstInNameOrder)
     _db->loadTemplates();
     EXPECT_EQ(_db->getObjectTemplateList(), (std::vector<std::string>{"first", "second", "first"}));
     EXPECT_EQ(_db->getObjectTemplate("first")->getDescription(), "from c") << "the later one wins";
+    EXPECT_EQ(std::count(_debug.begin(), _debug.end(),
+                         "In file " + root +
+                             "/c.vask, line 1, the template 'first' is defined "
+                             "again: the one defined before (file " +
+                             root +
+                             "/a.vask, line 1) gives way to this one wherever the name is used"),
+              1);
     EXPECT_EQ(_db->countObjectTemplates(), 3);
     EXPECT_EQ(_debug.front(), "Loading template: " + root);
 }
