@@ -13,7 +13,10 @@
 #include "platform/zip/ZipArchive.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace vt {
 
@@ -110,7 +113,7 @@ void ContentDb::_addComponentSchema(const Ref<ComponentSchema>& schema)
 
 void ContentDb::buildTemplates()
 {
-    checkInheritanceLoops();
+    checkInheritance();
     buildChildTemplates("");
 }
 
@@ -130,84 +133,127 @@ void reportLoop(const EntityTemplate& t)
                   t.getParentTemplate() + "', and that chain of parents leads back to itself:");
 }
 
+/// How far down its chain of parents a template stands (a root is 1), and
+/// the root the chain begins at.
+struct Depth
+{
+    int depth;
+    const EntityTemplate* root;
+};
+
+void reportTooDeep(const EntityTemplate& t, const Depth& d)
+{
+    reportProblem("In " + whereIs(t) + ", the template '" + t.getName() + "' stands " +
+                  intToText(d.depth) + " templates down its chain of parents (from the root '" +
+                  d.root->getName() + "', " + whereIs(*d.root) + "), more than the " +
+                  intToText(ContentDb::kMaxInheritanceDepth) + " a chain may hold:");
+}
+
 } // namespace
 
 // A chain a -> b -> a is never reached from a root, so the walk would
-// leave it unbuilt without a word; it is data that cannot be right.
-void ContentDb::checkInheritanceLoops() const
+// leave it unbuilt without a word; it is data that cannot be right. So is
+// a chain deeper than any data means to be (a generator gone wrong). Each
+// template's depth is worked out once, so the check is linear in the
+// number of templates however long their chains.
+void ContentDb::checkInheritance() const
 {
+    std::unordered_map<std::string, Depth> known; // by name, the map's templates
+    std::vector<const EntityTemplate*> walk;
+    std::unordered_set<std::string> walking;
     for (const Ref<EntityTemplate>& t : _objectTemplateList) {
-        std::set<std::string> seen{t->getIdentifier()};
-        const EntityTemplate* at = t.get();
-        while (!at->getParentTemplate().empty()) {
-            std::string parent = toLower(at->getParentTemplate());
-            if (!seen.insert(parent).second) {
+        walk.assign(1, t.get());
+        walking = {t->getIdentifier()};
+        Depth base{0, nullptr};
+        for (const EntityTemplate* at = t.get();;) {
+            const std::string parent = toLower(at->getParentTemplate());
+            if (parent.empty())
+                break;
+            if (walking.count(parent)) {
                 reportLoop(*at);
                 throw Exception("Template '" + at->getParentTemplate() + "' inherits from itself");
             }
+            if (auto it = known.find(parent); it != known.end()) {
+                base = it->second;
+                break;
+            }
             at = getObjectTemplate(parent).get();
             if (!at)
-                break;
+                break; // never built: its chain reaches no root
+            walk.push_back(at);
+            walking.insert(parent);
+        }
+        Depth d = base;
+        for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
+            d = {d.depth + 1, d.root ? d.root : *it};
+            if (getObjectTemplate((*it)->getIdentifier()).get() == *it)
+                known.emplace((*it)->getIdentifier(), d);
+        }
+        if (d.depth > kMaxInheritanceDepth) {
+            reportTooDeep(*t, d);
+            throw Exception("Template '" + t->getName() + "' inherits through more than " +
+                            intToText(kMaxInheritanceDepth) + " templates");
         }
     }
 }
 
 void ContentDb::buildChildTemplates(const std::string& parentName)
 {
-    std::vector<std::string> chain;
-    buildChildren(parentName, chain);
+    std::unordered_map<std::string, std::vector<EntityTemplate*>> children;
+    for (const Ref<EntityTemplate>& t : _objectTemplateList)
+        children[toLower(t->getParentTemplate())].push_back(t.get());
+    std::unordered_set<std::string> chain;
+    buildChildren(parentName, children, chain);
 }
 
 // `chain` holds the names being built above the current level: meeting one
 // again means two templates share a name and one specializes it, which would
 // otherwise go on without end. Inheritance chains in outside content can be
-// deeper than the C++ stack, so the levels are kept on a stack of their own.
-void ContentDb::buildChildren(const std::string& rootName, std::vector<std::string>& chain)
+// deeper than the C++ stack, so the levels are kept on a stack of their own;
+// each level takes its children from the index, in registration order.
+void ContentDb::buildChildren(
+    const std::string& rootName,
+    const std::unordered_map<std::string, std::vector<EntityTemplate*>>& children,
+    std::unordered_set<std::string>& chain)
 {
+    static const std::vector<EntityTemplate*> kNone;
     struct Level
     {
-        std::string name;
-        bool inChain;
+        std::string key; // "" when not in the chain
         Ref<EntityTemplate> parent;
-        size_t next; // the list position to look at next
+        const std::vector<EntityTemplate*>* children;
+        size_t next; // the child to build next
     };
     std::vector<Level> levels;
     auto enter = [&](const std::string& name, const EntityTemplate* t) {
         std::string key = toLower(name);
-        if (!key.empty()) {
-            if (std::find(chain.begin(), chain.end(), key) != chain.end()) {
-                if (t)
-                    reportLoop(*t);
-                throw Exception("Template '" + name + "' inherits from itself");
-            }
-            chain.push_back(key);
+        if (!key.empty() && !chain.insert(key).second) {
+            if (t)
+                reportLoop(*t);
+            throw Exception("Template '" + name + "' inherits from itself");
         }
-        levels.push_back({name, !key.empty(), getObjectTemplate(name), 0});
+        auto kids = children.find(key);
+        levels.push_back(
+            {key, getObjectTemplate(name), kids == children.end() ? &kNone : &kids->second, 0});
     };
     enter(rootName, nullptr);
     while (!levels.empty()) {
         Level& level = levels.back();
-        // Indexed: the list does not change during the walk.
-        Ref<EntityTemplate> child;
-        while (!child && level.next < _objectTemplateList.size()) {
-            Ref<EntityTemplate> t = _objectTemplateList[level.next++];
-            if (t->inherits(level.name))
-                child = std::move(t);
-        }
-        if (!child) {
-            if (level.inChain)
-                chain.pop_back();
+        if (level.next == level.children->size()) {
+            if (!level.key.empty())
+                chain.erase(level.key);
             levels.pop_back();
             continue;
         }
+        EntityTemplate* child = (*level.children)[level.next++];
         if (level.parent)
-            buildTemplateFromParent(child.get(), level.parent.get());
+            buildTemplateFromParent(child, level.parent.get());
         else
-            buildTemplateFromSchema(child.get());
+            buildTemplateFromSchema(child);
         // A template named "" has no children: those inheriting "" are the
         // roots, and going down into them again would never end.
         if (!child->getIdentifier().empty())
-            enter(child->getName(), child.get());
+            enter(child->getName(), child);
     }
 }
 
@@ -315,19 +361,62 @@ void ContentDb::loadTemplates()
 
 void ContentDb::_loadTemplatesFromDirectory(const std::string& directory)
 {
+    std::vector<std::string> inside;
+    walkTemplateDirectory(directory, inside);
+}
+
+namespace {
+
+/// The folder's path with every link resolved; "" when it cannot be.
+std::string realFolder(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(path, error);
+    return error ? std::string() : real.string();
+}
+
+/// `folder` is `real` or holds it.
+bool holds(const std::string& folder, const std::string& real)
+{
+    return real == folder ||
+           (startsWith(real, folder) && (folder.back() == '/' || real[folder.size()] == '/'));
+}
+
+} // namespace
+
+// `inside` holds the real paths of the folders being walked, outermost
+// first. A link leading back to one of them, or to a folder holding one
+// (".", ".."), would have the walk read the same files again and again
+// until the system refuses the path: it is not followed.
+void ContentDb::walkTemplateDirectory(const std::string& directory,
+                                      std::vector<std::string>& inside)
+{
+    inside.push_back(realFolder(directory));
     for (const std::string& name : listDirectory(directory)) {
         BackgroundThread::stopPoint(); // the game may be ending under the loader
         std::string path = File_Util::PathCombine(directory, name);
         FileType type = fileType(path);
-        if (type == FileType::Directory)
-            _loadTemplatesFromDirectory(path);
-        else if (type == FileType::File)
+        if (type == FileType::Directory) {
+            const std::string real = realFolder(path);
+            const auto loops = std::find_if(inside.begin(), inside.end(), [&](const auto& folder) {
+                return !folder.empty() && holds(real, folder);
+            });
+            if (real.empty() || loops == inside.end())
+                walkTemplateDirectory(path, inside);
+            else
+                reportProblem("Reading templates from " + directory + ": " + name + " leads to " +
+                              real +
+                              ", a folder this reading is already inside, so "
+                              "it is not followed");
+        } else if (type == FileType::File) {
             ContentDbLoader::LoadTemplateFromFile(this, path);
-        else if (endsWith(name, ".vask"))
+        } else if (endsWith(name, ".vask")) {
             reportProblem("Reading templates from " + directory + ": " + name +
                           " is not a regular file (a device, a pipe or a broken link), so it is "
                           "not read");
+        }
     }
+    inside.pop_back();
 }
 
 void ContentDb::_loadTemplateFromFile(const std::string& path)

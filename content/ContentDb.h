@@ -7,7 +7,8 @@
 // defaults, then every child template with its parent's values and
 // components, top down. Building only fills what is not set, so it may run
 // again (it does after every entity-instance file). A parent chain that
-// loops back on itself fails the build.
+// loops back on itself, or holds more than kMaxInheritanceDepth templates,
+// fails the build.
 //
 // Filled on the loader thread and used on the main thread only after the
 // loader has finished; no lock is taken.
@@ -16,6 +17,8 @@
 #include "content/EntityTemplate.h"
 
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace vt {
 
@@ -24,6 +27,11 @@ class ContentDb : public Object
     VT_CLASS(ContentDb, Object)
 public:
     static Ref<ContentDb> Create();
+
+    /// The most templates a chain of parents may hold, the root included.
+    /// The game's templates go three deep; a chain thousands long is a
+    /// generator's mistake, refused naming the file instead of being built.
+    static constexpr int kMaxInheritanceDepth = 4096;
 
     /// Adds a path to read templates from: a directory, a file of
     /// templates, a ZIP archive or a "zip::" URL (an archive and a prefix
@@ -49,8 +57,11 @@ public:
     [[nodiscard]] std::vector<Ref<EntityTemplate>>
     getTemplatesWithComponent(const std::string& name) const;
 
-    /// Resolves inheritance from the root templates down. Fails with
-    /// "Template '<name>' inherits from itself" when a parent chain loops.
+    /// Resolves inheritance from the root templates down, in time linear in
+    /// the number of templates. Fails with "Template '<name>' inherits from
+    /// itself" when a parent chain loops, and with "Template '<name>'
+    /// inherits through more than 4096 templates" past
+    /// kMaxInheritanceDepth, after a line naming the template's file.
     void buildTemplates();
     /// Builds the templates inheriting `parentName` ("" for the roots),
     /// then their children.
@@ -117,8 +128,12 @@ private:
     std::vector<std::pair<std::string, std::string>> _skippedFiles;
     std::set<std::string> _mentioned;
 
-    void buildChildren(const std::string& parentName, std::vector<std::string>& chain);
-    void checkInheritanceLoops() const;
+    void
+    buildChildren(const std::string& rootName,
+                  const std::unordered_map<std::string, std::vector<EntityTemplate*>>& children,
+                  std::unordered_set<std::string>& chain);
+    void checkInheritance() const;
+    void walkTemplateDirectory(const std::string& directory, std::vector<std::string>& inside);
 };
 
 } // namespace vt

@@ -226,6 +226,18 @@ static Ref<VaskFile> loadDocument(ContentDb& db, const Ref<Object>& source,
     return file;
 }
 
+// A second definition of a name replaces the first wherever the name is
+// looked up; the first is still built, for nothing.
+static void reportRepeatedTemplate(const EntityTemplate& before, const VaskGroup& group,
+                                   const std::string& sourceName)
+{
+    const std::string first = before.describeSource();
+    reportProblem("In " + placeOf(sourceName, group.getLine()) + ", the template '" +
+                  group.getIdentifier() + "' is defined again: the one defined before (" +
+                  (first.empty() ? std::string("not read from a file") : first) +
+                  ") gives way to this one wherever the name is used");
+}
+
 int VaskContentDbSerializer::Load(ContentDb* db, const Ref<Object>& source)
 {
     requireDatabase(db);
@@ -249,6 +261,8 @@ int VaskContentDbSerializer::Load(ContentDb* db, const Ref<Object>& source)
                           ": a template without a name (no \"n:\" in its identifier) is skipped");
             continue;
         }
+        if (Ref<EntityTemplate> before = db->getObjectTemplate(group->getIdentifier()))
+            reportRepeatedTemplate(*before, *group, sourceName);
         db->registerGameObjectTemplate(buildTemplate(*db, *group, sourceName));
     }
     return 0;

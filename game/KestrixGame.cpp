@@ -20,9 +20,16 @@ using namespace vt;
 std::string KestrixGame::missingData(const std::string& folder)
 {
     const std::string components = "data/content_db/components.vask";
-    const std::string why = whyUnreadable(folder + "/" + components);
-    if (why.empty())
+    const FileCheck check = probeFile(folder + "/" + components);
+    if (check.fault == FileFault::None)
         return "";
+    const std::string why = check.why;
+    // The data is there, the file emptied: starting the game again would
+    // not mend it.
+    if (check.fault == FileFault::Empty)
+        return "Kestrix found its game data in " + folder + " without its components (its " +
+               components + ": " + why + "): restore that file from the project (git checkout -- " +
+               components + " in the project's folder); every entity's components are read from it";
     return "Kestrix found no game data in " + folder + " (its " + components + ": " + why +
            "): start the game with ./scripts/play.sh from the project's folder, or run the "
            "kestrix in the project's build/ folder";

@@ -14,10 +14,12 @@
 #include "gfx/tilemap/TileSet.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/image/Image.h"
+#include "platform/stream/Stream.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <set>
 
 namespace kestrix::levelchecks {
@@ -400,6 +402,210 @@ std::vector<std::string> launcherProblems(const EntityTemplate& t, const Content
             " names a launcher (the template " + quoted(shot->getName()) +
             (where.empty() ? "" : ", " + where) +
             "), so its shots would fire shots of their own and their number grow without end"};
+}
+
+// --- What every zone's entities hold together --------------------------------------------
+
+std::vector<ZoneEntities> readZoneEntities(const std::vector<Ref<EntityTemplate>>& zones,
+                                           ContentDb& db)
+{
+    std::vector<ZoneEntities> out;
+    for (const Ref<EntityTemplate>& zone : zones) {
+        Ref<ComponentTemplate> z = zone ? zone->getComponentTemplate("zone") : nullptr;
+        if (!z)
+            continue;
+        const std::string path = kLevelsFolder + trim(z->getFieldValue("entities_file"));
+        Ref<VaskFile> file = whyUnreadable(path).empty() ? VaskFile::Load(path) : nullptr;
+        if (!file)
+            continue;
+        ZoneEntities entities{zone->getIdentifier(), path, {}};
+        for (const Ref<VaskGroup>& group : file->getNodes("[t:entity]"))
+            if (Ref<EntityTemplate> entity = instanceOf(db, *group, path))
+                entities.entities.push_back(entity);
+        out.push_back(std::move(entities));
+    }
+    return out;
+}
+
+namespace {
+
+/// A teleporter that moves the player within the level, as its zone holds it.
+struct Exit
+{
+    const EntityTemplate* entity;
+    std::string zone; ///< the zone it stands in
+    Area area;
+    bool byUp;
+    std::string target;
+    double x, y; ///< where the player arrives
+};
+
+std::vector<Exit> exitsOf(const std::vector<ZoneEntities>& zones)
+{
+    std::vector<Exit> exits;
+    for (const ZoneEntities& zone : zones)
+        for (const Ref<EntityTemplate>& t : zone.entities) {
+            Ref<ComponentTemplate> door = t->getComponentTemplate("zone_teleporter");
+            if (!door || !trim(door->getFieldValue("target_level")).empty())
+                continue;
+            const auto number = [&](const char* field) {
+                return double(textToInt(door->getFieldValue(field)));
+            };
+            const double x = number("x_pos"), y = number("y_pos");
+            exits.push_back({t.get(),
+                             zone.zone,
+                             {x, y, x + number("width"), y + number("height")},
+                             number("requires_input") != 0,
+                             toLower(trim(door->getFieldValue("target_zone"))),
+                             number("player_x"),
+                             number("player_y")});
+        }
+    return exits;
+}
+
+/// The player's top-left point is what the teleporters test.
+bool lands(const Exit& from, const Exit& in)
+{
+    return in.zone == from.target && from.x >= in.area.left && from.x < in.area.right &&
+           from.y >= in.area.top && from.y < in.area.bottom;
+}
+
+std::string arrival(const Exit& e)
+{
+    return "(" + doubleToText(e.x) + ", " + doubleToText(e.y) + ") in the zone " + e.target;
+}
+
+std::string sentOn(const Exit& e)
+{
+    return e.byUp ? "while Up is held" : "at once";
+}
+
+} // namespace
+
+std::vector<std::string> exitLoopProblems(const std::vector<ZoneEntities>& zones)
+{
+    std::vector<std::string> problems;
+    const std::vector<Exit> exits = exitsOf(zones);
+    for (size_t i = 0; i < exits.size(); ++i) {
+        const Exit& e = exits[i];
+        for (size_t j = 0; j < exits.size(); ++j) {
+            const Exit& in = exits[j];
+            if (!lands(e, in))
+                continue;
+            const std::string who = limits::describe(*e.entity) + ": zone_teleporter";
+            if (e.target == e.zone)
+                problems.push_back(
+                    who + " leads into its own zone, to " + arrival(e) + ", inside " +
+                    (i == j ? std::string("its own area")
+                            : "the area of " + limits::describe(*in.entity)) +
+                    ", so the player arriving there is sent through it again " + sentOn(in));
+            else if (j > i && lands(in, e))
+                problems.push_back(who + " leads to " + arrival(e) + ", inside the area of " +
+                                   limits::describe(*in.entity) + ", which leads back to " +
+                                   arrival(in) +
+                                   ", inside this one's area: the two exits lead "
+                                   "into each other, so the player is bounced "
+                                   "between them");
+        }
+    }
+    return problems;
+}
+
+std::vector<std::string>
+repeatedEntityProblems(const std::vector<Ref<EntityTemplate>>& zoneEntities,
+                       const std::vector<ZoneEntities>& zones)
+{
+    std::vector<std::string> problems;
+    const auto repeated = [&](const std::vector<const EntityTemplate*>& entities) {
+        std::map<std::string, const EntityTemplate*> first;
+        for (const EntityTemplate* t : entities) {
+            auto [at, fresh] = first.emplace(t->getIdentifier(), t);
+            if (!fresh)
+                problems.push_back(limits::describe(*t) +
+                                   ": an entity of that name is already in the zone (" +
+                                   limits::describe(*at->second) +
+                                   "); both are placed, but the name finds only one of them");
+        }
+    };
+    std::vector<const EntityTemplate*> level;
+    for (const Ref<EntityTemplate>& t : zoneEntities)
+        if (t)
+            level.push_back(t.get());
+    for (const ZoneEntities& zone : zones) {
+        std::vector<const EntityTemplate*> here = level;
+        for (const Ref<EntityTemplate>& t : zone.entities)
+            here.push_back(t.get());
+        repeated(here);
+    }
+    // The zones file's own, said once and not again with every zone.
+    std::sort(problems.begin(), problems.end());
+    problems.erase(std::unique(problems.begin(), problems.end()), problems.end());
+    return problems;
+}
+
+std::vector<std::string> sharedKeyProblems(const ResourceManager& resources, ContentDb& db)
+{
+    std::vector<std::string> problems;
+    std::map<std::string, const EntityTemplate*> keys;
+    std::vector<Ref<EntityTemplate>> keep; // the entities the map points to
+    for (const std::string& name : resources.getResourceList()) {
+        auto* level = dynamic_cast<GameLevelResource*>(resources._getResource(name).get());
+        const std::string zonesFile = level ? kLevelsFolder + level->getZonesFile() : "";
+        Ref<VaskFile> file =
+            level && whyUnreadable(zonesFile).empty() ? VaskFile::Load(zonesFile) : nullptr;
+        if (!file)
+            continue;
+        std::vector<Ref<EntityTemplate>> zones;
+        for (const Ref<VaskGroup>& group : file->getNodes("[t:entity]"))
+            if (Ref<EntityTemplate> zone = instanceOf(db, *group, zonesFile))
+                zones.push_back(zone);
+        for (const ZoneEntities& zone : readZoneEntities(zones, db))
+            for (const Ref<EntityTemplate>& t : zone.entities) {
+                Ref<ComponentTemplate> item = t->getComponentTemplate("collectable_item");
+                if (!item || item->getFieldValue("single_use") != "true")
+                    continue;
+                keep.push_back(t);
+                const std::string key = item->getFieldValue("session_identifier");
+                auto [at, fresh] = keys.emplace(key, t.get());
+                if (!fresh)
+                    problems.push_back(limits::describe(*t) +
+                                       ": collectable_item.session_identifier " + quoted(key) +
+                                       " is also the key of " + limits::describe(*at->second) +
+                                       ": once one of the two is taken, the other is never there");
+            }
+    }
+    return problems;
+}
+
+std::vector<std::string> tileSizeProblems(const GameLevelResource& level, const TileSet& tiles,
+                                          const Image& image, const ResourceManager* resources)
+{
+    if (tiles.getTileWidth() == image.width() && tiles.getTileHeight() == image.height())
+        return {};
+    const auto size = [](int w, int h) { return intToText(w) + " x " + intToText(h); };
+    const std::string imageName =
+        image.source().empty() ? "the tile image " + level.getTilesetImage() : image.source();
+    return {"In " + describeLevel(level) + ", the tile set " + level.getTilesetName() +
+            fileOf(resources, level.getTilesetName()) + " has tiles of " +
+            size(tiles.getTileWidth(), tiles.getTileHeight()) + " pixels, but the frames of " +
+            imageName + " are " + size(image.width(), image.height()) +
+            ", so the map is drawn wrong"};
+}
+
+std::string cutShortProblem(const std::string& path)
+{
+    std::string bytes;
+    if (!whyUnreadable(path).empty() || !loadText(path, bytes))
+        return "";
+    Ref<VaskFile> file(new VaskFile());
+    file->loadFromString(bytes);
+    if (file->getGivenUpLine() == 0)
+        return "";
+    const int lines = int(std::count(bytes.begin(), bytes.end(), '\n')) +
+                      (bytes.empty() || bytes.back() == '\n' ? 0 : 1);
+    return "it ends at line " + intToText(lines) + " (byte " + intToText(int(bytes.size())) +
+           ") inside the group begun at line " + intToText(file->getGivenUpLine()) +
+           ", so that group and all it holds are lost";
 }
 
 } // namespace kestrix::levelchecks

@@ -124,5 +124,49 @@ zoneFileProblems(const std::vector<vt::Ref<vt::EntityTemplate>>& zones, const st
 [[nodiscard]] std::vector<std::string> launcherProblems(const vt::EntityTemplate& t,
                                                         const vt::ContentDb& db);
 
+/// The entities of each zone's entities file of the level, as loading the
+/// zone will make them (each built on its template): the zone's tag, the
+/// file and its entities. Files that cannot be read, and entities naming a
+/// missing template, are left out (said when their zone is entered).
+struct ZoneEntities
+{
+    std::string zone;
+    std::string file;
+    std::vector<vt::Ref<vt::EntityTemplate>> entities;
+};
+[[nodiscard]] std::vector<ZoneEntities>
+readZoneEntities(const std::vector<vt::Ref<vt::EntityTemplate>>& zones, vt::ContentDb& db);
+
+/// Exits within the level that put the player inside an exit's area: one
+/// leading into its own zone (into its own area or another exit's there),
+/// and two leading into each other. Either sends the player back at once
+/// (or while Up is held, for a door), so he is bounced between them.
+[[nodiscard]] std::vector<std::string> exitLoopProblems(const std::vector<ZoneEntities>& zones);
+
+/// Names given twice where one would be looked up: two entities of one
+/// name in a zone (its entities file and the zones file together), which
+/// the world tags alike, so a lookup finds only one of them. Both files
+/// and lines are named; what is spawned stays as it is.
+[[nodiscard]] std::vector<std::string>
+repeatedEntityProblems(const std::vector<vt::Ref<vt::EntityTemplate>>& zoneEntities,
+                       const std::vector<ZoneEntities>& zones);
+
+/// Items of every level that keep one session key while only one of them
+/// may be taken: once the first is taken, the other is never there. Both
+/// files and lines are named.
+[[nodiscard]] std::vector<std::string> sharedKeyProblems(const vt::ResourceManager& resources,
+                                                         vt::ContentDb& db);
+
+/// A tile set whose tile size is not the size of its tile image's frames:
+/// the map is drawn on a grid of one size from frames of the other.
+[[nodiscard]] std::vector<std::string> tileSizeProblems(const GameLevelResource& level,
+                                                        const vt::TileSet& tiles,
+                                                        const vt::Image& image,
+                                                        const vt::ResourceManager* resources);
+
+/// Why an entities file reads short: it ends inside a group, and what
+/// follows its start is lost. "" when it reads whole or cannot be read.
+[[nodiscard]] std::string cutShortProblem(const std::string& path);
+
 } // namespace levelchecks
 } // namespace kestrix

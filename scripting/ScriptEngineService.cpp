@@ -94,8 +94,22 @@ std::string briefForm(const Krell_Atom* form)
 
 } // namespace
 
-void ScriptEngineService::loadSource(const std::string& text, const std::string& name)
+namespace {
+
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+/// The text without a byte-order mark at its head, as an editor may save
+/// it: the reader would take the mark for a symbol's name.
+std::string withoutByteOrderMark(const std::string& text)
 {
+    return startsWith(text, kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
+}
+
+} // namespace
+
+void ScriptEngineService::loadSource(const std::string& rawText, const std::string& name)
+{
+    const std::string text = withoutByteOrderMark(rawText);
     // Each expression in the environment current when loading began, which
     // is current again afterwards.
     Ref<Krell_Environment> env(_lisp->getEnvironment());
@@ -464,7 +478,9 @@ void ScriptEngineService::onResume()
     Krell_Watchdog::setTending(&ScriptEngineService::tendWindow);
     _lisp->initializeEnvironment();
     bindScriptFunctions();
-    loadLibraryFunctions(File_Util::PathCombine(applicationDirectory(), "data/script_db"));
+    const std::string scripts = File_Util::PathCombine(applicationDirectory(), "data/script_db");
+    loadLibraryFunctions(scripts);
+    checkGlobalScript(scripts);
 }
 
 void ScriptEngineService::bindScriptFunctions()
@@ -485,7 +501,28 @@ void ScriptEngineService::bindScriptFunctions()
 
 bool ScriptEngineService::canLoadScriptFile(Stream& stream)
 {
-    return !startsWith(stream.readLine(), ";;;###skip-autoload");
+    return !startsWith(withoutByteOrderMark(stream.readLine()), ";;;###skip-autoload");
+}
+
+void ScriptEngineService::checkGlobalScript(const std::string& directory)
+{
+    if (fileType(directory) != FileType::Directory)
+        return; // an archive, or no folder at all (said as it is loaded)
+    const std::string global = File_Util::PathCombine(directory, kGlobalScript);
+    const std::string why = whyUnreadable(global);
+    if (why.empty())
+        return;
+    std::string elsewhere;
+    for (const std::string& entry : listDirectory(directory)) {
+        const std::string inner =
+            File_Util::PathCombine(File_Util::PathCombine(directory, entry), kGlobalScript);
+        if (fileType(File_Util::PathCombine(directory, entry)) == FileType::Directory &&
+            fileType(inner) == FileType::File)
+            elsewhere += "; " + inner + " is one, but the folder's subfolders are not read";
+    }
+    reportProblem("In the script folder " + directory + ", " + global + ": " + why + elsewhere +
+                  "; without it the game-wide helpers and handlers it defines are missing, and "
+                  "every script that calls them fails");
 }
 
 void ScriptEngineService::loadLibraryFunctions(const std::string& path)

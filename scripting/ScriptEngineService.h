@@ -169,8 +169,17 @@ public:
     /// The archive's entries in archive order, each read from the archive
     /// opened here.
     void loadFilesInArchive(const std::string& archivePath);
-    /// False when the first line begins with ";;;###skip-autoload".
+    /// False when the first line begins with ";;;###skip-autoload" (after a
+    /// byte-order mark, which a script file may begin with and its load skips).
     static bool canLoadScriptFile(Stream& stream);
+    /// The script every other script of the game relies on.
+    static constexpr const char* kGlobalScript = "global.lisp";
+    /// Says, naming the path, when the script folder holds no readable
+    /// global.lisp (missing, a folder, a link that leads nowhere or to
+    /// itself; moved into a subfolder, which is not read). Nothing is said
+    /// for an archive of scripts or a folder that is not there, which
+    /// loadLibraryFunctions says.
+    static void checkGlobalScript(const std::string& directory);
 
     void _addProcess(Ref<Krell_Process> process);
     /// Takes the process out of the table; a process that is not in it

@@ -341,6 +341,9 @@ void GameplayScreen::spawnZoneEntities(const std::string& entitiesFile, const st
     const std::string path = kLevelsDir + entitiesFile;
     std::string why;
     _zoneEntityTemplates = readEntityFile(path, why);
+    // What a file cut short loses may be the door or the way out.
+    if (why.empty() && startZone)
+        why = levelchecks::cutShortProblem(path);
     if (!why.empty() && startZone) {
         // Its door and sign: without them the level cannot be won.
         reportProblem("In " + describeZone(zoneTag) + ", the start zone " + zoneTag +
@@ -491,6 +494,9 @@ void GameplayScreen::reportLevelDataProblems() const
     for (const std::string& line :
          levelchecks::frameProblems(*_currentLevel, *_levelMap, *_levelTiles, *_levelImages))
         reportProblemOnce(line);
+    for (const std::string& line :
+         levelchecks::tileSizeProblems(*_currentLevel, *_levelTiles, *_levelImages, resources))
+        reportProblemOnce(line);
     // Every level's: a level entered later would stop the game only then.
     // This one's background is said as it is built.
     for (const std::string& name : resources->getResourceList())
@@ -511,9 +517,19 @@ void GameplayScreen::reportZoneFileProblems()
     const levelchecks::ZoneLookup zoneHere = [tags](const std::string& tag) {
         return std::find(tags.begin(), tags.end(), tag) != tags.end();
     };
+    ContentDb& db = *_contentDbService->getContentDb();
+    const ResourceManager* resources = _resourcesDbService->getManager();
     for (const std::string& line : levelchecks::zoneFileProblems(
-             _zoneDefinitions, _currentLevel->startZone, *_contentDbService->getContentDb(),
-             _resourcesDbService->getManager(), zoneHere))
+             _zoneDefinitions, _currentLevel->startZone, db, resources, zoneHere))
+        reportProblemOnce(line);
+    const std::vector<levelchecks::ZoneEntities> zones =
+        levelchecks::readZoneEntities(_zoneDefinitions, db);
+    std::vector<std::string> lines = levelchecks::exitLoopProblems(zones);
+    for (std::string& line : levelchecks::repeatedEntityProblems(_zoneDefinitions, zones))
+        lines.push_back(std::move(line));
+    for (std::string& line : levelchecks::sharedKeyProblems(*resources, db))
+        lines.push_back(std::move(line));
+    for (const std::string& line : lines)
         reportProblemOnce(line);
 }
 

@@ -12,6 +12,13 @@ TileReadException::TileReadException(std::string part, int64_t at, int64_t bytes
 {
 }
 
+TileReadException TileReadException::endsInside(std::string part, int64_t end)
+{
+    TileReadException e(std::move(part), end, 0, end);
+    e._unsized = true;
+    return e;
+}
+
 void TileReadException::within(const std::string& owner)
 {
     _part += " of " + owner;
@@ -23,6 +30,9 @@ std::string TileReadException::describe() const
     if (_negative)
         return file + " gives " + _part + " (from byte " + intToText(_at) +
                ") a negative length, " + intToText(_bytes);
+    if (_unsized)
+        return file + " ends at byte " + intToText(_end) + ", inside " + _part +
+               ", before the document is closed";
     if (_end == 0)
         return file + " is empty (" + _part + " expected from byte 0)";
     const std::string bytes = _bytes == 1 ? "1 byte" : intToText(_bytes) + " bytes";

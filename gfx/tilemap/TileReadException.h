@@ -1,10 +1,9 @@
 #pragma once
 // TileReadException: a binary tile map or tile set that ends (or gives a
-// negative length) inside its data. It is the stream's own read failure,
-// with the same text, so whoever catches that still does; it also knows
-// what the reader was reading and where, which the reader's callers add to
-// (the record or entry it was in, then the file) on its way out, so the
-// line written before the failure can say all of it.
+// negative length) inside its data, or an XML tile set cut short. It is the stream's own read
+// failure, with the same text, so whoever catches that still does; it also knows what the reader
+// was reading and where, which the reader's callers add to (the record or entry it was in, then the
+// file) on its way out, so the line written before the failure can say all of it.
 
 #include "platform/stream/Stream.h"
 
@@ -21,6 +20,10 @@ public:
     /// when `negative`.
     TileReadException(std::string part, int64_t at, int64_t bytes, int64_t end,
                       bool negative = false);
+    /// A text document (an XML tile set) whose `end` bytes stop inside
+    /// `part` (for example "the element <Tiles>"), where no byte count was
+    /// expected.
+    static TileReadException endsInside(std::string part, int64_t end);
 
     /// Names what the part belongs to, innermost first: "meta entry 2 of
     /// 3", then "tile record 4 of 9".
@@ -40,6 +43,7 @@ private:
     int64_t _bytes;
     int64_t _end;
     bool _negative;
+    bool _unsized = false;
 };
 
 } // namespace vt

@@ -1,5 +1,6 @@
 #include "gfx/tilemap/XmlTileSetSerializer.h"
 
+#include "gfx/tilemap/TileReadException.h"
 #include "platform/stream/Stream.h"
 #include "platform/text/Text.h"
 
@@ -172,9 +173,47 @@ std::string joinedLines(const std::string& bytes)
     return out;
 }
 
-/// Parse errors are the reader's failure alone: nothing reaches standard error.
-void ignoreXmlError(void*, xmlErrorPtr) {}
+/// Where the parse failed, as its errors say; nothing reaches standard error.
+struct ParseFailure
+{
+    int errors = 0;
+    int firstCode = 0;
+    int firstColumn = 0;  ///< the document is read as one line
+    std::string unclosed; ///< the innermost element still open at the end, if any
+
+    /// The first error lies past the end of the text: the text ran out inside
+    /// the document. A closing tag naming another element is a fault in it,
+    /// wherever it stands.
+    [[nodiscard]] bool ranOut(size_t length) const
+    {
+        return errors > 0 && firstColumn > int64_t(length) &&
+               firstCode != XML_ERR_TAG_NAME_MISMATCH;
+    }
+};
+
+void noteXmlError(void* context, xmlErrorPtr error)
+{
+    auto* failure = static_cast<ParseFailure*>(context);
+    if (!error)
+        return;
+    if (failure->errors++ == 0) {
+        failure->firstCode = error->code;
+        failure->firstColumn = error->int2;
+    }
+    if (error->code == XML_ERR_TAG_NOT_FINISHED && error->str1 && failure->unclosed.empty())
+        failure->unclosed = error->str1;
+}
 void ignoreXmlMessage(void*, const char*, ...) {}
+
+/// A document the parser ran out of before it closed: the file was cut
+/// short, which is told like a binary file cut short, saying where it ends.
+[[noreturn]] void throwCutShort(const ParseFailure& failure, int64_t fileSize)
+{
+    throw TileReadException::endsInside(failure.unclosed.empty()
+                                            ? std::string("its last element")
+                                            : "the element <" + failure.unclosed + ">",
+                                        fileSize);
+}
 
 int writeToStream(void* context, const char* buffer, int len)
 {
@@ -204,16 +243,20 @@ uint8_t XmlTileSetSerializer::isMetaField(const std::string& name) const
 
 Ref<TileSet> XmlTileSetSerializer::Load(Stream& stream)
 {
-    std::string bytes = joinedLines(stream.readAll());
+    const std::string raw = stream.readAll();
+    std::string bytes = joinedLines(raw);
     // No network, no external DTD, entities left unexpanded, and no
     // complaints on the standard error stream (the handlers are this
     // thread's, put back after the parse).
     int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    xmlSetStructuredErrorFunc(nullptr, ignoreXmlError);
+    ParseFailure failure;
+    xmlSetStructuredErrorFunc(&failure, noteXmlError);
     xmlSetGenericErrorFunc(nullptr, ignoreXmlMessage);
     xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, options);
     xmlSetStructuredErrorFunc(nullptr, nullptr);
     xmlSetGenericErrorFunc(nullptr, nullptr);
+    if (!doc && startsWith(bytes, "<") && failure.ranOut(bytes.size()))
+        throwCutShort(failure, int64_t(raw.size()));
     if (!doc)
         return nullptr;
     const xmlNode* root = xmlDocGetRootElement(doc);

@@ -210,6 +210,30 @@ TEST_F(ContentDbTest, ParentChainsThatLoopFail)
     EXPECT_EQ(failureOf([&] { twins->buildTemplates(); }), "Template 'X' inherits from itself");
 }
 
+// Registered deepest first, so that no template's parent is known when it
+// is met: the depths are still found, and the first template past the limit
+// in registration order is the one named.
+TEST_F(ContentDbTest, ChainsPastTheDepthLimitFailNamingTheTemplate)
+{
+    const auto chain = [](int length) {
+        Ref<ContentDb> db = ContentDb::Create();
+        for (int i = length - 1; i >= 0; --i) {
+            Ref<EntityTemplate> t = EntityTemplate::Create(
+                "t" + intToText(i), "", i == 0 ? std::string() : "t" + intToText(i - 1));
+            t->setSource("chain.vask", i + 1);
+            db->registerGameObjectTemplate(t);
+        }
+        return db;
+    };
+    Ref<ContentDb> longest = chain(ContentDb::kMaxInheritanceDepth);
+    longest->buildTemplates();
+    EXPECT_EQ(failureOf([&] { chain(ContentDb::kMaxInheritanceDepth + 2)->buildTemplates(); }),
+              "Template 't4097' inherits through more than 4096 templates");
+    EXPECT_EQ(_debug.back(), "In file chain.vask, line 4098, the template 't4097' stands 4098 "
+                             "templates down its chain of parents (from the root 't0', file "
+                             "chain.vask, line 1), more than the 4096 a chain may hold:");
+}
+
 TEST_F(ContentDbTest, ANamelessTemplateIsRefusedAndCannotLoopTheWalk)
 {
     // Read: refused, naming the file and line.
@@ -391,8 +415,43 @@ TEST_F(ContentDbTest, DirectoriesAreReadDepthFirstInNameOrder)
     _db->loadTemplates();
     EXPECT_EQ(_db->getObjectTemplateList(), (std::vector<std::string>{"first", "second", "first"}));
     EXPECT_EQ(_db->getObjectTemplate("first")->getDescription(), "from c") << "the later one wins";
+    EXPECT_EQ(std::count(_debug.begin(), _debug.end(),
+                         "In file " + root +
+                             "/c.vask, line 1, the template 'first' is defined "
+                             "again: the one defined before (file " +
+                             root +
+                             "/a.vask, line 1) gives way to this one wherever the name is used"),
+              1);
     EXPECT_EQ(_db->countObjectTemplates(), 3);
     EXPECT_EQ(_debug.front(), "Loading template: " + root);
+}
+
+// A link back into the folders being read would have the walk read the
+// same files until the system refuses the path; one leading elsewhere is
+// read as a folder.
+TEST_F(ContentDbTest, LinksIntoTheFoldersBeingReadAreSaidAndNotFollowed)
+{
+    const std::string root = _dir / "content_db";
+    _dir.write("content_db/a.vask", "[t:template, n:a] { }");
+    _dir.write("content_db/sub/b.vask", "[t:template, n:b] { }");
+    _dir.write("shared/c.vask", "[t:template, n:c] { }");
+    for (const auto& [link, to] : {std::pair{"/loop", "."},
+                                   {"/sub/up", ".."},
+                                   {"/sub/top", "../.."},
+                                   {"/sub/self", "../sub"},
+                                   {"/shared", "../shared"}})
+        ASSERT_EQ(symlink(to, (root + link).c_str()), 0) << link;
+    _db->addTemplateDirectory(root);
+    _db->loadTemplates();
+    EXPECT_EQ(_db->getObjectTemplateList(), (std::vector<std::string>{"a", "c", "b"}));
+    std::vector<std::string> said;
+    for (const std::string& line : _debug)
+        if (line.find("a folder this reading is already inside") != std::string::npos)
+            said.push_back(line.substr(0, line.find(" leads to ")));
+    EXPECT_EQ(said, (std::vector<std::string>{"Reading templates from " + root + ": loop",
+                                              "Reading templates from " + root + "/sub: self",
+                                              "Reading templates from " + root + "/sub: top",
+                                              "Reading templates from " + root + "/sub: up"}));
 }
 
 TEST_F(ContentDbTest, RelativePathsAreTakenUnderTheCurrentDirectory)

@@ -112,7 +112,133 @@ TEST_F(LevelChecks, EveryLevelOfTheGameHoldsTogether)
             levelchecks::resourceProblems(*l, *resources->getManager(),
                                           GameplayScreen::backgroundImages(l->getBackground())),
             std::vector<std::string>());
+        EXPECT_EQ(levelchecks::tileSizeProblems(*l, *tiles, *image, resources->getManager()),
+                  std::vector<std::string>());
+        // No exit bounces the player, and no name is given twice in a zone.
+        std::vector<Ref<EntityTemplate>> zones = ContentDbLoader::loadEntityTemplates(
+            content->getContentDb(), levelchecks::kLevelsFolder + l->getZonesFile());
+        const std::vector<levelchecks::ZoneEntities> files =
+            levelchecks::readZoneEntities(zones, *content->getContentDb());
+        EXPECT_EQ(files.size(), zones.size() - 1) << "every zone's file but the player's";
+        EXPECT_EQ(levelchecks::exitLoopProblems(files), std::vector<std::string>());
+        EXPECT_EQ(levelchecks::repeatedEntityProblems(zones, files), std::vector<std::string>());
     }
+    EXPECT_EQ(levelchecks::sharedKeyProblems(*resources->getManager(), *content->getContentDb()),
+              std::vector<std::string>());
+}
+
+/// An exit of zone `zone`, read from line `line` of "zones.vask".
+Ref<EntityTemplate> exitOf(const std::string& name, int line, const std::string& x,
+                           const std::string& target, const std::string& px,
+                           const std::string& up = "0")
+{
+    Ref<EntityTemplate> t = door({{"x_pos", x},
+                                  {"y_pos", "0"},
+                                  {"width", "20"},
+                                  {"height", "40"},
+                                  {"requires_input", up},
+                                  {"target_zone", target},
+                                  {"player_x", px},
+                                  {"player_y", "10"}});
+    t->_name = name;
+    t->setSource("zones.vask", line);
+    return t;
+}
+
+// The player arrives at his body's top-left point, tested as the
+// teleporters test it: an exit leading into its own zone's exit area, or
+// two leading into each other, are said; a pair of doors that put him
+// beside each other is not.
+TEST(ExitLoops, ExitsLeadingIntoExitsAreSaid)
+{
+    const std::vector<levelchecks::ZoneEntities> zones = {
+        {"a",
+         "a.vask",
+         {exitOf("self", 1, "100", "a", "105"), exitOf("edge", 2, "0", "c", "30", "1"),
+          exitOf("to_edge", 3, "200", "A", "10"), exitOf("to_b", 4, "300", "b", "505"),
+          exitOf("to_c", 5, "400", "c", "30")}},
+        {"b", "b.vask", {exitOf("to_a", 6, "500", "a", "305")}},
+        {"c", "c.vask", {exitOf("back", 7, "0", "a", "380", "1")}},
+    };
+    const auto who = [](int line, const char* name) {
+        return "file zones.vask, line " + std::to_string(line) + ": template \"" + name + "\"";
+    };
+    EXPECT_EQ(levelchecks::exitLoopProblems(zones),
+              (std::vector<std::string>{
+                  who(1, "self") + ": zone_teleporter leads into its own zone, to (105, 10) in the "
+                                   "zone a, inside its own area, so the player arriving there is "
+                                   "sent through it again at once",
+                  who(3, "to_edge") +
+                      ": zone_teleporter leads into its own zone, to (10, 10) in "
+                      "the zone a, inside the area of " +
+                      who(2, "edge") +
+                      ", so the player arriving there is sent through it again while Up is held",
+                  who(4, "to_b") +
+                      ": zone_teleporter leads to (505, 10) in the zone b, inside the "
+                      "area of " +
+                      who(6, "to_a") +
+                      ", which leads back to (305, 10) in the zone a, inside this one's area: the "
+                      "two exits lead into each other, so the player is bounced between them"}));
+}
+
+TEST(RepeatedNames, TwoEntitiesOfANameInAZoneAreSaidOnceNamingBoth)
+{
+    const auto entity = [](const std::string& name, const std::string& file, int line) {
+        Ref<EntityTemplate> t = EntityTemplate::Create(name, "", "");
+        t->setSource(file, line);
+        return t;
+    };
+    const std::vector<Ref<EntityTemplate>> level = {entity("player", "zones.vask", 3),
+                                                    entity("zone_a", "zones.vask", 8)};
+    const std::vector<levelchecks::ZoneEntities> zones = {
+        {"zone_a", "a.vask", {entity("sign", "a.vask", 1), entity("Sign", "a.vask", 9)}},
+        {"zone_b", "b.vask", {entity("player", "b.vask", 4), entity("sign", "b.vask", 5)}},
+    };
+    EXPECT_EQ(levelchecks::repeatedEntityProblems(level, zones),
+              (std::vector<std::string>{
+                  "file a.vask, line 9: template \"Sign\": an entity of that name is already in "
+                  "the zone (file a.vask, line 1: template \"sign\"); both are placed, but the "
+                  "name finds only one of them",
+                  "file b.vask, line 4: template \"player\": an entity of that name is already in "
+                  "the zone (file zones.vask, line 3: template \"player\"); both are placed, but "
+                  "the name finds only one of them"}));
+}
+
+TEST_F(LevelChecks, ATileSetOfAnotherSizeThanItsFramesIsSaid)
+{
+    ASSERT_EQ(loadTheLevel(), "");
+    Ref<TileSet> tiles = TileSet::Create();
+    tiles->m_TileWidth = tiles->m_TileHeight = 256;
+    Pixmap pixels(48, 16);
+    Ref<Image> image = Image::fromStrip(pixels, 16, 16, 0, 3);
+    ASSERT_TRUE(image);
+    image->setSource("the image t.image");
+    EXPECT_EQ(
+        levelchecks::tileSizeProblems(*level("overworld"), *tiles, *image, resources->getManager()),
+        std::vector<std::string>{
+            "In the level trevok.levels.overworld (resource file "
+            "data/resource_db/levels/resources.vask, line 5), the tile set "
+            "trevok.tilesets.overworld_tileset (file "
+            "data/resource_db/tilesets/overworld_tileset.xml) has tiles of 256 x 256 pixels, "
+            "but the frames of the image t.image are 16 x 16, so the map is drawn wrong"});
+    tiles->m_TileWidth = 16;
+    EXPECT_EQ(levelchecks::tileSizeProblems(*level("overworld"), *tiles, *image, nullptr).size(),
+              1u);
+    tiles->m_TileHeight = 16;
+    EXPECT_EQ(levelchecks::tileSizeProblems(*level("overworld"), *tiles, *image, nullptr),
+              std::vector<std::string>());
+}
+
+TEST(CutShort, AnEntitiesFileEndingInsideAGroupSaysWhereItEnds)
+{
+    TempDir dir;
+    const std::string whole = "[t:entity, n:a] {\n    specializes = x;\n}\n\n[t:entity, n:b] {\n"
+                              "    specializes = x;\n}\n";
+    EXPECT_EQ(levelchecks::cutShortProblem(dir.write("whole.vask", whole)), "");
+    EXPECT_EQ(levelchecks::cutShortProblem(dir.write("cut.vask", whole.substr(0, 65))),
+              "it ends at line 6 (byte 65) inside the group begun at line 5, so that group and "
+              "all it holds are lost");
+    EXPECT_EQ(levelchecks::cutShortProblem(dir / "missing.vask"), "") << "said by its reader";
 }
 
 TEST_F(LevelChecks, ATeleporterMustLeadToAZoneOfALevel)

@@ -8,6 +8,7 @@
 #include "entities/Entity.h"
 #include "entities/GroupManager.h"
 #include "entities/World.h"
+#include "game/KestrixGame.h"
 #include "game/Register.h"
 #include "game/screens/GameplayScreen.h"
 #include "gfx/VeltrumGfx.h"
@@ -292,3 +293,21 @@ TEST_F(LoadFailure, ANamelessTemplateIsSkippedAndTheLevelComes)
 }
 
 } // namespace
+
+// Said before any window opens: where the data is missing, how to start the
+// game; where the components file was emptied, what to restore.
+TEST(GameData, AMissingTreeSaysHowToStartAndAnEmptyComponentsFileWhatToRestore)
+{
+    TempDir dir;
+    EXPECT_NE(KestrixGame::missingData(dir.path()).find("start the game with ./scripts/play.sh"),
+              std::string::npos);
+    dir.write("data/content_db/components.vask", "");
+    const std::string empty = KestrixGame::missingData(dir.path());
+    EXPECT_EQ(empty, "Kestrix found its game data in " + dir.path() +
+                         " without its components (its data/content_db/components.vask: it is "
+                         "empty): restore that file from the project (git checkout -- "
+                         "data/content_db/components.vask in the project's folder); every "
+                         "entity's components are read from it");
+    dir.write("data/content_db/components.vask", "[t:component, n:health] { }\n");
+    EXPECT_EQ(KestrixGame::missingData(dir.path()), "");
+}

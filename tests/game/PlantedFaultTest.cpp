@@ -6,6 +6,7 @@
 // after its warnings; no row may hang or crash, and each has a bound of
 // frames.
 
+#include "content/ContentDb.h"
 #include "drive/Busiest.h"
 #include "drive/Pilot.h"
 #include "drive/SteeredGame.h"
@@ -61,6 +62,8 @@ enum class Change
     Unreadable, // mode 000; the game is played as an ordinary user
     Empty,      // the file holds nothing
     Cut,        // the file keeps only its first `to` bytes (a number)
+    Link,       // the file becomes a symbolic link to `to`, as written
+    Move,       // the file moves to `to` (in the data tree)
 };
 
 struct Plant
@@ -100,6 +103,16 @@ void plant(const fs::path& tree, const Plant& p)
         fs::permissions(file, fs::perms::none);
         return;
     }
+    if (p.change == Change::Link) {
+        fs::remove(file);
+        fs::create_symlink(p.to, file);
+        return;
+    }
+    if (p.change == Change::Move) {
+        fs::create_directories((tree / p.to).parent_path());
+        fs::rename(file, tree / p.to);
+        return;
+    }
     std::string text =
         p.change == Change::Remove || p.change == Change::Directory || p.change == Change::Empty
             ? std::string()
@@ -127,6 +140,8 @@ void plant(const fs::path& tree, const Plant& p)
         return;
     case Change::Unreadable:
     case Change::Empty:
+    case Change::Link:
+    case Change::Move:
         break;
     case Change::Cut:
         ASSERT_LE(std::stoul(p.to), text.size()) << file;
@@ -915,6 +930,155 @@ const PlantedFault kSpawning[] = {
      30},
 };
 
+// What a data author writes by mistake and the load once passed over:
+// loads that never ended, names given twice, a mark before a script, a
+// missing global.lisp, tiles of another size than their picture's frames,
+// exits that lead into exits, and files cut short. Each is said, naming
+// the files, and the game plays on or stops.
+
+/// `length` templates, each specializing the one before.
+std::string templateChain(int length)
+{
+    std::string text = "[t:template, n:kx_chain_0] { doc = the root; }\n";
+    for (int i = 1; i < length; ++i)
+        text += "[t:template, n:kx_chain_" + std::to_string(i) + "] { specializes = kx_chain_" +
+                std::to_string(i - 1) + "; }\n";
+    return text;
+}
+
+const char* const kChain = "data/content_db/kx_chain.vask";
+const char* const kItems = "data/content_db/items.vask";
+const char* const kGlobalMissing = "In the script folder ";
+const PlantedFault kSlips[] = {
+    {"TemplateFolderLinkedIntoItself",
+     {{Change::Link, "data/content_db/loop", "", "."}},
+     false,
+     {"/data/content_db: loop leads to ",
+      "/data/content_db, a folder this reading is already inside, so it is not followed"},
+     2},
+    {"TemplateFolderLinkedToItsParent",
+     {{Change::Link, "data/content_db/up", "", ".."}},
+     false,
+     {"/data/content_db: up leads to ",
+      "/data, a folder this reading is already inside, so it is not followed"},
+     2},
+    {"TemplateChainAtTheDepthLimit",
+     {{Change::Append, kChain, "", templateChain(ContentDb::kMaxInheritanceDepth)}},
+     false,
+     {},
+     1},
+    {"TemplateChainPastTheDepthLimit",
+     {{Change::Append, kChain, "", templateChain(20000)}},
+     true,
+     {"/data/content_db/kx_chain.vask, line 4097, the template 'kx_chain_4096' stands 4097 "
+      "templates down its chain of parents (from the root 'kx_chain_0', file ",
+      "/data/content_db/kx_chain.vask, line 1), more than the 4096 a chain may hold:",
+      "Template 'kx_chain_4096' inherits through more than 4096 templates"},
+     3},
+    // A 0 x 0 box in place of every item's: what wins is as before, and said.
+    {"TemplateDefinedTwice",
+     {{Change::Append, kItems, "",
+       "\n[t:template, n:item_base] {\n    [collidable_body] { width = 0; height = 0; }\n}\n"}},
+     false,
+     {"/data/content_db/items.vask, line 82, the template 'item_base' is defined again: the one "
+      "defined before (file ",
+      "/data/content_db/items.vask, line 5) gives way to this one wherever the name is used"},
+     2},
+    {"EntityNamedTwiceInAZone",
+     {{Change::Append, kStartZone, "",
+       "\n[t:entity, n:sign_1] {\n    specializes = sign_base;\n    [render_body] { x_pos = 200; "
+       "y_pos = 512; }\n}\n"}},
+     false,
+     {std::string(kStartZone) +
+      ", line 35: template \"sign_1\": an entity of that name is "
+      "already in the zone (file " +
+      kStartZone +
+      ", line 23: template \"sign_1\"); both are placed, but the name finds only "
+      "one of them"},
+     2},
+    {"ItemsSharingASessionKey",
+     {{Change::Replace, "data/resource_db/levels/overworld/zone_09.vask",
+       "session_identifier = heart_grove;", "session_identifier = heart_temple;"}},
+     false,
+     {"data/resource_db/levels/overworld/zone_09.vask, line 18: template "
+      "\"health_increase_overworld_zone_09_1\": collectable_item.session_identifier "
+      "\"heart_temple\" is also the key of file data/resource_db/levels/earth_temple/zone_03.vask, "
+      "line ",
+      ": once one of the two is taken, the other is never there"},
+     2},
+    {"ExitIntoItsOwnArea",
+     {{Change::Replace, kStartZone,
+       "target_zone = overworld.zone_02; player_x = 688; player_y = 512;",
+       "target_zone = overworld.start_zone; player_x = 388; player_y = 480;"}},
+     false,
+     {std::string(kStartZone) +
+      ", line 30: template "
+      "\"exit_overworld_start_zone_to_overworld_zone_02\": "
+      "zone_teleporter leads into its own zone, to (388, 480) in the zone "
+      "overworld.start_zone, inside its own area, so the player arriving "
+      "there is sent through it again at once"}},
+    {"ExitsLeadingIntoEachOther",
+     {{Change::Replace, kStartZone, "player_x = 688; player_y = 512;",
+       "player_x = 530; player_y = 480;"},
+      {Change::Replace, "data/resource_db/levels/overworld/zone_02.vask",
+       "target_zone = overworld.start_zone; player_x = 176; player_y = 512;",
+       "target_zone = overworld.start_zone; player_x = 385; player_y = 480;"}},
+     false,
+     {std::string(kStartZone) +
+          ", line 30: template "
+          "\"exit_overworld_start_zone_to_overworld_zone_02\": "
+          "zone_teleporter leads to (530, 480) in the zone overworld.zone_02, "
+          "inside the area of file data/resource_db/levels/overworld/"
+          "zone_02.vask, line ",
+      "which leads back to (385, 480) in the zone overworld.start_zone, inside this one's area: "
+      "the two exits lead into each other, so the player is bounced between them"}},
+    {"TilesLargerThanTheirFrames",
+     {{Change::Replace, kTileSetFile, "<width>16</width><height>16</height>",
+       "<width>256</width><height>256</height>"}},
+     false,
+     {kOverworldLevel, "the tile set trevok.tilesets.overworld_tileset (file ",
+      "overworld_tileset.xml) has tiles of 256 x 256 pixels, but the frames of ",
+      " are 16 x 16, so the map is drawn wrong"}},
+    // Saved by an editor that marks its files: loaded as without the mark.
+    {"ByteOrderMarkBeforeGlobalLisp",
+     {{Change::Replace, kGlobal, ";; Game-wide handlers", "\xEF\xBB\xBF;; Game-wide handlers"}},
+     false,
+     {},
+     1},
+    {"GlobalLispIsAFolder",
+     {{Change::Directory, kGlobal, "", ""}},
+     false,
+     {kGlobalMissing, "/data/script_db/global.lisp: it is a directory, not a regular file; without "
+                      "it the game-wide helpers and handlers it defines are missing"}},
+    {"GlobalLispLinksToItself",
+     {{Change::Link, kGlobal, "", "global.lisp"}},
+     false,
+     {kGlobalMissing, "/data/script_db/global.lisp: it cannot be read (Too many levels of symbolic "
+                      "links); without it"}},
+    {"GlobalLispMovedIntoASubfolder",
+     {{Change::Move, kGlobal, "", "data/script_db/old/global.lisp"}},
+     false,
+     {kGlobalMissing, "/data/script_db/global.lisp: it is missing; ",
+      "/data/script_db/old/global.lisp is one, but the folder's subfolders are not read; without "
+      "it"}},
+    {"XmlTileSetCutShort",
+     {{Change::Cut, kTileSetFile, "", "2000"}},
+     true,
+     {kOverworldLevel, "the tile set trevok.tilesets.overworld_tileset (resource file ",
+      "tilesets/resources.vask, line 9): the file ",
+      "overworld_tileset.xml ends at byte 2000, inside the element <Tiles>, before the document "
+      "is closed:",
+      "Error reading from stream"}},
+    // Cut inside the door's group: the door, the sign and the way out are lost.
+    {"StartZoneEntitiesCutShort",
+     {{Change::Cut, kStartZone, "", "700"}},
+     true,
+     {std::string("the start zone overworld.start_zone names the entities file ") + kStartZone +
+          ": it ends at line 20 (byte 700) inside the group begun at line 18, so that group and "
+          "all it holds are lost, and the level cannot start without them:",
+      std::string("Couldn't load ") + kStartZone}},
+};
+
 std::string rowName(const ::testing::TestParamInfo<PlantedFault>& info)
 {
     return info.param.name;
@@ -1052,5 +1216,6 @@ INSTANTIATE_TEST_SUITE_P(EveryWay, QuitDuringALoad,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::to_string(std::get<1>(info.param));
                          });
+INSTANTIATE_TEST_SUITE_P(Slips, PlantedFaults, ::testing::ValuesIn(kSlips), rowName);
 
 } // namespace

@@ -359,6 +359,44 @@ TEST(XmlTileSet, NotWellFormedOrEmptyGivesNull)
     EXPECT_FALSE(xmlSet("just text"));
 }
 
+// Cut anywhere after its first element opens, a document fails as a binary
+// file cut short does, saying where it ends; a fault inside a whole one
+// (a closing tag naming another element) still gives Null.
+TEST(XmlTileSet, ADocumentCutShortFailsSayingWhereItEnds)
+{
+    const std::string whole =
+        "<?xml version=\"1.0\"?>\n<Tileset>\n<Info><width>16</width>"
+        "</Info>\n<Tiles>\n<Tile id=\"0\" cup=\"1\"/>\n</Tiles>\n</Tileset>\n";
+    const auto at = [&](const std::string& text) { return whole.find(text); };
+    const struct
+    {
+        size_t cut;
+        std::string inside;
+    } cases[] = {
+        {at("<width>") + 3, "the element <Info>"},
+        {at("16</width>") + 1, "the element <width>"},
+        {at("<Tile ") + 8, "the element <Tiles>"},
+        {at("cup=\"1\"") + 5, "the element <Tiles>"},
+        {at("</Tiles>") + 4, "the element <Tileset>"},
+        {at("</Tileset>") + 4, "its last element"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(whole.substr(0, c.cut));
+        MemoryStream s(whole.substr(0, c.cut));
+        try {
+            XmlTileSetSerializer().Load(s);
+            ADD_FAILURE() << "read whole";
+        } catch (const TileReadException& e) {
+            EXPECT_STREQ(e.what(), "Error reading from stream");
+            EXPECT_EQ(e.describe(), "the stream ends at byte " + std::to_string(c.cut) +
+                                        ", inside " + c.inside + ", before the document is closed");
+        }
+    }
+    EXPECT_TRUE(xmlSet(whole));
+    EXPECT_FALSE(xmlSet("<Tileset><Tiles></Tileset>"));
+    EXPECT_FALSE(xmlSet("<Tileset><Tiles></Tileset><Tiles>"));
+}
+
 TEST(XmlTileSet, TextIsTakenAsItIsAndNoEntityIsExpanded)
 {
     // Lines are joined with nothing between them; an external entity is never read.

@@ -355,6 +355,66 @@ TEST_F(ScriptEngine, LoadsTheDirectoryInOrderAndHonoursTheSkipMarker)
     EXPECT_FALSE(bound("inner")) << "subdirectories are not entered";
 }
 
+// An editor may save a script with a byte-order mark; the reader would
+// take it for a symbol's name.
+TEST_F(ScriptEngine, AByteOrderMarkAtTheHeadOfAScriptIsSkipped)
+{
+    kernel->start();
+    TempDir dir;
+    dir.write("a.lisp", "\xEF\xBB\xBF(define marked 1)\n");
+    dir.write("b.lisp", "\xEF\xBB\xBF;;;###skip-autoload\n(define skipped 2)\n");
+    engine->loadLibraryFunctions(dir.path());
+    EXPECT_EQ(number("marked"), 1);
+    EXPECT_FALSE(bound("skipped"));
+}
+
+// Every entity script calls what global.lisp defines: a folder without one
+// the game can read is said, naming the path, before any script misses it.
+TEST_F(ScriptEngine, AFolderWithoutAReadableGlobalScriptIsSaidNamingThePath)
+{
+    TempDir dir;
+    const std::string global = dir / "global.lisp";
+    const std::string tail =
+        "; without it the game-wide helpers and handlers it defines are missing, and every "
+        "script that calls them fails";
+    const struct
+    {
+        const char* name;
+        std::function<void()> plant;
+        std::string said;
+    } cases[] = {
+        {"there", [&] { dir.write("global.lisp", "(define g 1)\n"); }, ""},
+        {"missing", [&] { std::filesystem::remove(global); }, "it is missing"},
+        {"a folder", [&] { createDirectory(global); }, "it is a directory, not a regular file"},
+        {"a link to itself",
+         [&] {
+             std::filesystem::remove(global);
+             std::filesystem::create_symlink("global.lisp", global);
+         },
+         "it cannot be read (Too many levels of symbolic links)"},
+        {"moved into a subfolder",
+         [&] {
+             std::filesystem::remove(global);
+             dir.write("old/global.lisp", "(define g 1)\n");
+         },
+         "it is missing; " + (dir / "old/global.lisp") +
+             " is one, but the folder's subfolders are not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.plant();
+        debug.clear();
+        ScriptEngineService::checkGlobalScript(dir.path());
+        EXPECT_EQ(debug, c.said.empty()
+                             ? std::vector<std::string>()
+                             : std::vector<std::string>{"In the script folder " + dir.path() +
+                                                        ", " + global + ": " + c.said + tail});
+    }
+    debug.clear();
+    ScriptEngineService::checkGlobalScript(dir / "no_such_folder");
+    EXPECT_TRUE(debug.empty()) << "said as the folder is loaded";
+}
+
 TEST_F(ScriptEngine, LoadsEachArchiveEntryAsTheArchiveHoldsIt)
 {
     kernel->start();

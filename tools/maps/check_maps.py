@@ -12,9 +12,12 @@
                                        totals the victory counts against, the
                                        rules of fair play of zone_rules.py,
                                        the names templates and entities give
-                                       (components and fields that exist) and
+                                       (components and fields that exist),
                                        every resource a level names there to
-                                       load
+                                       load, and the Vask slips the game's
+                                       reader passes over (vask_slips.py); a
+                                       file it cannot read is named, and the
+                                       check stops there
   check_maps.py planted                two rooms that keep those rules pass,
                                        and each with one broken is refused
   check_maps.py planted-data           the committed data passes, and a copy
@@ -36,6 +39,7 @@ sys.path.insert(0, os.path.join(ROOT, "tools", "assets"))
 
 import checks  # noqa: E402
 import maplib  # noqa: E402
+import vask_slips  # noqa: E402
 import world  # noqa: E402
 import zone_rules  # noqa: E402
 
@@ -369,6 +373,14 @@ def _remove(rel):
     return lambda data: os.remove(os.path.join(data, rel))
 
 
+def _cut(rel, size):
+    def change(data):
+        path = os.path.join(data, rel)
+        raw = open(path, "rb").read()
+        open(path, "wb").write(raw[:size])
+    return change
+
+
 PLANTED_DATA = [
     # (name, a change to a copy of the committed data, words expected)
     ("the committed data", None, None),
@@ -398,6 +410,24 @@ PLANTED_DATA = [
               "target_level = trevok.levels.no_such_level;"),
      "zone_05.vask: exit_overworld_zone_05_to_earth_temple_zone_01 leads to earth_temple.zone_01 of "
      "trevok.levels.no_such_level, which is no zone"),
+    # What the game's Vask reader passes over without a word.
+    ("a field a '}' cuts off",
+     _replace("resource_db/levels/overworld/zones.vask", "[render_body] { x_pos = 32; y_pos = 512; }",
+              "[render_body] { x_pos = 32; y_pos = 512 }"),
+     "zones.vask:52: in [render_body], 'y_pos = 512' is cut off by the '}' at line 52"),
+    ("a ';' inside a value",
+     _replace("content_db/items.vask", "doc = Something to pick up, bobbing where it lies;",
+              "doc = Something to pick up; bobbing where it lies;"),
+     "items.vask:6: in [t:template, n:item_base], the field name 'bobbing where it lies' holds blanks"),
+    ("a group closed early by a '}' inside a value",
+     _replace("resource_db/levels/overworld/start_zone.vask", "text2 = S jumps.", "text2 = S jumps}"),
+     "start_zone.vask:28: text outside every group (a group before it was closed early"),
+    # Files the check cannot read: each named, and nothing else checked.
+    ("a tile map cut short", _cut("resource_db/tilesets/overworld_map.vm", 1000),
+     "overworld_map.vm: it ends at byte 1000, inside the 272 x 36 x 3 cells (58752 bytes expected "
+     "from byte 8)"),
+    ("a zone's entities file cut short", _cut("resource_db/levels/overworld/start_zone.vask", 700),
+     "start_zone.vask: it ends inside the group begun at line 18 (a '}' is missing)"),
 ]
 
 
@@ -598,9 +628,16 @@ def _door_drawings(z):
 
 def content(data, whole_world=True):
     """The problems of the data tree, printed and returned. Without
-    whole_world, only each zone's own rules (for a tree of a few rooms)."""
+    whole_world, only each zone's own rules (for a tree of a few rooms).
+    Files it cannot read are all the problems said: the rest needs them."""
     problems = Problems()
+    if not _check_readable(problems, data):
+        for p in problems:
+            print(p)
+        print("%d file(s) or folder(s) cannot be read, so nothing else is checked" % len(problems))
+        return problems
     if whole_world:
+        _check_slips(problems, data)
         _check_names(problems, data)
         _check_level_resources(problems, data)
     zones, templates = load(data, problems)
@@ -639,6 +676,90 @@ def _why_unreadable(path):
     if not os.access(path, os.R_OK):
         return "it cannot be read"
     return "it is empty" if os.path.getsize(path) == 0 else ""
+
+
+def _data_files(data):
+    """Every file of the tree the check reads: the Vask files of content_db/
+    and resource_db/, and the tile maps and tile sets."""
+    out = []
+    for sub in ("content_db", "resource_db"):
+        for dirpath, dirs, names in os.walk(os.path.join(data, sub)):
+            dirs.sort()
+            out += [os.path.join(dirpath, n) for n in sorted(names)
+                    if n.endswith((".vask", ".vm", ".xml"))]
+    return out
+
+
+def _map_fault(raw):
+    """Where a binary tile map stops short, in the game's words; "" when whole."""
+    if raw[:2] != b"VM":
+        return "it is no tile map (no \"VM\" at its head)"
+    if len(raw) < 8:
+        return "it ends at byte %d, inside its header (8 bytes expected from byte 0)" % len(raw)
+    w, h, n = struct.unpack("<HHH", raw[2:8])
+    if len(raw) < 8 + 2 * w * h * n:
+        return "it ends at byte %d, inside the %d x %d x %d cells (%d bytes expected from byte 8)" % (
+            len(raw), w, h, n, 2 * w * h * n)
+    return ""
+
+
+def _file_fault(path):
+    """Why the check cannot read the file; "" when it can."""
+    why = _why_unreadable(path)
+    if why:
+        return why
+    try:
+        raw = open(path, "rb").read()
+    except OSError as e:
+        return "it cannot be read (%s)" % e.strerror
+    if path.endswith(".vm"):
+        return _map_fault(raw)
+    try:
+        raw.decode("utf-8")
+    except UnicodeDecodeError:
+        if not path.endswith(".xml"):
+            return "it is not text (byte %d is no UTF-8)" % (raw.decode("utf-8", "replace").find("\ufffd") + 1)
+    if path.endswith(".xml"):
+        import xml.etree.ElementTree as ElementTree
+        try:
+            ElementTree.fromstring(raw)
+        except ElementTree.ParseError as e:
+            return "it is no whole XML document (%s)" % e
+        return ""
+    for line, text in vask_slips.slips(raw):
+        if text.startswith("the file ends inside"):
+            return ("it ends inside the group begun at line %d (a '}' is missing), so nothing from "
+                    "there on is read" % line)
+    return ""
+
+
+def _check_readable(problems, data):
+    """The data folder and every file the check reads are there to read;
+    False, each named with why, when one is not."""
+    if not os.path.isdir(data):
+        problems.add(data, "the data folder cannot be read: %s" % (
+            "it is not a folder" if os.path.lexists(data) else "it is missing"))
+        return False
+    for sub in ("content_db", "resource_db"):
+        if not os.path.isdir(os.path.join(data, sub)):
+            problems.add(os.path.join(data, sub), "it is missing, or not a folder")
+    components = os.path.join(data, "content_db", "components.vask")
+    if not problems and not os.path.lexists(components):
+        problems.add(components, "it is missing")
+    for path in _data_files(data):
+        why = _file_fault(path)
+        if why:
+            problems.add(path, why)
+    return not problems
+
+
+def _check_slips(problems, data):
+    """What the game's Vask reader passes over without a word: fields a "}"
+    cuts off, text a ";" inside a value leaves, groups closed early."""
+    for path in _data_files(data):
+        if path.endswith(".vask"):
+            for line, text in vask_slips.slips(open(path, "rb").read()):
+                problems.add("%s:%d" % (path, line), text)
 
 
 def _vask_tree(text):
@@ -915,5 +1036,8 @@ if __name__ == "__main__":
     if sys.argv[1:2] == ["planted-data"]:
         sys.exit(planted_data())
     if sys.argv[1:2] == ["content"]:
-        sys.exit(1 if content(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "data")) else 0)
+        try:
+            sys.exit(1 if content(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "data")) else 0)
+        except OSError as e:  # a file changed or went while the check read it
+            sys.exit("%s: it cannot be read (%s)" % (e.filename, e.strerror))
     sys.exit(__doc__)
