@@ -59,6 +59,10 @@ public:
     int UnpackMessage();
 
     Ref<ByteBuffer> unpacked_data;
+
+private:
+    /// readFromBank on a header and the body bytes held after it.
+    void readFrame(const Ref<ByteBuffer>& header, const uint8_t* body, size_t held);
 };
 
 } // namespace vt

@@ -22,6 +22,7 @@
 #include "platform/reflect/Registry.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,8 +32,12 @@
 #include <string>
 #include <thread>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 using namespace vt;
@@ -139,7 +144,6 @@ Ref<ServerConnection> connectAccepted(BaseGameServer& server, int port)
 
 int handlerDropsItsConnection();
 int descriptorLimit();
-int limitedServer(int in, int out);
 int streamingServer();
 int unknownIds();
 int idlePeersMemory();
@@ -200,7 +204,7 @@ int handlerDropsItsConnection()
 
 namespace {
 
-constexpr int LIMIT = 30, CLIENTS = 24, EXTRA = 5;
+constexpr int CLIENTS = 24, EXTRA = 5;
 constexpr double MEASURED_S = 4;
 
 double processorSeconds()
@@ -211,68 +215,75 @@ double processorSeconds()
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-/// A UBSan suppression file for the limited server: with no descriptor
-/// left, the sanitizer's own check of a vtable's memory (it opens a pipe)
-/// fails and would report every virtual call it had not checked before.
-std::string vptrSuppressions()
+#if KX_VPTR_CHECKS
+/// The sanitizer's check of a vtable opens a pipe: with no descriptor left
+/// it fails, and every virtual call not checked before is reported. So
+/// under it the server takes CLIENTS clients, and then the accept alone is
+/// refused with the error the limit gives.
+void refuseAccepts()
 {
-    char path[] = "/tmp/net_faults_ubsan.XXXXXX";
-    int fd = ::mkstemp(path);
-    const char text[] = "vptr_check:*\n";
-    ::write(fd, text, sizeof text - 1);
-    ::close(fd);
-    return path;
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_accept4, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EMFILE & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{sizeof filter / sizeof filter[0], filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        throw Exception("no seccomp filter");
 }
+#endif
 
-} // namespace
-
-/// The server at its descriptor limit, started afresh by descriptorLimit
-/// (so the sanitizers read their options again): tells its port on `out`,
-/// serves until a byte comes on `in`, then serves MEASURED_S more seconds
-/// and prints what that took and what was said.
-int limitedServer(int in, int out)
+/// The server at its descriptor limit: tells its port on `out`, serves
+/// until a byte comes on `in`, then MEASURED_S seconds more, and prints
+/// what that took and what was said.
+void limitedServer(int in, int out)
 {
     DebugLines debug;
     Captured err(2);
-    rlimit r{LIMIT, LIMIT};
+#if !KX_VPTR_CHECKS
+    rlimit r{30, 30}; // as "ulimit -n 30"
     ::setrlimit(RLIMIT_NOFILE, &r);
+#endif
     auto server = make<EchoServer>();
     int port = listenOnFreePort(*server);
     ::write(out, &port, sizeof port);
     pollfd go{in, POLLIN, 0};
-    while (::poll(&go, 1, 0) == 0)
+    while (::poll(&go, 1, 0) == 0) {
         server->process(100);
+#if KX_VPTR_CHECKS
+        static bool refused = false;
+        if (!refused && server->countConnectedClients() == CLIENTS)
+            refuseAccepts(), refused = true;
+#endif
+    }
     const double before = processorSeconds();
     auto start = SteadyClock::now();
     while (secondsSince(start) < MEASURED_S)
         server->process(100);
     const double cpu = processorSeconds() - before, wall = secondsSince(start);
     size_t errLines = err.finish().size();
-    std::printf("descriptor limit %d, %d clients served, %d more connecting: %.2f s of processor "
-                "time in %.1f s; said in all: %zu debug lines, %zu lines on standard error\n",
-                LIMIT, server->countConnectedClients(), EXTRA, cpu, wall, debug.take().size(),
-                errLines);
+    std::printf("descriptor limit (%s), %d clients served, %d more connecting: %.2f s of "
+                "processor time in %.1f s; said in all: %zu debug lines, %zu lines on standard "
+                "error\n",
+                KX_VPTR_CHECKS ? "accepts refused with EMFILE after 24 clients" : "ulimit -n 30",
+                server->countConnectedClients(), EXTRA, cpu, wall, debug.take().size(), errLines);
     std::fflush(stdout);
-    std::_Exit(0);
 }
+
+} // namespace
 
 int descriptorLimit()
 {
     int toParent[2], toChild[2];
     if (::pipe(toParent) != 0 || ::pipe(toChild) != 0)
         throw Exception("no pipe");
-    const std::string supp = vptrSuppressions();
     std::fflush(stdout);
     pid_t pid = ::fork();
     if (pid == 0) {
-        std::string options = "suppressions=" + supp;
-        if (const char* old = std::getenv("UBSAN_OPTIONS"))
-            options = std::string(old) + ":" + options;
-        ::setenv("UBSAN_OPTIONS", options.c_str(), 1);
-        std::string in = std::to_string(toChild[0]), out = std::to_string(toParent[1]);
-        ::execl("/proc/self/exe", "net_faults", "--limited-server", in.c_str(), out.c_str(),
-                (char*)nullptr);
-        std::_Exit(127);
+        runGuarded([&] { return limitedServer(toChild[0], toParent[1]), 0; });
+        std::_Exit(0);
     }
     int port = 0;
     ::read(toParent[0], &port, sizeof port);
@@ -282,6 +293,7 @@ int descriptorLimit()
         c->connect("127.0.0.1", port, ServerConnection::CONNECTION_TYPE_TCP);
         clients.push_back(c);
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::vector<int> extra;
     for (int i = 0; i < EXTRA; ++i)
         extra.push_back(startConnect(port));
@@ -297,7 +309,6 @@ int descriptorLimit()
         clients[0]->dispatchMessages();
     int status = 0;
     ::waitpid(pid, &status, 0);
-    std::remove(supp.c_str());
     std::printf("descriptor limit: an established client %s answered\n",
                 pong->done() ? "was" : "was not");
     for (int fd : extra)
@@ -514,8 +525,6 @@ int closesSaid()
 int main(int argc, char** argv)
 {
     registerNetTypes();
-    if (argc == 4 && std::string(argv[1]) == "--limited-server")
-        return runGuarded([&] { return limitedServer(std::atoi(argv[2]), std::atoi(argv[3])); });
     registerClass<EchoServer>("EchoServer");
     registerClass<GoodbyeHandler>("GoodbyeHandler");
     registerClass<InOrder>("InOrder");
