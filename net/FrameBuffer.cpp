@@ -38,9 +38,9 @@ size_t FrameBuffer::readAheadLimit()
 void FrameBuffer::reallocate(size_t capacity)
 {
     auto bytes = std::make_unique_for_overwrite<uint8_t[]>(capacity);
-    if (size() > 0)
-        std::memcpy(bytes.get(), _bytes.get() + _start, size());
-    _end = size();
+    if (stored() > 0)
+        std::memcpy(bytes.get(), _bytes.get() + _start, stored());
+    _end = stored();
     _start = 0;
     _bytes = std::move(bytes);
     _capacity = capacity;
@@ -50,7 +50,7 @@ void FrameBuffer::compact() noexcept
 {
     if (_start == 0)
         return;
-    std::memmove(_bytes.get(), _bytes.get() + _start, size());
+    std::memmove(_bytes.get(), _bytes.get() + _start, stored());
     _end -= _start;
     _start = 0;
 }
@@ -64,21 +64,60 @@ void FrameBuffer::reserveTail(size_t n)
         reallocate(std::max({_end + n, _capacity * 2, ORDINARY_CAPACITY}));
 }
 
+size_t FrameBuffer::size() const noexcept
+{
+    return stored() + (_largeBody ? _largeBody->size() + GameMessage::HEADER_SIZE : 0);
+}
+
+size_t FrameBuffer::capacity() const noexcept
+{
+    return _capacity + (_largeBody ? _largeBody->bytes().capacity() : 0);
+}
+
+void FrameBuffer::startLargeFrame()
+{
+    const size_t header = size_t(GameMessage::HEADER_SIZE);
+    if (_largeBody || stored() < header)
+        return;
+    const int64_t frame = frameSizeAt(_bytes.get() + _start);
+    if (frame <= int64_t(ORDINARY_CAPACITY) || frame <= int64_t(stored()))
+        return; // a rejected header, a frame that fits, or one already whole
+    std::memcpy(_largeHeader, _bytes.get() + _start, header);
+    _largeBodySize = size_t(frame) - header;
+    _largeBody = make<ByteBuffer>();
+    _largeBody->bytes().reserve(_largeBodySize);
+    _largeBody->append(_bytes.get() + _start + header, stored() - header);
+    _start = _end = 0;
+}
+
+size_t FrameBuffer::fillLarge(Socket& socket)
+{
+    // Through the storage, empty meanwhile: growing the body to receive in
+    // place would first clear every byte of it.
+    if (_capacity < READ_CHUNK)
+        reallocate(ORDINARY_CAPACITY);
+    const size_t want = std::min(READ_CHUNK, _largeBodySize - _largeBody->size());
+    int got = socket.receive(_bytes.get(), want);
+    if (got <= 0)
+        return 0;
+    _largeBody->append(_bytes.get(), size_t(got)); // within the room reserved: nothing moves
+    return size_t(got);
+}
+
 size_t FrameBuffer::fill(Socket& socket)
 {
+    startLargeFrame();
+    if (_largeBody)
+        return fillLarge(socket);
     const size_t limit = readAheadLimit();
-    if (size() >= limit)
+    if (stored() >= limit)
         return 0;
-    size_t want = std::min(READ_CHUNK, limit - size());
+    size_t want = std::min(READ_CHUNK, limit - stored());
     if (_capacity - _end < want) {
+        // Read what fits (the frame under way fits the storage, or it would
+        // be read into its own body); the rest waits in the socket.
         compact();
-        const int64_t frame =
-            size() >= size_t(GameMessage::HEADER_SIZE) ? frameSizeAt(_bytes.get() + _start) : 0;
-        // Grow for a frame larger than the storage, to its size; otherwise
-        // read what fits, and the rest of the stream waits in the socket.
-        if (frame > int64_t(_capacity))
-            reallocate(size_t(frame));
-        else if (_capacity == _end)
+        if (_capacity == _end)
             reallocate(std::max(ORDINARY_CAPACITY, _end + want));
         want = std::min(want, _capacity - _end);
     }
@@ -91,8 +130,15 @@ size_t FrameBuffer::fill(Socket& socket)
 
 void FrameBuffer::append(const void* data, size_t size)
 {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (_largeBody) {
+        const size_t body = std::min(size, _largeBodySize - _largeBody->size());
+        _largeBody->append(bytes, body);
+        bytes += body;
+        size -= body;
+    }
     reserveTail(size);
-    std::memcpy(_bytes.get() + _end, data, size);
+    std::memcpy(_bytes.get() + _end, bytes, size);
     _end += size;
 }
 
@@ -100,6 +146,7 @@ void FrameBuffer::clear() noexcept
 {
     _start = 0;
     _end = 0;
+    _largeBody = nullptr;
     if (_capacity > ORDINARY_CAPACITY) {
         _bytes.reset();
         _capacity = 0;
@@ -108,27 +155,41 @@ void FrameBuffer::clear() noexcept
 
 void FrameBuffer::trim()
 {
-    if (_capacity > ORDINARY_CAPACITY && size() <= ORDINARY_CAPACITY)
+    if (_capacity > ORDINARY_CAPACITY && stored() <= ORDINARY_CAPACITY)
         reallocate(ORDINARY_CAPACITY);
 }
 
 int64_t FrameBuffer::completeFrameSize() const
 {
-    if (size() < size_t(GameMessage::HEADER_SIZE))
+    if (stored() < size_t(GameMessage::HEADER_SIZE))
         return 0;
     int64_t frame = frameSizeAt(_bytes.get() + _start);
     if (frame < 0)
         return -1;
-    return int64_t(size()) >= frame ? frame : 0;
+    return int64_t(stored()) >= frame ? frame : 0;
 }
 
 bool FrameBuffer::hasFrame() const
 {
+    if (_largeBody)
+        return _largeBody->size() == _largeBodySize;
     return completeFrameSize() != 0;
 }
 
 Ref<MessageIn> FrameBuffer::next()
 {
+    if (_largeBody) {
+        if (_largeBody->size() < _largeBodySize)
+            return nullptr;
+        Ref<ByteBuffer> body = std::move(_largeBody);
+        _largeBody = nullptr;
+        try {
+            return MessageIn::FromHeaderAndBody(_largeHeader, body);
+        } catch (...) {
+            clear();
+            throw;
+        }
+    }
     int64_t frame = completeFrameSize();
     if (frame == 0)
         return nullptr;
@@ -151,16 +212,19 @@ Ref<MessageIn> FrameBuffer::next()
 
 std::string FrameBuffer::describeCutOff() const
 {
-    const uint8_t* at = _bytes.get() + _start;
-    size_t left = size();
     const size_t header = size_t(GameMessage::HEADER_SIZE);
+    const std::string start = "Frame cut off by the peer's close: ";
+    if (_largeBody && _largeBody->size() < _largeBodySize)
+        return start + "a header and " + std::to_string(_largeBody->size()) + " of its " +
+               std::to_string(_largeBodySize) + " body bytes";
+    const uint8_t* at = _bytes.get() + _start;
+    size_t left = stored();
     // Whole frames still held are not cut off; what follows them is.
     for (int64_t frame;
          left >= header && (frame = frameSizeAt(at)) >= 0 && size_t(frame) <= left;) {
         at += frame;
         left -= size_t(frame);
     }
-    const std::string start = "Frame cut off by the peer's close: ";
     if (left == 0)
         return {};
     if (left < header)

@@ -9,12 +9,14 @@
 // is rejected before any of its body is waited for.
 //
 // Each fill is one receive of at most READ_CHUNK bytes, so the caller
-// decides how much one call of its own may read. The storage grows to hold
-// a large frame and is kept while frames keep coming (fresh memory for
-// each would cost more than the copying); the connection calls trim when
-// nothing is waiting, so one that once carried a large frame does not keep
-// its memory while idle.
+// decides how much one call of its own may read. Frames up to
+// ORDINARY_CAPACITY are assembled in the buffer's own storage; a larger one
+// is read straight into the body its message will keep, so it is neither
+// copied nor left behind in the buffer once handled, and its memory is
+// touched a chunk a read rather than all at once when it completes.
 
+#include "net/ByteBuffer.h"
+#include "net/GameMessage.h"
 #include "platform/Object.h"
 
 #include <cstddef>
@@ -32,7 +34,7 @@ class FrameBuffer
 public:
     /// The most one fill reads.
     static constexpr size_t READ_CHUNK = 64 * 1024;
-    /// What the storage returns to after a large frame.
+    /// The buffer's own storage; larger frames are read into their body.
     static constexpr size_t ORDINARY_CAPACITY = READ_CHUNK;
 
     /// One receive of what the socket has waiting, at most READ_CHUNK bytes
@@ -45,12 +47,14 @@ public:
     /// malformed frame (see MessageIn); the buffer is then emptied, as the
     /// stream cannot be followed any further.
     Ref<MessageIn> next();
-    [[nodiscard]] size_t size() const noexcept { return _end - _start; }
-    /// The bytes of storage held, used or not.
-    [[nodiscard]] size_t capacity() const noexcept { return _capacity; }
+    /// The bytes held, a large frame's included.
+    [[nodiscard]] size_t size() const noexcept;
+    /// The bytes of memory held for frames, used or not.
+    [[nodiscard]] size_t capacity() const noexcept;
     /// Empties the buffer; storage beyond the ordinary size is let go.
     void clear() noexcept;
-    /// Goes back to ORDINARY_CAPACITY when what is held fits there.
+    /// Goes back to ORDINARY_CAPACITY when what is held fits there (the
+    /// storage grows beyond it only through append).
     void trim();
     /// What a close of the stream now would cut off, as the reason for the
     /// close ("Frame cut off by the peer's close: ..."); "" when the buffer
@@ -58,6 +62,11 @@ public:
     [[nodiscard]] std::string describeCutOff() const;
 
 private:
+    [[nodiscard]] size_t stored() const noexcept { return _end - _start; }
+    /// A frame larger than the storage whose header is in starts being
+    /// read into its own body.
+    void startLargeFrame();
+    size_t fillLarge(Socket& socket);
     /// Moves what is held to the start of the storage.
     void compact() noexcept;
     /// Room for n more bytes after the end.
@@ -75,6 +84,11 @@ private:
     size_t _capacity = 0;
     size_t _start = 0;
     size_t _end = 0;
+    // The large frame under way, if any: its header, and its body so far
+    // (its room reserved for the whole body, which is _largeBodySize).
+    uint8_t _largeHeader[GameMessage::HEADER_SIZE] = {};
+    Ref<ByteBuffer> _largeBody;
+    size_t _largeBodySize = 0;
 };
 
 } // namespace vt

@@ -58,7 +58,8 @@ void MessageIn::readFromBank(const Ref<ByteBuffer>& buffer)
     readFrame(buffer, buffer->data() + HEADER_SIZE, buffer->size() - size_t(HEADER_SIZE));
 }
 
-void MessageIn::readFrame(const Ref<ByteBuffer>& header, const uint8_t* body, size_t held)
+void MessageIn::readFrame(const Ref<ByteBuffer>& header, const uint8_t* body, size_t held,
+                          const Ref<ByteBuffer>& whole)
 {
     const int packedSize = header->peekInt(5);
     std::string error = checkHeader(header->peekByte(4), packedSize, header->peekInt(9));
@@ -71,7 +72,10 @@ void MessageIn::readFrame(const Ref<ByteBuffer>& header, const uint8_t* body, si
     unpacked_data = nullptr;
     _messageData = make<ByteBuffer>();
     if (_packedSize > 0 && _unpackedSize > 0) {
-        _messageData->append(body, size_t(_packedSize));
+        if (whole && whole->size() == size_t(_packedSize))
+            _messageData = whole;
+        else
+            _messageData->append(body, size_t(_packedSize));
         if (_isPacked)
             UnpackMessage();
     }
@@ -96,6 +100,14 @@ Ref<MessageIn> MessageIn::FromFrame(const uint8_t* data, size_t size)
                std::to_string(size) + " bytes");
     auto message = make<MessageIn>();
     message->readFrame(header, data + HEADER_SIZE, size - size_t(HEADER_SIZE));
+    return message;
+}
+
+Ref<MessageIn> MessageIn::FromHeaderAndBody(const uint8_t* header, const Ref<ByteBuffer>& body)
+{
+    auto message = make<MessageIn>();
+    message->readFrame(make<ByteBuffer>(header, size_t(HEADER_SIZE)), body->data(), body->size(),
+                       body);
     return message;
 }
 

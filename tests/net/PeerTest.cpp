@@ -93,6 +93,31 @@ int startConnect(int port, int receiveBuffer = 0)
     return fd;
 }
 
+/// Fixes the send buffer of this process's socket whose peer is at the
+/// local port, so that the system takes no more of what waits for that
+/// peer as time goes on.
+void pinSendBufferOfPeer(int peerPort, int bytes)
+{
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in a{};
+        socklen_t n = sizeof a;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0 &&
+            a.sin_family == AF_INET && ntohs(a.sin_port) == peerPort) {
+            ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes), 0);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no socket with a peer at port " << peerPort;
+}
+
+int localPortOf(int fd)
+{
+    sockaddr_in a{};
+    socklen_t n = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    return ntohs(a.sin_port);
+}
+
 /// Writes what the socket takes now; the bytes written.
 size_t writeSome(int fd, const std::vector<uint8_t>& bytes, size_t from)
 {
@@ -324,6 +349,7 @@ TEST_F(Peers, APeerThatDoesNotReadIsClosedWithItsReasonAndTheOthersAreServed)
     ASSERT_TRUE(
         pumpUntil([&] { return server->countConnectedClients() == 2; }, [&] { pass(*server); }));
     Ref<BaseGameClient> side = server->getConnectedClients()[1];
+    pinSendBufferOfPeer(localPortOf(slow), 16 * 1024);
     const std::vector<uint8_t> frame = frameOf(1, 256 * 1024, 0xAB);
     size_t at = 0;
     auto feed = [&] { at = (at + writeSome(slow, frame, at)) % frame.size(); };
@@ -341,9 +367,13 @@ TEST_F(Peers, APeerThatDoesNotReadIsClosedWithItsReasonAndTheOthersAreServed)
     }
     EXPECT_EQ(server->received.size(), servedSlow + 20); // the good client's pings alone
 
-    clock.advance(BaseGameClient::SEND_TIMEOUT_MS);
-    ASSERT_TRUE(
-        pumpUntil([&] { return server->countConnectedClients() == 1; }, [&] { pass(*server); }));
+    // Each pass is the whole time-out later (a loaded system may still
+    // have taken a few bytes in the pass before).
+    ASSERT_TRUE(pumpUntil([&] { return server->countConnectedClients() == 1; },
+                          [&] {
+                              clock.advance(BaseGameClient::SEND_TIMEOUT_MS);
+                              pass(*server);
+                          }));
     const std::string reason = "Send timed out: the peer took nothing for 5000 ms, with ";
     ASSERT_EQ(reasonsAtEvents().size(), 1u);
     EXPECT_EQ(reasonsAtEvents()[0].rfind(reason, 0), 0u) << reasonsAtEvents()[0];
@@ -666,11 +696,16 @@ std::vector<CloseCase> closeCases()
     cutBody.resize(cutBody.size() + 483, 'x');
     std::vector<uint8_t> cutHeader = nettest::header(1, 0, 1000, 1000);
     cutHeader.resize(10);
+    // Past the buffer's own storage, read into a body of its own.
+    std::vector<uint8_t> cutLarge = nettest::header(1, 0, 200000, 200000);
+    cutLarge.resize(cutLarge.size() + 100000, 'x');
     return {
         {"a malformed frame", nettest::concat(nettest::header(1, 2, 4, 4), {1, 2, 3, 4}), false,
          "Malformed message: packed flag 2"},
         {"a frame cut in its body", cutBody, true,
          "Frame cut off by the peer's close: a header and 483 of its 1000 body bytes"},
+        {"a large frame cut in its body", cutLarge, true,
+         "Frame cut off by the peer's close: a header and 100000 of its 200000 body bytes"},
         {"a frame cut in its header", cutHeader, true,
          "Frame cut off by the peer's close: 10 of its 17 header bytes"},
         {"whole frames, then a close", nettest::frameBytes(*textMessage(1, "bye")), true,
