@@ -600,7 +600,11 @@ TEST_F(Peers, AStreamingServerLeavesEachDispatchShortAndLosesNothing)
         conn->dispatchMessages();
         mostRead = std::max(mostRead, conn->_client->bytesReceived() - before);
     };
-    ASSERT_TRUE(pumpUntil([&] { return handler->next == FRAMES; }, step));
+    // Bounded by steps, not time: each step moves what the system's buffers
+    // hold on loopback, at least a chunk, however loaded the machine is.
+    for (int i = 0; i < 100000 && handler->next < FRAMES; ++i)
+        step();
+    ASSERT_EQ(handler->next, FRAMES);
     EXPECT_TRUE(handler->whole); // each frame whole, in order
     EXPECT_GT(mostRead, 0u);
     EXPECT_LE(mostRead, ServerConnection::MAX_BYTES_PER_DISPATCH + FrameBuffer::READ_CHUNK);
