@@ -2,6 +2,10 @@
 
 #include "platform/Exception.h"
 #include "platform/System.h"
+#include "platform/Time.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace vt {
 
@@ -10,16 +14,71 @@ Ref<BaseGameClient> BaseGameClient::Create(const Ref<Socket>& socket)
     auto client = make<BaseGameClient>();
     client->_socketConnection = socket;
     client->_remoteIp = socket ? static_cast<int>(socket->remoteIp()) : 0;
+    client->_remotePort = socket ? socket->remotePort() : 0;
     return client;
 }
 
 int BaseGameClient::send(const Ref<BaseGameMessage>& message)
 {
-    if (!message || !_socketConnection)
+    if (!message || !_socketConnection || !_socketConnection->isOpen())
         return 0;
     Ref<ByteBuffer> bytes = message->toBuffer();
-    _socketConnection->send(bytes->data(), bytes->size());
+    if (_socketConnection->kind() == Socket::UDP) {
+        _socketConnection->send(bytes->data(), bytes->size());
+        return 0;
+    }
+    flushOutgoing();
+    if (!_socketConnection->isOpen())
+        return 0;
+    if (_outgoingBytes > 0 && _outgoingBytes + bytes->size() > MAX_OUTGOING_BYTES) {
+        closeFor("Outgoing bytes past the limit: " + std::to_string(_outgoingBytes) +
+                 " bytes waiting for the peer and " + std::to_string(bytes->size()) +
+                 " more, over the limit of " + std::to_string(MAX_OUTGOING_BYTES));
+        return 0;
+    }
+    const bool nothingWaited = _outgoingBytes == 0;
+    _outgoing.push_back(bytes);
+    _outgoingBytes += bytes->size();
+    int64_t taken = sendWaiting();
+    if (taken < 0)
+        closeFor(std::string("Send failed: ") + std::strerror(errno));
+    else if (_outgoingBytes > 0 && (nothingWaited || taken > 0))
+        _lastTakenMs = millis(); // the peer's time to take the rest runs from now
     return 0;
+}
+
+int64_t BaseGameClient::sendWaiting()
+{
+    int64_t taken = 0;
+    while (!_outgoing.empty()) {
+        const ByteBuffer& front = *_outgoing.front();
+        int n = _socketConnection->sendSome(front.data() + _outgoingOffset,
+                                            front.size() - _outgoingOffset);
+        if (n < 0)
+            return -1;
+        taken += n;
+        _outgoingOffset += size_t(n);
+        _outgoingBytes -= size_t(n);
+        if (_outgoingOffset < front.size())
+            break; // the peer takes no more for now
+        _outgoing.pop_front();
+        _outgoingOffset = 0;
+    }
+    return taken;
+}
+
+void BaseGameClient::flushOutgoing()
+{
+    if (_outgoingBytes == 0 || !_socketConnection || !_socketConnection->isOpen())
+        return;
+    int64_t taken = sendWaiting();
+    if (taken < 0)
+        closeFor(std::string("Send failed: ") + std::strerror(errno));
+    else if (taken > 0)
+        _lastTakenMs = millis();
+    else if (millis() - _lastTakenMs >= uint64_t(SEND_TIMEOUT_MS))
+        closeFor("Send timed out: the peer took nothing for " + std::to_string(SEND_TIMEOUT_MS) +
+                 " ms, with " + std::to_string(_outgoingBytes) + " bytes waiting for it");
 }
 
 Ref<ByteBuffer> BaseGameClient::getRaw()
@@ -40,9 +99,7 @@ Ref<BaseGameMessage> BaseGameClient::getWaitingMessage()
 
 int BaseGameClient::disconnect()
 {
-    if (_socketConnection)
-        _socketConnection->close();
-    _frames.clear();
+    closeFor("Closed by the server");
     return 0;
 }
 
@@ -50,7 +107,10 @@ int BaseGameClient::messageWaiting()
 {
     if (_frames.hasFrame())
         return 1;
-    return _socketConnection && _socketConnection->hasWaitingData() ? 1 : 0;
+    if (_socketConnection && _socketConnection->hasWaitingData())
+        return 1;
+    _frames.trim(); // idle: a large frame's storage is not kept
+    return 0;
 }
 
 int BaseGameClient::isMessageWaiting()
@@ -77,10 +137,42 @@ Ref<MessageIn> BaseGameClient::getWaitingFrame()
     try {
         return _frames.next();
     } catch (const Exception& e) {
-        debugOutput(e.what());
-        disconnect();
+        closeFor(e.what());
         return nullptr;
     }
+}
+
+void BaseGameClient::notePeerGone()
+{
+    std::string cut = _frames.describeCutOff();
+    setReason(cut.empty() ? "Closed by the peer" : cut);
+    releaseBuffers();
+}
+
+void BaseGameClient::closeFor(const std::string& reason)
+{
+    if (_socketConnection && _socketConnection->isOpen())
+        setReason(reason);
+    if (_socketConnection)
+        _socketConnection->close();
+    releaseBuffers();
+}
+
+void BaseGameClient::setReason(const std::string& reason)
+{
+    if (!_closeReason.empty())
+        return;
+    _closeReason = reason;
+    debugOutput("Connection from " + ipToText(uint32_t(_remoteIp)) + ":" +
+                std::to_string(_remotePort) + " closed: " + reason);
+}
+
+void BaseGameClient::releaseBuffers()
+{
+    _frames.clear();
+    _outgoing.clear();
+    _outgoingOffset = 0;
+    _outgoingBytes = 0;
 }
 
 } // namespace vt

@@ -1,10 +1,16 @@
 #include "net/BaseGameServer.h"
 
+#include "framework/Problems.h"
 #include "platform/Event.h"
 #include "platform/Exception.h"
+#include "platform/System.h"
 #include "platform/Time.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
 
 namespace vt {
 
@@ -43,7 +49,7 @@ int BaseGameServer::startListening(int port)
         socket->close();
         throw Exception("Could not bind socket (" + std::to_string(port) + ")");
     }
-    socket->listen(0);
+    socket->listen(SOMAXCONN);
     _serverSocket = socket;
     return 1;
 }
@@ -66,6 +72,7 @@ int BaseGameServer::sendGlobalData(const Ref<BaseGameMessage>& message)
 
 int BaseGameServer::process(int milliseconds)
 {
+    Ref<BaseGameServer> alive = keepAlive();
     const uint64_t start = millis();
     while (int64_t(millis() - start) <= int64_t(milliseconds)) {
         handleIncomingClients(milliseconds);
@@ -78,9 +85,15 @@ int BaseGameServer::handleIncomingClients(int timeout)
 {
     if (!_serverSocket)
         return 0;
-    Ref<Socket> socket = _serverSocket->accept(timeout);
-    if (!socket)
+    Ref<BaseGameServer> alive = keepAlive();
+    const uint64_t start = millis();
+    int error = 0;
+    Ref<Socket> socket = _serverSocket->accept(timeout, &error);
+    if (!socket) {
+        acceptFailed(error, start, timeout);
         return 0;
+    }
+    _acceptFailureSaid = false;
     Ref<BaseGameClient> client = BaseGameClient::Create(socket);
     _clients.push_back(client);
     emitClientEvent(EVENT_CLIENT_CONNECTED, client.get());
@@ -88,15 +101,35 @@ int BaseGameServer::handleIncomingClients(int timeout)
     return 0;
 }
 
+void BaseGameServer::acceptFailed(int error, uint64_t startedMs, int timeout)
+{
+    if (error != EMFILE && error != ENFILE && error != ENOBUFS && error != ENOMEM)
+        return; // nothing waits, or the connection went before it was taken
+    if (!_acceptFailureSaid)
+        reportProblem("Server on port " + std::to_string(getPortNumber()) +
+                      " cannot accept a connection: " + std::strerror(error) +
+                      "; its clients are still served");
+    _acceptFailureSaid = true;
+    // The connection stays queued, so the socket stays ready: waiting here
+    // is what keeps the serving loop from spinning.
+    const uint64_t waited = millis() - startedMs;
+    if (timeout > 0 && waited < uint64_t(timeout))
+        delay(uint32_t(uint64_t(timeout) - waited));
+}
+
 int BaseGameServer::handleConnectedClients()
 {
+    Ref<BaseGameServer> alive = keepAlive();
     // A copy, so processMessage may add or remove clients safely.
     for (const auto& client : std::vector<Ref<BaseGameClient>>(_clients)) {
+        client->flushOutgoing();
         if (!client->isConnected()) {
+            client->notePeerGone();
             removeClient(client);
             return 0;
         }
-        if (client->isMessageWaiting())
+        // A peer is served more once it has taken the replies it was given.
+        if (client->outgoingBytes() == 0 && client->isMessageWaiting())
             processMessage(client, client->getWaitingMessage());
     }
     return 0;
@@ -109,6 +142,8 @@ int BaseGameServer::processMessage(const Ref<BaseGameClient>&, const Ref<BaseGam
 
 int BaseGameServer::removeClient(const Ref<BaseGameClient>& client)
 {
+    Ref<BaseGameServer> alive = keepAlive();
+    _lastDisconnectReason = client ? client->closeReason() : std::string();
     auto it = std::find(_clients.begin(), _clients.end(), client);
     if (it != _clients.end())
         _clients.erase(it);
@@ -125,6 +160,11 @@ int BaseGameServer::onConnect(const Ref<BaseGameClient>&)
 int BaseGameServer::onDisconnect(const Ref<BaseGameClient>&)
 {
     return 0;
+}
+
+Ref<BaseGameServer> BaseGameServer::keepAlive()
+{
+    return refCount() > 0 ? Ref<BaseGameServer>(this) : nullptr;
 }
 
 void BaseGameServer::emitClientEvent(int eventId, const BaseGameClient* client)

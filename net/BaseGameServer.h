@@ -11,10 +11,23 @@
 //
 // A UDP server has no connections to accept: its accept waits out the time
 // it is given and no client ever joins.
+//
+// Hooks, events and processMessage may disconnect clients, remove them, or
+// drop the owner's last reference to the server: the server stays alive
+// until the call that reached them returns. Each pass first sends what
+// waits for each client (see BaseGameClient), so no peer that reads slowly
+// holds up the others, and reads nothing more from a client while bytes
+// still wait for it: a peer that does not read its replies gets no more
+// work done for it, and is closed once it has taken nothing for the send
+// time-out. The reason a client was closed is said on the debug
+// output and can be read, while EVENT_CLIENT_DISCONNECTED and onDisconnect
+// run, from lastDisconnectReason (the event's source is the server).
 
 #include "net/BaseGameClient.h"
 #include "platform/Event.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vt {
@@ -39,9 +52,9 @@ public:
     [[nodiscard]] virtual int countConnectedClients() const;
     [[nodiscard]] virtual const std::vector<Ref<BaseGameClient>>& getConnectedClients() const;
     /// Opens the listening socket for the server type on every local
-    /// address; 1. Fails with "Could not create socket" for a type other
-    /// than TCP and UDP or when the system gives no socket, and with
-    /// "Could not bind socket (" + port + ")" when the port cannot be bound.
+    /// address, with the system's usual backlog; 1. Fails with "Could not create socket" for a type
+    /// other than TCP and UDP or when the system gives no socket, and with "Could not bind socket
+    /// (" + port + ")" when the port cannot be bound.
     virtual int startListening(int port);
     /// Disconnects every client (the list keeps them) and closes the
     /// listening socket; 0.
@@ -54,6 +67,10 @@ public:
     virtual int process(int milliseconds);
     /// One accept waiting at most timeout milliseconds; a new client is
     /// appended, announced with EVENT_CLIENT_CONNECTED, then onConnect. 0.
+    /// A connection that cannot be taken for lack of descriptors (or
+    /// memory) is said once, on standard error and the debug output, until
+    /// an accept succeeds again, and the call waits out its time-out rather
+    /// than return at once to a connection it cannot take.
     virtual int handleIncomingClients(int timeout);
     /// One poll of the clients (see above); 0.
     virtual int handleConnectedClients();
@@ -63,6 +80,12 @@ public:
     /// Takes the client out of the list, emits EVENT_CLIENT_DISCONNECTED,
     /// then onDisconnect; its socket is left as it is. 0.
     virtual int removeClient(const Ref<BaseGameClient>& client);
+    /// Why the client removed last was closed (its closeReason); "" before
+    /// any was removed.
+    [[nodiscard]] const std::string& lastDisconnectReason() const noexcept
+    {
+        return _lastDisconnectReason;
+    }
     /// Hooks for subclasses; 0 here.
     virtual int onConnect(const Ref<BaseGameClient>& client);
     virtual int onDisconnect(const Ref<BaseGameClient>& client);
@@ -76,6 +99,15 @@ public:
 
 protected:
     void emitClientEvent(int eventId, const BaseGameClient* client);
+    /// A reference that keeps the server alive through calls into hooks;
+    /// Null for a server that no Ref holds (one on the stack).
+    Ref<BaseGameServer> keepAlive();
+    /// Said once when the system cannot give a connection a descriptor.
+    void acceptFailed(int error, uint64_t startedMs, int timeout);
+
+private:
+    std::string _lastDisconnectReason;
+    bool _acceptFailureSaid = false;
 };
 
 } // namespace vt

@@ -13,12 +13,19 @@ namespace vt {
 
 namespace {
 
-constexpr size_t READ_CHUNK = 64 * 1024;
-
 int32_t peekInt(const uint8_t* p)
 {
     return static_cast<int32_t>(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
                                 (uint32_t(p[3]) << 24));
+}
+
+/// The size of the frame whose header starts at h (header checks passed),
+/// or -1 when the header is rejected.
+int64_t frameSizeAt(const uint8_t* h)
+{
+    if (!MessageIn::checkHeader(h[4], peekInt(h + 5), peekInt(h + 9)).empty())
+        return -1;
+    return int64_t(GameMessage::HEADER_SIZE) + peekInt(h + 5);
 }
 
 } // namespace
@@ -28,39 +35,110 @@ size_t FrameBuffer::readAheadLimit()
     return size_t(GameMessage::HEADER_SIZE) + compressBound(uLong(MessageIn::getMaxMessageSize()));
 }
 
-void FrameBuffer::reserveTail(size_t n)
+void FrameBuffer::reallocate(size_t capacity)
 {
-    if (_start > 0) {
-        std::memmove(_bytes.data(), _bytes.data() + _start, size());
-        _end -= _start;
-        _start = 0;
-    }
-    if (_bytes.size() < _end + n)
-        _bytes.resize(std::max(_end + n, _bytes.size() * 2));
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+    if (stored() > 0)
+        std::memcpy(bytes.get(), _bytes.get() + _start, stored());
+    _end = stored();
+    _start = 0;
+    _bytes = std::move(bytes);
+    _capacity = capacity;
 }
 
-void FrameBuffer::fill(Socket& socket)
+void FrameBuffer::compact() noexcept
 {
-    // Receives straight away instead of asking how much is waiting first:
-    // one call per poll when only a little has come, as is usual.
+    if (_start == 0)
+        return;
+    std::memmove(_bytes.get(), _bytes.get() + _start, stored());
+    _end -= _start;
+    _start = 0;
+}
+
+void FrameBuffer::reserveTail(size_t n)
+{
+    if (_capacity - _end >= n)
+        return;
+    compact();
+    if (_capacity - _end < n)
+        reallocate(std::max({_end + n, _capacity * 2, ORDINARY_CAPACITY}));
+}
+
+size_t FrameBuffer::size() const noexcept
+{
+    return stored() + (_largeBody ? _largeBody->size() + GameMessage::HEADER_SIZE : 0);
+}
+
+size_t FrameBuffer::capacity() const noexcept
+{
+    return _capacity + (_largeBody ? _largeBody->bytes().capacity() : 0);
+}
+
+void FrameBuffer::startLargeFrame()
+{
+    const size_t header = size_t(GameMessage::HEADER_SIZE);
+    if (_largeBody || stored() < header)
+        return;
+    const int64_t frame = frameSizeAt(_bytes.get() + _start);
+    if (frame <= int64_t(ORDINARY_CAPACITY) || frame <= int64_t(stored()))
+        return; // a rejected header, a frame that fits, or one already whole
+    std::memcpy(_largeHeader, _bytes.get() + _start, header);
+    _largeBodySize = size_t(frame) - header;
+    _largeBody = make<ByteBuffer>();
+    _largeBody->bytes().reserve(_largeBodySize);
+    _largeBody->append(_bytes.get() + _start + header, stored() - header);
+    _start = _end = 0;
+}
+
+size_t FrameBuffer::fillLarge(Socket& socket)
+{
+    // Through the storage, empty meanwhile: growing the body to receive in
+    // place would first clear every byte of it.
+    if (_capacity < READ_CHUNK)
+        reallocate(ORDINARY_CAPACITY);
+    const size_t want = std::min(READ_CHUNK, _largeBodySize - _largeBody->size());
+    int got = socket.receive(_bytes.get(), want);
+    if (got <= 0)
+        return 0;
+    _largeBody->append(_bytes.get(), size_t(got)); // within the room reserved: nothing moves
+    return size_t(got);
+}
+
+size_t FrameBuffer::fill(Socket& socket)
+{
+    startLargeFrame();
+    if (_largeBody)
+        return fillLarge(socket);
     const size_t limit = readAheadLimit();
-    while (size() < limit) {
-        const size_t want = std::min(limit - size(), READ_CHUNK);
-        if (_bytes.size() - _end < want)
-            reserveTail(want);
-        int got = socket.receive(_bytes.data() + _end, want);
-        if (got <= 0)
-            return;
-        _end += size_t(got);
-        if (size_t(got) < want)
-            return;
+    if (stored() >= limit)
+        return 0;
+    size_t want = std::min(READ_CHUNK, limit - stored());
+    if (_capacity - _end < want) {
+        // Read what fits (the frame under way fits the storage, or it would
+        // be read into its own body); the rest waits in the socket.
+        compact();
+        if (_capacity == _end)
+            reallocate(std::max(ORDINARY_CAPACITY, _end + want));
+        want = std::min(want, _capacity - _end);
     }
+    int got = socket.receive(_bytes.get() + _end, want);
+    if (got <= 0)
+        return 0;
+    _end += size_t(got);
+    return size_t(got);
 }
 
 void FrameBuffer::append(const void* data, size_t size)
 {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (_largeBody) {
+        const size_t body = std::min(size, _largeBodySize - _largeBody->size());
+        _largeBody->append(bytes, body);
+        bytes += body;
+        size -= body;
+    }
     reserveTail(size);
-    std::memcpy(_bytes.data() + _end, data, size);
+    std::memcpy(_bytes.get() + _end, bytes, size);
     _end += size;
 }
 
@@ -68,44 +146,91 @@ void FrameBuffer::clear() noexcept
 {
     _start = 0;
     _end = 0;
+    _largeBody = nullptr;
+    if (_capacity > ORDINARY_CAPACITY) {
+        _bytes.reset();
+        _capacity = 0;
+    }
+}
+
+void FrameBuffer::trim()
+{
+    if (_capacity > ORDINARY_CAPACITY && stored() <= ORDINARY_CAPACITY)
+        reallocate(ORDINARY_CAPACITY);
 }
 
 int64_t FrameBuffer::completeFrameSize() const
 {
-    if (size() < size_t(GameMessage::HEADER_SIZE))
+    if (stored() < size_t(GameMessage::HEADER_SIZE))
         return 0;
-    const uint8_t* h = _bytes.data() + _start;
-    if (!MessageIn::checkHeader(h[4], peekInt(h + 5), peekInt(h + 9)).empty())
+    int64_t frame = frameSizeAt(_bytes.get() + _start);
+    if (frame < 0)
         return -1;
-    int64_t frame = int64_t(GameMessage::HEADER_SIZE) + peekInt(h + 5);
-    return int64_t(size()) >= frame ? frame : 0;
+    return int64_t(stored()) >= frame ? frame : 0;
 }
 
 bool FrameBuffer::hasFrame() const
 {
+    if (_largeBody)
+        return _largeBody->size() == _largeBodySize;
     return completeFrameSize() != 0;
 }
 
 Ref<MessageIn> FrameBuffer::next()
 {
+    if (_largeBody) {
+        if (_largeBody->size() < _largeBodySize)
+            return nullptr;
+        Ref<ByteBuffer> body = std::move(_largeBody);
+        _largeBody = nullptr;
+        try {
+            return MessageIn::FromHeaderAndBody(_largeHeader, body);
+        } catch (...) {
+            clear();
+            throw;
+        }
+    }
     int64_t frame = completeFrameSize();
     if (frame == 0)
         return nullptr;
     Ref<MessageIn> message;
     try {
         if (frame < 0) {
-            const uint8_t* h = _bytes.data() + _start;
+            const uint8_t* h = _bytes.get() + _start;
             throw Exception(MessageIn::checkHeader(h[4], peekInt(h + 5), peekInt(h + 9)));
         }
-        message = MessageIn::FromFrame(_bytes.data() + _start, size_t(frame));
+        message = MessageIn::FromFrame(_bytes.get() + _start, size_t(frame));
     } catch (...) {
         clear();
         throw;
     }
     _start += size_t(frame);
     if (_start == _end)
-        clear();
+        _start = _end = 0;
     return message;
+}
+
+std::string FrameBuffer::describeCutOff() const
+{
+    const size_t header = size_t(GameMessage::HEADER_SIZE);
+    const std::string start = "Frame cut off by the peer's close: ";
+    if (_largeBody && _largeBody->size() < _largeBodySize)
+        return start + "a header and " + std::to_string(_largeBody->size()) + " of its " +
+               std::to_string(_largeBodySize) + " body bytes";
+    const uint8_t* at = _bytes.get() + _start;
+    size_t left = stored();
+    // Whole frames still held are not cut off; what follows them is.
+    for (int64_t frame;
+         left >= header && (frame = frameSizeAt(at)) >= 0 && size_t(frame) <= left;) {
+        at += frame;
+        left -= size_t(frame);
+    }
+    if (left == 0)
+        return {};
+    if (left < header)
+        return start + std::to_string(left) + " of its 17 header bytes";
+    return start + "a header and " + std::to_string(left - header) + " of its " +
+           std::to_string(peekInt(at + 5)) + " body bytes";
 }
 
 } // namespace vt

@@ -6,15 +6,23 @@
 // what arrived and hands out each frame once it is complete, keeping the
 // bytes after it for the next one. A header is checked as soon as its 17
 // bytes are in, so a frame announcing more than the maximum message size
-// is rejected before any of its body is waited for. The buffer takes at
-// most one largest frame's worth of bytes ahead, so a peer that sends
-// faster than it is served is held back by the stream itself.
+// is rejected before any of its body is waited for.
+//
+// Each fill is one receive of at most READ_CHUNK bytes, so the caller
+// decides how much one call of its own may read. Frames up to
+// ORDINARY_CAPACITY are assembled in the buffer's own storage; a larger one
+// is read straight into the body its message will keep, so it is neither
+// copied nor left behind in the buffer once handled, and its memory is
+// touched a chunk a read rather than all at once when it completes.
 
+#include "net/ByteBuffer.h"
+#include "net/GameMessage.h"
 #include "platform/Object.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <string>
 
 namespace vt {
 
@@ -24,8 +32,14 @@ class Socket;
 class FrameBuffer
 {
 public:
-    /// Takes the bytes the socket has waiting, up to the read-ahead limit.
-    void fill(Socket& socket);
+    /// The most one fill reads.
+    static constexpr size_t READ_CHUNK = 64 * 1024;
+    /// The buffer's own storage; larger frames are read into their body.
+    static constexpr size_t ORDINARY_CAPACITY = READ_CHUNK;
+
+    /// One receive of what the socket has waiting, at most READ_CHUNK bytes
+    /// and never past one largest frame ahead; the bytes read.
+    size_t fill(Socket& socket);
     void append(const void* data, size_t size);
     /// True when next() would give a frame or fail, without waiting.
     [[nodiscard]] bool hasFrame() const;
@@ -33,22 +47,48 @@ public:
     /// malformed frame (see MessageIn); the buffer is then emptied, as the
     /// stream cannot be followed any further.
     Ref<MessageIn> next();
-    [[nodiscard]] size_t size() const noexcept { return _end - _start; }
+    /// The bytes held, a large frame's included.
+    [[nodiscard]] size_t size() const noexcept;
+    /// The bytes of memory held for frames, used or not.
+    [[nodiscard]] size_t capacity() const noexcept;
+    /// Empties the buffer; storage beyond the ordinary size is let go.
     void clear() noexcept;
+    /// Goes back to ORDINARY_CAPACITY when what is held fits there (the
+    /// storage grows beyond it only through append).
+    void trim();
+    /// What a close of the stream now would cut off, as the reason for the
+    /// close ("Frame cut off by the peer's close: ..."); "" when the buffer
+    /// ends on a frame boundary.
+    [[nodiscard]] std::string describeCutOff() const;
 
 private:
-    /// Makes room for n more bytes after the end; the start moves to 0.
+    [[nodiscard]] size_t stored() const noexcept { return _end - _start; }
+    /// A frame larger than the storage whose header is in starts being
+    /// read into its own body.
+    void startLargeFrame();
+    size_t fillLarge(Socket& socket);
+    /// Moves what is held to the start of the storage.
+    void compact() noexcept;
+    /// Room for n more bytes after the end.
     void reserveTail(size_t n);
+    /// Moves what is held into storage of the given capacity.
+    void reallocate(size_t capacity);
     /// Header checks passed and the whole frame's size, or 0 when the
     /// header is incomplete; -1 when the header is rejected.
     [[nodiscard]] int64_t completeFrameSize() const;
     [[nodiscard]] static size_t readAheadLimit();
 
-    // Bytes _start .. _end of the storage are held; the storage only grows,
-    // so a read never pays for clearing memory it will overwrite.
-    std::vector<uint8_t> _bytes;
+    // Bytes _start .. _end of the storage are held. The storage is left
+    // uninitialised: a read never pays for clearing memory it overwrites.
+    std::unique_ptr<uint8_t[]> _bytes;
+    size_t _capacity = 0;
     size_t _start = 0;
     size_t _end = 0;
+    // The large frame under way, if any: its header, and its body so far
+    // (its room reserved for the whole body, which is _largeBodySize).
+    uint8_t _largeHeader[GameMessage::HEADER_SIZE] = {};
+    Ref<ByteBuffer> _largeBody;
+    size_t _largeBodySize = 0;
 };
 
 } // namespace vt

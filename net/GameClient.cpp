@@ -10,15 +10,21 @@ Ref<GameClient> GameClient::Create(const Ref<Socket>& socket)
     auto client = make<GameClient>();
     client->m_SocketConnection = socket;
     client->m_RemoteIp = socket ? static_cast<int>(socket->remoteIp()) : 0;
+    client->_remotePort = socket ? socket->remotePort() : 0;
     return client;
 }
 
 int GameClient::Send(const Ref<GameMessage>& message)
 {
-    if (!message || !m_SocketConnection)
+    if (!message || !m_SocketConnection || !m_SocketConnection->isOpen())
         return 0;
     Ref<ByteBuffer> bytes = message->toBuffer();
-    m_SocketConnection->send(bytes->data(), bytes->size());
+    int sent = m_SocketConnection->send(bytes->data(), bytes->size());
+    // The socket closes itself on a send it could not complete.
+    if (m_SocketConnection->kind() == Socket::TCP && sent < int(bytes->size()))
+        setReason("Send not completed: the server took " + std::to_string(std::max(sent, 0)) +
+                  " of " + std::to_string(bytes->size()) + " bytes within " +
+                  std::to_string(Socket::SEND_TIMEOUT_MS) + " ms");
     return 0;
 }
 
@@ -31,24 +37,24 @@ Ref<MessageIn> GameClient::GetWaitingMessage()
             std::vector<uint8_t> datagram;
             if (!m_SocketConnection->receiveDatagram(datagram))
                 return nullptr;
+            _received += datagram.size();
             return MessageIn::FromFrame(datagram.data(), datagram.size());
         }
         if (!_frames.hasFrame())
-            _frames.fill(*m_SocketConnection);
+            _received += _frames.fill(*m_SocketConnection);
         return _frames.next();
     } catch (const Exception& e) {
-        debugOutput(e.what());
         if (m_SocketConnection->kind() == Socket::TCP)
-            Disconnect();
+            closeFor(e.what());
+        else
+            debugOutput(e.what());
         return nullptr;
     }
 }
 
 int GameClient::Disconnect()
 {
-    if (m_SocketConnection)
-        m_SocketConnection->close();
-    _frames.clear();
+    closeFor("Closed by the client");
     return 0;
 }
 
@@ -56,17 +62,45 @@ int GameClient::MessageWaiting()
 {
     if (_frames.hasFrame())
         return 1;
-    return m_SocketConnection && m_SocketConnection->hasWaitingData() ? 1 : 0;
+    if (m_SocketConnection && m_SocketConnection->hasWaitingData())
+        return 1;
+    _frames.trim(); // idle: a large frame's storage is not kept
+    return 0;
 }
 
 int GameClient::IsConnected()
 {
-    return m_SocketConnection && m_SocketConnection->isConnected() ? 1 : 0;
+    if (m_SocketConnection && m_SocketConnection->isConnected())
+        return 1;
+    if (m_SocketConnection && m_SocketConnection->isOpen() && !_frames.hasFrame()) {
+        std::string cut = _frames.describeCutOff();
+        setReason(cut.empty() ? "Closed by the peer" : cut);
+        _frames.clear();
+    }
+    return 0;
 }
 
 int GameClient::RemoteIp() const
 {
     return m_RemoteIp;
+}
+
+void GameClient::closeFor(const std::string& reason)
+{
+    if (m_SocketConnection && m_SocketConnection->isOpen())
+        setReason(reason);
+    if (m_SocketConnection)
+        m_SocketConnection->close();
+    _frames.clear();
+}
+
+void GameClient::setReason(const std::string& reason)
+{
+    if (!_closeReason.empty())
+        return;
+    _closeReason = reason;
+    debugOutput("Connection to " + ipToText(uint32_t(m_RemoteIp)) + ":" +
+                std::to_string(_remotePort) + " closed: " + reason);
 }
 
 } // namespace vt

@@ -18,21 +18,28 @@ int GameServer::process(int milliseconds)
 
 int GameServer::handleConnectedClients()
 {
+    Ref<BaseGameServer> alive = keepAlive();
     for (const auto& client : std::vector<Ref<BaseGameClient>>(_clients)) {
+        client->flushOutgoing();
         // Whole frames that arrived before the peer closed are still served.
         if (!client->isConnected() && !client->hasWholeFrame()) {
+            client->notePeerGone();
             removeClient(client);
             return 0;
         }
-        if (!client->isMessageWaiting())
+        // A peer is served more once it has taken the replies it was given.
+        if (client->outgoingBytes() > 0 || !client->isMessageWaiting())
             continue;
         for (int i = 0; i < MAX_FRAMES_PER_CLIENT; ++i) {
             Ref<MessageIn> message = client->getWaitingFrame();
             if (!message)
                 break;
             processMessage(client, message);
-            if (!client->hasWholeFrame())
-                break; // what arrives meanwhile waits for the next pass
+            // What arrives meanwhile waits for the next pass, and nothing
+            // more is read from a client that processMessage closed.
+            if (!client->hasWholeFrame() || !client->_socketConnection ||
+                !client->_socketConnection->isOpen())
+                break;
         }
     }
     return 0;

@@ -55,19 +55,27 @@ void MessageIn::readFromBank(const Ref<ByteBuffer>& buffer)
 {
     if (!buffer || buffer->size() < size_t(HEADER_SIZE))
         return;
-    const int packedSize = buffer->peekInt(5);
-    std::string error = checkHeader(buffer->peekByte(4), packedSize, buffer->peekInt(9));
+    readFrame(buffer, buffer->data() + HEADER_SIZE, buffer->size() - size_t(HEADER_SIZE));
+}
+
+void MessageIn::readFrame(const Ref<ByteBuffer>& header, const uint8_t* body, size_t held,
+                          const Ref<ByteBuffer>& whole)
+{
+    const int packedSize = header->peekInt(5);
+    std::string error = checkHeader(header->peekByte(4), packedSize, header->peekInt(9));
     if (!error.empty())
         throw Exception(error);
-    const size_t frameSize = size_t(HEADER_SIZE) + size_t(packedSize);
-    if (frameSize > buffer->size())
-        reject("frame of " + std::to_string(frameSize) + " bytes exceeds the " +
-               std::to_string(buffer->size()) + " bytes held");
-    readHeader(buffer);
+    if (size_t(packedSize) > held)
+        reject("frame of " + std::to_string(size_t(HEADER_SIZE) + size_t(packedSize)) +
+               " bytes exceeds the " + std::to_string(size_t(HEADER_SIZE) + held) + " bytes held");
+    readHeader(header);
     unpacked_data = nullptr;
     _messageData = make<ByteBuffer>();
     if (_packedSize > 0 && _unpackedSize > 0) {
-        _messageData->append(buffer->data() + HEADER_SIZE, size_t(_packedSize));
+        if (whole && whole->size() == size_t(_packedSize))
+            _messageData = whole;
+        else
+            _messageData->append(body, size_t(_packedSize));
         if (_isPacked)
             UnpackMessage();
     }
@@ -84,12 +92,23 @@ Ref<MessageIn> MessageIn::FromFrame(const uint8_t* data, size_t size)
 {
     if (size < size_t(HEADER_SIZE))
         reject("truncated frame");
-    auto buffer = make<ByteBuffer>(data, size);
-    const int packedSize = buffer->peekInt(5);
+    // Only the header is copied apart; the body is copied once, into the message.
+    auto header = make<ByteBuffer>(data, size_t(HEADER_SIZE));
+    const int packedSize = header->peekInt(5);
     if (packedSize >= 0 && size_t(HEADER_SIZE) + size_t(packedSize) < size)
         reject("frame of " + std::to_string(HEADER_SIZE + packedSize) + " bytes in " +
                std::to_string(size) + " bytes");
-    return FromBank(buffer);
+    auto message = make<MessageIn>();
+    message->readFrame(header, data + HEADER_SIZE, size - size_t(HEADER_SIZE));
+    return message;
+}
+
+Ref<MessageIn> MessageIn::FromHeaderAndBody(const uint8_t* header, const Ref<ByteBuffer>& body)
+{
+    auto message = make<MessageIn>();
+    message->readFrame(make<ByteBuffer>(header, size_t(HEADER_SIZE)), body->data(), body->size(),
+                       body);
+    return message;
 }
 
 Ref<MessageIn> MessageIn::FromSocket(const Ref<Socket>& socket)

@@ -51,6 +51,9 @@ public:
     /// A new message from exactly one frame (header and body, nothing
     /// else); fails as FromSocket does.
     static Ref<MessageIn> FromFrame(const uint8_t* data, size_t size);
+    /// A new message from a frame's 17 header bytes and its whole body,
+    /// which becomes the message's own (no copy); fails as FromFrame.
+    static Ref<MessageIn> FromHeaderAndBody(const uint8_t* header, const Ref<ByteBuffer>& body);
 
     /// Inflates a packed body into unpacked_data, which then also becomes
     /// the body the readers read; gives the inflated length (0 for a plain
@@ -59,6 +62,12 @@ public:
     int UnpackMessage();
 
     Ref<ByteBuffer> unpacked_data;
+
+private:
+    /// readFromBank on a header and the body bytes held after it; `whole`,
+    /// when given, holds exactly those bytes and becomes the body itself.
+    void readFrame(const Ref<ByteBuffer>& header, const uint8_t* body, size_t held,
+                   const Ref<ByteBuffer>& whole = nullptr);
 };
 
 } // namespace vt

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/System.h"
+#include "platform/Time.h"
 
 #include <algorithm>
 
@@ -64,6 +65,8 @@ int ServerConnection::processMessages()
 
 int ServerConnection::isConnected()
 {
+    if (_client && _client->m_SocketConnection == _socket)
+        return _client->IsConnected(); // which keeps the reason of a close it sees
     return _socket && _socket->isConnected() ? 1 : 0;
 }
 
@@ -127,20 +130,37 @@ Ref<MessageHandler> ServerConnection::findMessageHandler(int id) const
 
 int ServerConnection::dispatchMessages()
 {
-    for (int handled = 0; handled < MAX_MESSAGES_PER_DISPATCH && isMessageReady(); ++handled) {
-        debugOutput("Received a message");
+    // A handler may disconnect and let go of the caller's last reference.
+    Ref<ServerConnection> alive(refCount() > 0 ? this : nullptr);
+    Ref<GameClient> client = _client;
+    if (!client)
+        return 0;
+    const uint64_t readBefore = client->bytesReceived();
+    for (int handled = 0; handled < MAX_MESSAGES_PER_DISPATCH; ++handled) {
+        if (_client != client || !isMessageReady())
+            break;
+        const bool budgetLeft = client->bytesReceived() - readBefore < MAX_BYTES_PER_DISPATCH;
+        if (!budgetLeft && !client->hasWholeFrame())
+            break;
+        const uint64_t readNow = client->bytesReceived();
         Ref<MessageIn> message = getNextMessage();
         if (!message) {
-            if (_socket->kind() == Socket::UDP)
-                continue; // a malformed datagram was dropped; others may follow
-            break;        // the rest of the frame has not arrived yet
+            // A dropped datagram, or part of a frame: go on only while a
+            // read takes a whole chunk, as then more may be waiting.
+            if (_socket && _socket->kind() == Socket::UDP)
+                continue;
+            if (client->bytesReceived() - readNow < FrameBuffer::READ_CHUNK)
+                break;
+            continue;
         }
+        debugOutput("Received a message");
         Ref<MessageHandler> handler = findMessageHandler(message->getActionID());
         if (handler)
             handler->HandleMessage(message);
         else
             reportUnhandled(message->getActionID());
     }
+    reportUnhandledCounts();
     return 0;
 }
 
@@ -149,8 +169,23 @@ int ServerConnection::Flush()
     return dispatchMessages();
 }
 
-void ServerConnection::reportUnhandled(int actionId) const
+std::string ServerConnection::closeReason() const
 {
+    return _client ? _client->closeReason() : std::string();
+}
+
+void ServerConnection::reportUnhandled(int actionId)
+{
+    auto it = _unhandled.find(actionId);
+    if (it != _unhandled.end()) {
+        ++it->second.count;
+        return;
+    }
+    if (_unhandled.size() >= MAX_UNHANDLED_IDS_SAID) {
+        ++_otherUnhandled.count;
+        return;
+    }
+    _unhandled[actionId] = {1, 1};
     printLine("FUUUUU");
     printLine("Message ID: " + std::to_string(actionId));
     printLine("Registered handlers:");
@@ -160,6 +195,28 @@ void ServerConnection::reportUnhandled(int actionId) const
             line += std::to_string(id) + ", ";
         printLine(line + " ]");
     }
+}
+
+void ServerConnection::reportUnhandledCounts()
+{
+    std::string line;
+    for (const auto& [id, counts] : _unhandled)
+        if (counts.count != counts.said)
+            line += (line.empty() ? "" : ", ") + std::string("ID ") + std::to_string(id) + " " +
+                    std::to_string(counts.count) + " times";
+    if (_otherUnhandled.count != _otherUnhandled.said)
+        line +=
+            (line.empty() ? "" : ", ") + std::to_string(_otherUnhandled.count) + " of other IDs";
+    const uint64_t now = millis();
+    if (line.empty() ||
+        (_countsSaid && now - _countsSaidAtMs < uint64_t(UNHANDLED_COUNT_INTERVAL_MS)))
+        return;
+    printLine("Messages without a handler so far: " + line);
+    for (auto& entry : _unhandled)
+        entry.second.said = entry.second.count;
+    _otherUnhandled.said = _otherUnhandled.count;
+    _countsSaidAtMs = now;
+    _countsSaid = true;
 }
 
 } // namespace vt

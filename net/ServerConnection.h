@@ -4,12 +4,23 @@
 //
 // Handlers may be registered before or after connecting and stay until
 // unregistered; each action id has at most one handler. A dispatch handles
-// at most MAX_MESSAGES_PER_DISPATCH messages, so a server that never stops
-// sending cannot stall the caller; the rest wait for the next call.
+// at most MAX_MESSAGES_PER_DISPATCH messages and reads at most about
+// MAX_BYTES_PER_DISPATCH bytes, so a server that never stops sending, or
+// sends large frames, cannot stall the caller; the rest wait, in order, for
+// the next call. A handler may disconnect the connection and drop the
+// last reference to it: the connection stays alive until the dispatch
+// returns, and nothing more is dispatched once it is closed.
+//
+// A message nobody handles is said on standard output the first time its
+// action id comes (for the first MAX_UNHANDLED_IDS_SAID ids); after that
+// such messages are counted, and the counts are said in one line when they
+// have changed, at most once every UNHANDLED_COUNT_INTERVAL_MS, so a peer
+// cannot flood the output.
 
 #include "net/GameClient.h"
 #include "net/MessageHandler.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +35,11 @@ public:
     static constexpr int CONNECTION_TYPE_UDP = 2;
     static constexpr int CONNECTION_TYPE_BOTH = 3;
     static constexpr int MAX_MESSAGES_PER_DISPATCH = 256;
+    /// Four reads: a quarter of the largest message. Reading and copying
+    /// this much takes well under a millisecond.
+    static constexpr size_t MAX_BYTES_PER_DISPATCH = 256 * 1024;
+    static constexpr size_t MAX_UNHANDLED_IDS_SAID = 16;
+    static constexpr int UNHANDLED_COUNT_INTERVAL_MS = 1000;
 
     ServerConnection() = default;
     ~ServerConnection() override;
@@ -61,6 +77,9 @@ public:
     virtual int dispatchMessages();
     /// dispatchMessages; 0.
     virtual int Flush();
+    /// Why the connection was closed (a malformed frame, a frame the
+    /// server's close cut off, ...); "" while nothing has closed it.
+    [[nodiscard]] std::string closeReason() const;
 
     std::string _address;
     int _port = 0;
@@ -70,7 +89,20 @@ public:
     std::map<std::string, Ref<MessageHandler>> m_MessageLookup;
 
 private:
-    void reportUnhandled(int actionId) const;
+    /// One message with no handler: said or counted.
+    void reportUnhandled(int actionId);
+    /// The line of counts, when they changed and the interval has passed.
+    void reportUnhandledCounts();
+
+    struct Unhandled
+    {
+        uint64_t count = 0;
+        uint64_t said = 0; // the count when it was last said
+    };
+    std::map<int, Unhandled> _unhandled; // the ids said in full
+    Unhandled _otherUnhandled;           // ids past MAX_UNHANDLED_IDS_SAID
+    uint64_t _countsSaidAtMs = 0;
+    bool _countsSaid = false;
 };
 
 } // namespace vt

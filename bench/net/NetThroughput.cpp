@@ -1,98 +1,36 @@
-// Loopback throughput: one server, 50 clients, 10,000 small messages each.
-//
-// The server runs on a thread of its own and echoes every frame; the
-// clients run on the main thread, each with one message in flight, and time
-// every round trip. Prints messages per second and the round-trip times,
-// then exits. Usage: net_bench [clients] [messages per client].
+// The messaging layer on loopback, three figures:
+//  - throughput: one server, 50 clients, 10,000 small messages each; the
+//    server runs on a thread of its own and echoes every frame, the
+//    clients run on the main thread, each with one message in flight, and
+//    every round trip is timed;
+//  - the connect storm: 1,000 clients connecting at once, each sending one
+//    frame (ConnectStorm.cpp);
+//  - a well-behaved client's round trips alone and beside a peer that sends
+//    large frames and never reads (SlowReader.cpp).
+// Usage: net_bench [clients [messages per client]] [throughput] [storm] [slow]
+// (no part named: all three).
 
-#include "net/GameServer.h"
-#include "net/MessageOut.h"
+#include "BenchSupport.h"
+#include "NetBench.h"
 #include "net/Register.h"
 #include "net/ServerConnection.h"
-#include "platform/Exception.h"
-#include "platform/Random.h"
 #include "platform/System.h"
 #include "platform/reflect/Registry.h"
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
-#include <vector>
 
 using namespace vt;
-using SteadyClock = std::chrono::steady_clock;
+using namespace netbench;
 
 namespace {
 
-constexpr int ACTION_PING = 1;
-constexpr int ACTION_PONG = 2;
 /// The whole run gives up after this, so it always ends.
 constexpr auto DEADLINE = std::chrono::seconds(120);
-
-class EchoServer : public GameServer
-{
-    VT_CLASS(EchoServer, GameServer)
-public:
-    int processMessage(const Ref<BaseGameClient>& client,
-                       const Ref<BaseGameMessage>& message) override
-    {
-        auto reply = MessageOut::Create(ACTION_PONG, 0);
-        reply->WriteData(message->_messageData);
-        client->send(reply);
-        return 0;
-    }
-};
-
-/// One client: sends the next ping when the previous pong arrives.
-class PongHandler : public MessageHandler
-{
-    VT_CLASS(PongHandler, MessageHandler)
-public:
-    PongHandler(int messages, std::vector<int64_t>* rtts) : _left(messages), _rtts(rtts)
-    {
-        m_HandledMessages = {ACTION_PONG};
-    }
-
-    void sendPing()
-    {
-        auto ping = MessageOut::Create(ACTION_PING, 0);
-        ping->WriteInt(_left);
-        ping->WriteString("ping");
-        _sentAt = SteadyClock::now();
-        m_Connection->_client->Send(ping);
-    }
-    int HandleMessage(const Ref<MessageIn>&) override
-    {
-        auto rtt = SteadyClock::now() - _sentAt;
-        _rtts->push_back(std::chrono::duration_cast<std::chrono::microseconds>(rtt).count());
-        if (--_left > 0)
-            sendPing();
-        return 0;
-    }
-    [[nodiscard]] bool done() const { return _left <= 0; }
-
-private:
-    int _left;
-    std::vector<int64_t>* _rtts;
-    SteadyClock::time_point _sentAt;
-};
-
-int listen(GameServer& server)
-{
-    randomSeed(uint64_t(SteadyClock::now().time_since_epoch().count()));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        int port = randomInt(1024, 32766);
-        try {
-            server.startListening(port);
-            return port;
-        } catch (const Exception&) {
-        }
-    }
-    throw Exception("No free port for the server");
-}
 
 int64_t percentile(const std::vector<int64_t>& sorted, double p)
 {
@@ -102,14 +40,10 @@ int64_t percentile(const std::vector<int64_t>& sorted, double p)
     return sorted[std::min(i, sorted.size() - 1)];
 }
 
-int run(int clients, int messages)
+int throughput(int clients, int messages)
 {
-    registerNetTypes();
-    registerClass<EchoServer>("EchoServer");
-    registerClass<PongHandler>("PongHandler");
-
     auto server = make<EchoServer>();
-    int port = listen(*server);
+    int port = listenOnFreePort(*server);
     std::vector<int64_t> rtts;
     rtts.reserve(size_t(clients) * size_t(messages));
     std::vector<Ref<ServerConnection>> conns;
@@ -118,7 +52,6 @@ int run(int clients, int messages)
         auto conn = make<ServerConnection>();
         if (!conn->connect("127.0.0.1", port, ServerConnection::CONNECTION_TYPE_TCP))
             throw Exception("Client " + std::to_string(i) + " could not connect");
-        // The listen backlog is 0: take each connection before the next.
         while (server->countConnectedClients() <= i)
             server->handleIncomingClients(100);
         auto handler = make<PongHandler>(messages, &rtts);
@@ -147,7 +80,7 @@ int run(int clients, int messages)
             finished = finished && handlers[i]->done();
         }
     }
-    double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    double seconds = secondsSince(start);
     stop = true;
     serving.join();
     for (auto& c : conns)
@@ -170,7 +103,29 @@ int run(int clients, int messages)
 
 int main(int argc, char** argv)
 {
-    int clients = argc > 1 ? std::atoi(argv[1]) : 50;
-    int messages = argc > 2 ? std::atoi(argv[2]) : 10000;
-    return runGuarded([&] { return run(std::max(1, clients), std::max(1, messages)); });
+    // Numbers set the throughput's clients and messages; words pick parts.
+    int numbers[2] = {50, 10000}, given = 0;
+    std::vector<std::string> parts;
+    for (int i = 1; i < argc; ++i) {
+        if (std::isdigit(static_cast<unsigned char>(argv[i][0])) && given < 2)
+            numbers[given++] = std::max(1, std::atoi(argv[i]));
+        else
+            parts.emplace_back(argv[i]);
+    }
+    auto wanted = [&](const char* part) {
+        return parts.empty() || std::find(parts.begin(), parts.end(), part) != parts.end();
+    };
+    return runGuarded([&] {
+        registerNetTypes();
+        registerClass<EchoServer>("EchoServer");
+        registerClass<PongHandler>("PongHandler");
+        int status = 0;
+        if (wanted("throughput"))
+            status |= throughput(numbers[0], numbers[1]);
+        if (wanted("storm"))
+            status |= connectStorm(1000);
+        if (wanted("slow"))
+            status |= slowReader();
+        return status;
+    });
 }

@@ -128,8 +128,10 @@ bool Socket::listen(int backlog)
     return _fd >= 0 && ::listen(_fd, backlog) == 0;
 }
 
-Ref<Socket> Socket::accept(int timeoutMs)
+Ref<Socket> Socket::accept(int timeoutMs, int* error)
 {
+    if (error)
+        *error = 0;
     timeoutMs = std::max(0, timeoutMs);
     if (_fd < 0 || _kind == UDP) {
         // Nothing to accept; waiting keeps a serving loop from spinning.
@@ -140,8 +142,11 @@ Ref<Socket> Socket::accept(int timeoutMs)
     if (pollOne(_fd, POLLIN, timeoutMs, &revents) <= 0 || !(revents & POLLIN))
         return nullptr;
     int fd = ::accept4(_fd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (error && !wouldBlock(errno))
+            *error = errno;
         return nullptr;
+    }
     setNoDelay(fd);
     return Ref<Socket>(new Socket(fd, TCP, true));
 }
@@ -209,6 +214,18 @@ int Socket::send(const void* data, size_t n)
     if (sent < n)
         close();
     return static_cast<int>(sent);
+}
+
+int Socket::sendSome(const void* data, size_t n)
+{
+    if (_fd < 0)
+        return -1;
+    if (n == 0)
+        return 0;
+    ssize_t r = ::send(_fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (r >= 0)
+        return static_cast<int>(r);
+    return wouldBlock(errno) ? 0 : -1;
 }
 
 int Socket::receive(void* data, size_t n)

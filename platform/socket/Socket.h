@@ -54,8 +54,11 @@ public:
     bool listen(int backlog);
     /// The next pending connection, waiting at most timeoutMs (a negative
     /// time-out counts as 0); Null when none came. A UDP socket has no
-    /// connections: it waits the whole time-out and gives Null.
-    Ref<Socket> accept(int timeoutMs);
+    /// connections: it waits the whole time-out and gives Null. When a
+    /// connection was waiting but could not be taken, *error (if given)
+    /// receives the system's error number (EMFILE when the process has no
+    /// descriptor left); otherwise 0.
+    Ref<Socket> accept(int timeoutMs, int* error = nullptr);
     /// Connects to the address and port (for UDP: fixes the peer); false on
     /// failure or when the handshake takes longer than timeoutMs.
     bool connect(uint32_t ip, int port, int timeoutMs = CONNECT_TIMEOUT_MS);
@@ -67,6 +70,10 @@ public:
     /// the socket is closed, since a stream holding part of a message is
     /// of no use to either side. -1 on a closed socket.
     int send(const void* data, size_t n);
+    /// Sends what the system takes at once, without waiting (a stream
+    /// only); the bytes taken, 0 when there is no room now, -1 when the
+    /// socket is closed or has failed (it is left open for the caller).
+    int sendSome(const void* data, size_t n);
     /// One receive of at most n bytes without waiting; 0 when nothing was
     /// waiting or the peer has closed (see isConnected), -1 on a closed socket.
     int receive(void* data, size_t n);

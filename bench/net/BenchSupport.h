@@ -1,0 +1,109 @@
+#pragma once
+// What the networking benchmarks share: an echo server, a free port, raw
+// peers that connect without waiting (so a thousand can start at once) and
+// the clock.
+
+#include "net/GameServer.h"
+#include "net/MessageOut.h"
+#include "platform/Exception.h"
+#include "platform/Random.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace netbench {
+
+using SteadyClock = std::chrono::steady_clock;
+
+inline double secondsSince(SteadyClock::time_point start)
+{
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+constexpr int ACTION_PING = 1;
+constexpr int ACTION_PONG = 2;
+
+/// Answers every frame with its body under ACTION_PONG.
+class EchoServer : public vt::GameServer
+{
+    VT_CLASS(EchoServer, vt::GameServer)
+public:
+    int processMessage(const vt::Ref<vt::BaseGameClient>& client,
+                       const vt::Ref<vt::BaseGameMessage>& message) override
+    {
+        auto reply = vt::MessageOut::Create(ACTION_PONG, 0);
+        reply->WriteData(message->_messageData);
+        client->send(reply);
+        return 0;
+    }
+};
+
+/// Starts the server on a random free port; the port.
+inline int listenOnFreePort(vt::BaseGameServer& server)
+{
+    vt::randomSeed(uint64_t(SteadyClock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int port = vt::randomInt(1024, 32766);
+        try {
+            server.startListening(port);
+            return port;
+        } catch (const vt::Exception&) {
+        }
+    }
+    throw vt::Exception("No free port for the server");
+}
+
+inline std::vector<uint8_t> frameOf(vt::GameMessage& message)
+{
+    return message.toBuffer()->bytes();
+}
+
+/// A frame of the action id whose body is `bodySize` bytes starting with `seq`.
+inline std::vector<uint8_t> numberedFrame(int actionId, int seq, size_t bodySize)
+{
+    auto m = vt::MessageOut::Create(actionId, 0);
+    m->WriteInt(seq);
+    if (bodySize > 4) {
+        auto rest = vt::make<vt::ByteBuffer>(bodySize - 4);
+        m->WriteData(rest);
+    }
+    return frameOf(*m);
+}
+
+/// A TCP socket to 127.0.0.1:port whose connect has begun without waiting;
+/// -1 when the system gives no socket.
+inline int startConnect(int port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(0x7F000001);
+    a.sin_port = htons(uint16_t(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+/// Writes what the socket takes now; the bytes written, -1 once it has failed.
+inline ssize_t writeSome(int fd, const uint8_t* data, size_t n)
+{
+    ssize_t r = ::send(fd, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (r >= 0)
+        return r;
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+}
+
+} // namespace netbench

@@ -1,0 +1,49 @@
+#pragma once
+// The parts of net_bench, each printing its own figures; 0 when it ran to
+// its end.
+
+#include "net/MessageHandler.h"
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace netbench {
+
+/// One client's side of a ping-pong: sends the next ping when the previous
+/// pong arrives, and keeps each round trip's time.
+class PongHandler : public vt::MessageHandler
+{
+    VT_CLASS(PongHandler, vt::MessageHandler)
+public:
+    /// rtts may be Null; round trips in microseconds are appended to it.
+    PongHandler(int messages, std::vector<int64_t>* rtts);
+
+    void sendPing();
+    int HandleMessage(const vt::Ref<vt::MessageIn>& message) override;
+    [[nodiscard]] bool done() const { return _left <= 0; }
+    [[nodiscard]] int64_t answered() const { return _answered; }
+    /// Off: a pong does not send the next ping; the owner paces them.
+    void setAutoPing(bool on) { _autoPing = on; }
+    /// True from a ping until its pong.
+    [[nodiscard]] bool waiting() const { return _waiting; }
+
+private:
+    int _left;
+    bool _autoPing = true;
+    bool _waiting = false;
+    int64_t _answered = 0;
+    std::vector<int64_t>* _rtts;
+    std::chrono::steady_clock::time_point _sentAt;
+};
+
+/// `clients` raw peers connect at once, each sends one frame and waits for
+/// its echo; prints how many were served and how long it took, then the
+/// time of sequential connects.
+int connectStorm(int clients);
+/// A good client's round trips alone, then beside a peer that sends 1 MiB
+/// frames and never reads; prints both, the longest serving call and what
+/// became of the slow peer.
+int slowReader();
+
+} // namespace netbench

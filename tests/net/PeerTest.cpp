@@ -1,0 +1,796 @@
+// Careless and hostile peers on loopback: handlers that let go of their
+// connection or server, a connect storm, a peer that never reads, the
+// descriptor limit, a streaming server, unknown action ids, large frames,
+// and the reason every close gives.
+
+#include "net/FrameBuffer.h"
+#include "platform/Hooks.h"
+#include "platform/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
+#include <sstream>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "HostileFrames.h"
+#include "ServingFixture.h"
+
+using namespace vt;
+using nettest::EchoServer;
+using nettest::pass;
+using nettest::pumpUntil;
+using nettest::RecordingHandler;
+using nettest::textMessage;
+
+namespace {
+
+constexpr size_t MIB = size_t(1) << 20;
+
+class Peers : public nettest::Serving
+{
+protected:
+    void TearDown() override
+    {
+        setClock(nullptr);
+        Serving::TearDown();
+    }
+
+    /// The reasons read from the source of each EVENT_CLIENT_DISCONNECTED.
+    static std::vector<std::string>& reasonsAtEvents()
+    {
+        static std::vector<std::string> reasons;
+        return reasons;
+    }
+    static Ref<Object> readReason(int, const Ref<Object>& data, Object*)
+    {
+        auto* e = dynamic_cast<PlatformEvent*>(data.get());
+        if (e && e->id == EVENT_CLIENT_DISCONNECTED)
+            reasonsAtEvents().push_back(
+                static_cast<BaseGameServer*>(e->source.get())->lastDisconnectReason());
+        return data;
+    }
+    struct ReasonHook
+    {
+        ReasonHook()
+        {
+            reasonsAtEvents().clear();
+            addHook(emitEventHook(), &readReason, 900, nullptr);
+        }
+        ~ReasonHook() { removeHook(emitEventHook(), &readReason, nullptr); }
+    };
+};
+
+/// A raw TCP socket to 127.0.0.1:port whose connect has begun; its
+/// receive buffer is set first when one is given.
+int startConnect(int port, int receiveBuffer = 0)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(nettest::LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    int r = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    EXPECT_TRUE(r == 0 || errno == EINPROGRESS);
+    return fd;
+}
+
+/// Fixes the send buffer of this process's socket whose peer is at the
+/// local port, so that the system takes no more of what waits for that
+/// peer as time goes on.
+void pinSendBufferOfPeer(int peerPort, int bytes)
+{
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in a{};
+        socklen_t n = sizeof a;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0 &&
+            a.sin_family == AF_INET && ntohs(a.sin_port) == peerPort) {
+            ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes), 0);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no socket with a peer at port " << peerPort;
+}
+
+int localPortOf(int fd)
+{
+    sockaddr_in a{};
+    socklen_t n = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    return ntohs(a.sin_port);
+}
+
+/// Writes what the socket takes now; the bytes written.
+size_t writeSome(int fd, const std::vector<uint8_t>& bytes, size_t from)
+{
+    ssize_t r = ::send(fd, bytes.data() + from, bytes.size() - from, MSG_NOSIGNAL | MSG_DONTWAIT);
+    return r > 0 ? size_t(r) : 0;
+}
+
+std::vector<uint8_t> frameOf(int id, size_t bodySize, uint8_t fill)
+{
+    auto m = MessageOut::Create(id, 0);
+    m->WriteData(make<ByteBuffer>(std::vector<uint8_t>(bodySize, fill)));
+    return nettest::frameBytes(*m);
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Handlers that let go
+// ---------------------------------------------------------------------------
+
+namespace {
+
+/// Disconnects on action 7 and drops the only reference to the connection.
+class LettingGo : public MessageHandler
+{
+    VT_CLASS(LettingGo, MessageHandler)
+public:
+    explicit LettingGo(Ref<ServerConnection>* only) : _only(only) { m_HandledMessages = {7, 8}; }
+    int handled = 0;
+    int HandleMessage(const Ref<MessageIn>& message) override
+    {
+        ++handled;
+        if (message->getActionID() == 7) {
+            m_Connection->disconnect();
+            *_only = nullptr;
+        }
+        return 0;
+    }
+
+private:
+    Ref<ServerConnection>* _only;
+};
+
+/// Disconnects each client it serves and drops the only reference to itself.
+class DroppingServer : public GameServer
+{
+    VT_CLASS(DroppingServer, GameServer)
+public:
+    DroppingServer(Ref<GameServer>* only, int* served) : _only(only), _served(served) {}
+    int processMessage(const Ref<BaseGameClient>& client, const Ref<BaseGameMessage>&) override
+    {
+        ++*_served;
+        client->disconnect();
+        *_only = nullptr;
+        return 0;
+    }
+    int onConnect(const Ref<BaseGameClient>&) override { return ++*_served, 0; }
+    int onDisconnect(const Ref<BaseGameClient>&) override { return ++*_served, 0; }
+
+private:
+    Ref<GameServer>* _only;
+    int* _served;
+};
+
+Ref<GameServer>* g_droppedOnEvent = nullptr;
+int g_dropOn = 0;
+
+/// A hook that drops the server when the event of g_dropOn comes.
+Ref<Object> dropOnEvent(int, const Ref<Object>& data, Object*)
+{
+    auto* e = dynamic_cast<PlatformEvent*>(data.get());
+    if (e && e->id == g_dropOn && g_droppedOnEvent)
+        *g_droppedOnEvent = nullptr;
+    return data;
+}
+
+} // namespace
+
+TEST_F(Peers, ServersAndConnectionsOutliveAHandlerThatLetsGoOfThem)
+{
+    registerClass<LettingGo>("LettingGo");
+    registerClass<DroppingServer>("DroppingServer");
+    {
+        SCOPED_TRACE("a message handler drops its connection");
+        auto server = make<EchoServer>();
+        int port = nettest::listenOnRandomPort(*server);
+        Ref<ServerConnection> only = connectTo(*server, port);
+        auto handler = make<LettingGo>(&only);
+        only->registerHandler(handler);
+        auto& side = server->getConnectedClients()[0];
+        for (int id : {8, 7, 8, 8})
+            side->send(MessageOut::Create(id, 0));
+        ASSERT_TRUE(nettest::waitBytes(*only->_socket, 4 * 17));
+        ServerConnection* connection = only.get();
+        connection->dispatchMessages();
+        EXPECT_FALSE(only);
+        EXPECT_EQ(handler->handled, 2); // nothing after the disconnect
+    }
+    for (bool throughProcess : {false, true}) {
+        SCOPED_TRACE(throughProcess ? "processMessage drops its server, in process"
+                                    : "processMessage drops its server, in a pass");
+        int served = 0;
+        Ref<GameServer> only = make<DroppingServer>(&only, &served);
+        int port = nettest::listenOnRandomPort(*only);
+        auto a = connectTo(*only, port), b = connectTo(*only, port);
+        served = 0;
+        a->_client->Send(textMessage(1, "a"));
+        b->_client->Send(textMessage(1, "b"));
+        for (auto& c : only->getConnectedClients())
+            ASSERT_TRUE(nettest::waitBytes(*c->_socketConnection, 19));
+        GameServer* server = only.get();
+        if (throughProcess) {
+            // A connection waiting, so that the pass ends at once and more follow.
+            Ref<Socket> waiting = nettest::rawConnect(port);
+            server->process(50);
+            EXPECT_GE(served, 3); // the new one accepted, both served
+        } else {
+            server->handleConnectedClients();
+            EXPECT_EQ(served, 2); // both clients served in the pass that let go
+        }
+        EXPECT_FALSE(only);
+    }
+    for (int event : {EVENT_CLIENT_CONNECTED, EVENT_CLIENT_DISCONNECTED}) {
+        SCOPED_TRACE(event == EVENT_CLIENT_CONNECTED
+                         ? "a hook drops the server as a client connects"
+                         : "a hook drops the server as one is removed");
+        int hooks = 0;
+        Ref<GameServer> unused;
+        Ref<GameServer> only = make<DroppingServer>(&unused, &hooks);
+        int port = nettest::listenOnRandomPort(*only);
+        auto a = connectTo(*only, port);
+        Ref<BaseGameClient> client = only->getConnectedClients()[0];
+        Ref<Socket> next = nettest::rawConnect(port);
+        hooks = 0;
+        g_droppedOnEvent = &only;
+        g_dropOn = event;
+        addHook(emitEventHook(), &dropOnEvent, 900, nullptr);
+        GameServer* server = only.get();
+        if (event == EVENT_CLIENT_CONNECTED)
+            EXPECT_TRUE(
+                pumpUntil([&] { return !only; }, [&] { server->handleIncomingClients(0); }));
+        else
+            server->removeClient(client);
+        removeHook(emitEventHook(), &dropOnEvent, nullptr);
+        g_droppedOnEvent = nullptr;
+        EXPECT_FALSE(only);
+        EXPECT_EQ(hooks, 1); // onConnect or onDisconnect still ran
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Many at once, and peers that do not read
+// ---------------------------------------------------------------------------
+
+TEST_F(Peers, EveryConnectionOfAStormIsServed)
+{
+    // Fewer than the benchmark's 1,000: both ends live in this one process.
+    constexpr int CLIENTS = 200;
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    const std::vector<uint8_t> frame = nettest::frameBytes(*textMessage(1, "storm"));
+    std::vector<pollfd> peers;
+    for (int i = 0; i < CLIENTS; ++i)
+        peers.push_back({startConnect(port), POLLOUT, 0});
+    std::vector<size_t> got(CLIENTS, 0);
+    int served = 0;
+    auto step = [&] {
+        pass(*server);
+        if (::poll(peers.data(), peers.size(), 0) <= 0)
+            return;
+        for (size_t i = 0; i < peers.size(); ++i) {
+            if (peers[i].revents & POLLOUT) {
+                EXPECT_EQ(writeSome(peers[i].fd, frame, 0), frame.size());
+                peers[i].events = POLLIN;
+            } else if (peers[i].revents & POLLIN) {
+                uint8_t buffer[64];
+                ssize_t r = ::recv(peers[i].fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                got[i] += r > 0 ? size_t(r) : 0;
+                if (got[i] >= frame.size()) {
+                    ++served;
+                    peers[i].events = 0;
+                }
+            }
+        }
+    };
+    EXPECT_TRUE(pumpUntil([&] { return served == CLIENTS; }, step));
+    EXPECT_EQ(server->countConnectedClients(), CLIENTS);
+    for (auto& p : peers)
+        ::close(p.fd);
+}
+
+TEST_F(Peers, APeerThatDoesNotReadIsClosedWithItsReasonAndTheOthersAreServed)
+{
+    FakeClock clock;
+    setClock(&clock);
+    ReasonHook reasons;
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    auto good = connectTo(*server, port);
+    auto pongs = make<RecordingHandler>(std::vector<int>{109});
+    good->registerHandler(pongs);
+    // A round trip of the good client takes a few passes, whatever the others do.
+    auto roundTrip = [&](const std::function<void()>& alsoEachPass) {
+        size_t before = pongs->got.size();
+        good->_client->Send(textMessage(9, "ping"));
+        int passes = 0;
+        bool answered = pumpUntil([&] { return pongs->got.size() > before; },
+                                  [&] {
+                                      alsoEachPass();
+                                      pass(*server);
+                                      good->dispatchMessages();
+                                      ++passes;
+                                  });
+        return answered ? passes : -1;
+    };
+
+    // The slow peer sends 256 KiB frames as fast as the server takes them and
+    // never reads the echoes; its small window soon leaves them waiting.
+    int slow = startConnect(port, 4096);
+    ASSERT_TRUE(
+        pumpUntil([&] { return server->countConnectedClients() == 2; }, [&] { pass(*server); }));
+    Ref<BaseGameClient> side = server->getConnectedClients()[1];
+    pinSendBufferOfPeer(localPortOf(slow), 16 * 1024);
+    const std::vector<uint8_t> frame = frameOf(1, 256 * 1024, 0xAB);
+    size_t at = 0;
+    auto feed = [&] { at = (at + writeSome(slow, frame, at)) % frame.size(); };
+    ASSERT_TRUE(pumpUntil([&] { return side->outgoingBytes() > 0; },
+                          [&] {
+                              feed();
+                              pass(*server);
+                          }));
+    // Once replies wait for it, the server reads nothing more from it.
+    const size_t servedSlow = server->received.size();
+    for (int i = 0; i < 20; ++i) {
+        int passes = roundTrip(feed);
+        EXPECT_GE(passes, 1);
+        EXPECT_LE(passes, 20);
+    }
+    EXPECT_EQ(server->received.size(), servedSlow + 20); // the good client's pings alone
+
+    // Each pass is the whole time-out later (a loaded system may still
+    // have taken a few bytes in the pass before).
+    ASSERT_TRUE(pumpUntil([&] { return server->countConnectedClients() == 1; },
+                          [&] {
+                              clock.advance(BaseGameClient::SEND_TIMEOUT_MS);
+                              pass(*server);
+                          }));
+    const std::string reason = "Send timed out: the peer took nothing for 5000 ms, with ";
+    ASSERT_EQ(reasonsAtEvents().size(), 1u);
+    EXPECT_EQ(reasonsAtEvents()[0].rfind(reason, 0), 0u) << reasonsAtEvents()[0];
+    EXPECT_TRUE(debugSaid("closed: " + reason));
+    EXPECT_GT(roundTrip([] {}), 0);
+    ::close(slow);
+
+    // Bytes the server sends of its own accord are kept up to the limit.
+    int deaf = startConnect(port, 4096);
+    ASSERT_TRUE(
+        pumpUntil([&] { return server->countConnectedClients() == 2; }, [&] { pass(*server); }));
+    side = server->getConnectedClients()[1];
+    auto big = MessageOut::Create(3, 0);
+    big->WriteData(make<ByteBuffer>(MIB));
+    for (int i = 0; i < 16 && side->_socketConnection->isOpen(); ++i) {
+        side->send(big);
+        EXPECT_LE(side->outgoingBytes(), BaseGameClient::MAX_OUTGOING_BYTES);
+    }
+    ASSERT_TRUE(
+        pumpUntil([&] { return server->countConnectedClients() == 1; }, [&] { pass(*server); }));
+    EXPECT_EQ(server->lastDisconnectReason().rfind("Outgoing bytes past the limit: ", 0), 0u)
+        << server->lastDisconnectReason();
+    EXPECT_GT(roundTrip([] {}), 0);
+    ::close(deaf);
+}
+
+// ---------------------------------------------------------------------------
+// The descriptor limit
+// ---------------------------------------------------------------------------
+
+namespace {
+
+double processorSeconds()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+/// The byte that came on fd within the time; 0 when none did.
+char byteFrom(int fd, int timeoutMs)
+{
+    pollfd p{fd, POLLIN, 0};
+    char byte = 0;
+    if (::poll(&p, 1, timeoutMs) <= 0 || ::read(fd, &byte, 1) != 1)
+        return 0;
+    return byte;
+}
+
+void sendByte(int fd, char byte)
+{
+    EXPECT_EQ(::write(fd, &byte, 1), 1);
+}
+
+/// From now on this process gets no descriptor for a new connection.
+void runOutOfDescriptors()
+{
+#if KX_VPTR_CHECKS
+    // The sanitizer's check of a vtable opens a pipe: with no descriptor
+    // left it fails, and every virtual call not checked before is reported.
+    // So here the accept alone is refused, with the error the limit gives.
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_accept4, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EMFILE & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{sizeof filter / sizeof filter[0], filter};
+    ASSERT_EQ(::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
+    ASSERT_EQ(::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program), 0);
+#else
+    int lowest = ::dup(0);
+    ::close(lowest);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = rlim_t(lowest);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+#endif
+}
+
+/// Connects `first` clients, then on a byte `more` others; then asks for
+/// an echo on the first and tells whether it came ('y' or 'n').
+[[noreturn]] void connectAndPing(int port, int first, int more, int in, int out)
+{
+    std::vector<Ref<Socket>> peers;
+    auto connect = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            peers.push_back(Socket::createTcp());
+            peers.back()->connect(nettest::LOOPBACK, port);
+        }
+    };
+    connect(first);
+    byteFrom(in, 4 * nettest::WAIT_MS);
+    connect(more);
+    sendByte(out, 'q'); // all queued
+    std::vector<uint8_t> ping = nettest::frameBytes(*textMessage(1, "still served"));
+    std::vector<uint8_t> echo(ping.size());
+    peers[0]->send(ping.data(), ping.size());
+    sendByte(out,
+             peers[0]->receiveExact(echo.data(), echo.size(), 2 * nettest::WAIT_MS) ? 'y' : 'n');
+    byteFrom(in, 4 * nettest::WAIT_MS); // the peers stay open until told
+    std::_Exit(0);
+}
+
+/// The server at the descriptor limit, in a process of its own: 0 when the
+/// failed accept was said once and waited out, not spun on, and the
+/// clients it had were still served; what it saw goes to `report`.
+int serveAtTheDescriptorLimit(int report)
+{
+    constexpr int ACCEPTED = 4, MORE = 5;
+    int said = 0;
+    setDebugSink([&](const std::string& line) {
+        said += line.find("cannot accept a connection: Too many open files") != line.npos;
+    });
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    int toConnector[2], fromConnector[2];
+    if (::pipe(toConnector) != 0 || ::pipe(fromConnector) != 0)
+        return 2;
+    pid_t connector = ::fork();
+    if (connector == 0)
+        connectAndPing(port, ACCEPTED, MORE, toConnector[0], fromConnector[1]);
+    for (int i = 0; i < 200 && server->countConnectedClients() < ACCEPTED; ++i)
+        server->process(20);
+    runOutOfDescriptors();
+    sendByte(toConnector[1], 'm');
+    char queued = 0, answer = 0;
+    for (int i = 0; i < 100 && !queued; ++i) {
+        server->process(50);
+        queued = byteFrom(fromConnector[0], 0);
+    }
+    const double before = processorSeconds();
+    auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1))
+        server->process(100);
+    const double cpu = processorSeconds() - before;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (int i = 0; i < 100 && !answer; ++i) {
+        server->process(50);
+        answer = byteFrom(fromConnector[0], 0);
+    }
+    sendByte(toConnector[1], 'd');
+    ::waitpid(connector, nullptr, 0);
+    const std::string seen =
+        "accepted " + std::to_string(server->countConnectedClients()) + " of " +
+        std::to_string(ACCEPTED + MORE) + "; said " + std::to_string(said) + " time(s); " +
+        std::to_string(cpu) + " s of processor time in " + std::to_string(wall) +
+        " s; the first client " + (answer == 'y' ? "answered" : "not answered");
+    EXPECT_EQ(::write(report, seen.data(), seen.size()), ssize_t(seen.size()));
+    const bool held = server->countConnectedClients() == ACCEPTED && said == 1 && cpu < wall / 3 &&
+                      answer == 'y' && queued;
+    return held ? 0 : 1;
+}
+
+} // namespace
+
+TEST_F(Peers, AtTheDescriptorLimitTheServerSaysSoOnceAndWaits)
+{
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        std::_Exit(serveAtTheDescriptorLimit(report[1]));
+    }
+    ::close(report[1]);
+    std::string seen;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        seen.append(buffer, size_t(n));
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+}
+
+// ---------------------------------------------------------------------------
+// What one dispatch does
+// ---------------------------------------------------------------------------
+
+namespace {
+
+class Numbered : public MessageHandler
+{
+    VT_CLASS(Numbered, MessageHandler)
+public:
+    Numbered() { m_HandledMessages = {5}; }
+    int next = 0;
+    bool whole = true;
+    int HandleMessage(const Ref<MessageIn>& message) override
+    {
+        whole = whole && message->ReadInt(0) == next && message->getBodySize() == int(MIB) &&
+                message->ReadByte(int(MIB) - 1) == uint8_t(next);
+        ++next;
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST_F(Peers, AStreamingServerLeavesEachDispatchShortAndLosesNothing)
+{
+    registerClass<Numbered>("Numbered");
+    constexpr int FRAMES = 24;
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    auto conn = connectTo(*server, port);
+    auto handler = make<Numbered>();
+    conn->registerHandler(handler);
+    Ref<BaseGameClient> side = server->getConnectedClients()[0];
+    int sent = 0;
+    uint64_t mostRead = 0;
+    auto step = [&] {
+        while (sent < FRAMES && side->outgoingBytes() < 2 * MIB) {
+            auto m = MessageOut::Create(5, 0);
+            m->WriteData(make<ByteBuffer>(std::vector<uint8_t>(MIB, uint8_t(sent))));
+            m->_messageData->pokeInt(0, sent++);
+            side->send(m);
+        }
+        server->handleConnectedClients();
+        const uint64_t before = conn->_client->bytesReceived();
+        conn->dispatchMessages();
+        mostRead = std::max(mostRead, conn->_client->bytesReceived() - before);
+    };
+    // Bounded by steps, not time: each step moves what the system's buffers
+    // hold on loopback, at least a chunk, however loaded the machine is.
+    for (int i = 0; i < 100000 && handler->next < FRAMES; ++i)
+        step();
+    ASSERT_EQ(handler->next, FRAMES);
+    EXPECT_TRUE(handler->whole); // each frame whole, in order
+    EXPECT_GT(mostRead, 0u);
+    EXPECT_LE(mostRead, ServerConnection::MAX_BYTES_PER_DISPATCH + FrameBuffer::READ_CHUNK);
+}
+
+TEST_F(Peers, UnknownIdsAreSaidOnceEachThenCounted)
+{
+    FakeClock clock;
+    setClock(&clock);
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    auto conn = connectTo(*server, port);
+    auto end = make<RecordingHandler>(std::vector<int>{5});
+    conn->registerHandler(end);
+    std::vector<uint8_t> stream;
+    auto add = [&](int id, int times) {
+        for (int i = 0; i < times; ++i)
+            stream = nettest::concat(stream, nettest::frameBytes(*MessageOut::Create(id, 0)));
+    };
+    add(99, 2000);
+    add(98, 3);
+    for (int id = 200; id < 240; ++id) // more ids than are said in full
+        add(id, 1);
+    add(5, 1);
+    Socket& out = *server->getConnectedClients()[0]->_socketConnection;
+    ASSERT_EQ(out.send(stream.data(), stream.size()), int(stream.size()));
+    testing::internal::CaptureStdout();
+    bool ended = pumpUntil([&] { return !end->got.empty(); }, [&] { conn->dispatchMessages(); });
+    clock.advance(ServerConnection::UNHANDLED_COUNT_INTERVAL_MS);
+    conn->dispatchMessages();
+    std::vector<std::string> lines = linesOf(testing::internal::GetCapturedStdout());
+    ASSERT_TRUE(ended);
+
+    const int said = int(ServerConnection::MAX_UNHANDLED_IDS_SAID);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "FUUUUU"), said);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              (std::vector<std::string>{"FUUUUU", "Message ID: 99",
+                                        "Registered handlers:", " * RecordingHandler [5,  ]"}));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Message ID: 99"), 1);
+    // The blocks, one line of counts after the first call, one at the end.
+    EXPECT_EQ(lines.size(), size_t(4 * said + 2));
+    EXPECT_EQ(lines.back(), "Messages without a handler so far: ID 98 3 times, ID 99 2000 times, " +
+                                std::to_string(40 - (said - 2)) + " of other IDs");
+}
+
+// ---------------------------------------------------------------------------
+// Large frames and closes
+// ---------------------------------------------------------------------------
+
+TEST_F(Peers, ALargeFrameLeavesNoLargeBufferOnceIdle)
+{
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    auto conn = connectTo(*server, port);
+    auto echo = make<RecordingHandler>(std::vector<int>{105});
+    conn->registerHandler(echo);
+    Ref<BaseGameClient> side = server->getConnectedClients()[0];
+    const std::vector<uint8_t> frame = frameOf(5, MIB, 1);
+    size_t at = 0, largest = 0;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return !echo->got.empty(); },
+        [&] {
+            if (at < frame.size())
+                at += size_t(
+                    std::max(0, conn->_socket->sendSome(frame.data() + at, frame.size() - at)));
+            pass(*server);
+            conn->dispatchMessages();
+            largest =
+                std::max({largest, side->frames().capacity(), conn->_client->frames().capacity()});
+        }));
+    EXPECT_EQ(echo->got[0]->getBodySize(), int(MIB));
+    EXPECT_GT(largest, MIB); // the frame was held whole on both sides
+    pass(*server);
+    conn->dispatchMessages();
+    EXPECT_LE(side->frames().capacity(), FrameBuffer::ORDINARY_CAPACITY);
+    EXPECT_LE(conn->_client->frames().capacity(), FrameBuffer::ORDINARY_CAPACITY);
+}
+
+namespace {
+
+struct CloseCase
+{
+    const char* name;
+    std::vector<uint8_t> bytes; // sent before the close
+    bool closeAfter;
+    const char* reason;
+};
+
+std::vector<CloseCase> closeCases()
+{
+    std::vector<uint8_t> cutBody = nettest::header(1, 0, 1000, 1000);
+    cutBody.resize(cutBody.size() + 483, 'x');
+    std::vector<uint8_t> cutHeader = nettest::header(1, 0, 1000, 1000);
+    cutHeader.resize(10);
+    // Past the buffer's own storage, read into a body of its own.
+    std::vector<uint8_t> cutLarge = nettest::header(1, 0, 200000, 200000);
+    cutLarge.resize(cutLarge.size() + 100000, 'x');
+    return {
+        {"a malformed frame", nettest::concat(nettest::header(1, 2, 4, 4), {1, 2, 3, 4}), false,
+         "Malformed message: packed flag 2"},
+        {"a frame cut in its body", cutBody, true,
+         "Frame cut off by the peer's close: a header and 483 of its 1000 body bytes"},
+        {"a large frame cut in its body", cutLarge, true,
+         "Frame cut off by the peer's close: a header and 100000 of its 200000 body bytes"},
+        {"a frame cut in its header", cutHeader, true,
+         "Frame cut off by the peer's close: 10 of its 17 header bytes"},
+        {"whole frames, then a close", nettest::frameBytes(*textMessage(1, "bye")), true,
+         "Closed by the peer"},
+    };
+}
+
+} // namespace
+
+TEST_F(Peers, EveryCloseSaysWhyOnTheServer)
+{
+    ReasonHook reasons;
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    for (const auto& c : closeCases()) {
+        SCOPED_TRACE(c.name);
+        debugLines.clear();
+        reasonsAtEvents().clear();
+        Ref<BaseGameClient> side;
+        Ref<Socket> peer = rawPeer(*server, port, &side);
+        const int remotePort = peer->localPort();
+        peer->send(c.bytes.data(), c.bytes.size());
+        if (c.closeAfter)
+            peer->close();
+        ASSERT_TRUE(pumpUntil([&] { return server->countConnectedClients() == 0; },
+                              [&] { pass(*server); }));
+        EXPECT_EQ(side->closeReason(), c.reason);
+        EXPECT_EQ(reasonsAtEvents(), std::vector<std::string>{c.reason});
+        EXPECT_EQ(debugLines.back(), "Connection from 127.0.0.1:" + std::to_string(remotePort) +
+                                         " closed: " + c.reason);
+    }
+    Ref<BaseGameClient> side;
+    Ref<Socket> peer = rawPeer(*server, port, &side);
+    debugLines.clear();
+    side->disconnect();
+    side->disconnect(); // said once
+    pass(*server);
+    EXPECT_EQ(server->lastDisconnectReason(), "Closed by the server");
+    EXPECT_EQ(debugLines, std::vector<std::string>{
+                              "Connection from 127.0.0.1:" + std::to_string(peer->localPort()) +
+                              " closed: Closed by the server"});
+}
+
+TEST_F(Peers, EveryCloseSaysWhyOnTheClient)
+{
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    for (const auto& c : closeCases()) {
+        SCOPED_TRACE(c.name);
+        debugLines.clear();
+        auto conn = connectTo(*server, port);
+        auto handler = make<RecordingHandler>(std::vector<int>{1});
+        conn->registerHandler(handler);
+        Ref<BaseGameClient> side = server->getConnectedClients().back();
+        side->_socketConnection->send(c.bytes.data(), c.bytes.size());
+        if (c.closeAfter)
+            side->disconnect();
+        ASSERT_TRUE(
+            pumpUntil([&] { return conn->isConnected() == 0; }, [&] { conn->dispatchMessages(); }));
+        EXPECT_EQ(conn->closeReason(), c.reason);
+        EXPECT_EQ(debugLines.back(),
+                  "Connection to 127.0.0.1:" + std::to_string(port) + " closed: " + c.reason);
+        ASSERT_TRUE(pumpUntil([&] { return server->countConnectedClients() == 0; },
+                              [&] { pass(*server); }));
+    }
+    auto conn = connectTo(*server, port);
+    conn->disconnect();
+    EXPECT_EQ(conn->closeReason(), "Closed by the client");
+}
+
+TEST_F(Peers, ASendTheServerDoesNotTakeClosesTheClientWithItsReason)
+{
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    auto conn = connectTo(*server, port);
+    // More than the system buffers hold; the server never reads it.
+    auto big = MessageOut::Create(1, 0);
+    big->WriteData(make<ByteBuffer>(32 * MIB));
+    conn->_client->Send(big);
+    EXPECT_EQ(conn->isConnected(), 0);
+    EXPECT_EQ(conn->closeReason().rfind("Send not completed: the server took ", 0), 0u)
+        << conn->closeReason();
+    EXPECT_TRUE(debugSaid("closed: Send not completed"));
+}
