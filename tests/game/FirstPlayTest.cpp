@@ -307,6 +307,50 @@ INSTANTIATE_TEST_SUITE_P(Places, Hits, ::testing::ValuesIn(kHits),
                              return name;
                          });
 
+// At the temple's gate the player stands at the foot of the hill, facing it,
+// and the guard walks into him from behind: a side contact. He is hurt once
+// and knocked back away from the way he faces, over the guard; rising over
+// it is no stomp, so the guard lives and he flies as a knock-back alone
+// throws him.
+TEST_F(FirstPlay, AGuardWalkingIntoAPlayerFromBehindHurtsHimAndIsNotStomped)
+{
+    travel("overworld.zone_05");
+    Entity* guard = first("guard_");
+    ASSERT_NE(guard, nullptr);
+    const std::string tag = guard->getTag();
+    const auto* box = guard->getComponent<CollidableBodyComponent>();
+    const int guardHealth = guard->getComponent<HealthComponent>()->current_health;
+    for (int i = 0; i < 400 && box->x_pos > pilot.col(18); ++i)
+        frames(1);                            // off along its beat
+    stand(pilot.col(20), box->y_pos, kRight); // against the hill's face
+    ASSERT_TRUE(pilot.onGround());
+    const int before = health();
+    Pose hit;
+    auto recorded = [this] { return pilot.player()->getComponent<RecentlyDamagedComponent>(); };
+    for (int i = 0; i < 400 && !recorded(); ++i) {
+        frames(1);
+        hit = pose();
+    }
+    ASSERT_NE(recorded(), nullptr) << "hit";
+    EXPECT_LT(hit.x, pilot.col(20)) << "thrown back over the guard";
+    EXPECT_NE(hit.direction, kRight);
+    const auto thrown = path(150);
+    EXPECT_EQ(health(), before - 1) << "one hit, half a heart";
+    guard = entity(tag); // a stomp may have killed it
+    ASSERT_NE(guard, nullptr) << "not stomped to death";
+    EXPECT_EQ(guard->getComponent<HealthComponent>()->current_health, guardHealth) << "not stomped";
+    ASSERT_TRUE(pilot.onGround());
+
+    game->_entityService->getWorld()->deleteEntity(guard);
+    game->_entityService->getWorld()->refreshEntity(guard);
+    place(hit); // the same knock-back, with the guard gone
+    const auto alone = path(150);
+    for (size_t f = 0; f < thrown.size(); ++f) {
+        ASSERT_EQ(thrown[f].first, alone[f].first) << "x, frame " << f;
+        ASSERT_EQ(thrown[f].second, alone[f].second) << "y, frame " << f;
+    }
+}
+
 // --- What the world shows ------------------------------------------------------------------
 
 // Coming out of the temple's low passage the player is greeted before he
