@@ -351,6 +351,43 @@ TEST_F(FirstPlay, AGuardWalkingIntoAPlayerFromBehindHurtsHimAndIsNotStomped)
     }
 }
 
+// --- Doors ---------------------------------------------------------------------------------
+
+// The ninja is drawn a pixel off his box's middle, toward the way he faces.
+// Come back to a tower door from the room's wall, facing left, Up takes him
+// while his drawn middle is over the last pixel of the arch's dark opening,
+// and not once he stands over its stones.
+TEST_F(FirstPlay, EveryTowerDoorTakesTheDrawnNinjaOverItsWholeOpening)
+{
+    const struct
+    {
+        const char *zone, *next;
+        float opening; // the first x of the arch's dark opening, in the map
+    } doors[] = {{"tower_of_doom.zone_01", "tower_of_doom.zone_02", 408},
+                 {"tower_of_doom.zone_02", "tower_of_doom.zone_03", 408},
+                 {"tower_of_doom.zone_03", "tower_of_doom.zone_04", 488},
+                 {"tower_of_doom.zone_04", "tower_of_doom.zone_05", 440},
+                 {"tower_of_doom.zone_05", "tower_of_doom.zone_06", 456},
+                 {"tower_of_doom.zone_06", "tower_of_doom.zone_07", 344}};
+    const uint8_t left = PlayerComponent::DIRECTION_LEFT;
+    travel(doors[0].zone);
+    for (const auto& d : doors) {
+        SCOPED_TRACE(d.zone);
+        ASSERT_EQ(pilot.session(std::string("stats.zones.") + d.zone), 1);
+        auto through = [&] { return pilot.session(std::string("stats.zones.") + d.next) == 1; };
+        stand(d.opening + 10, pilot.row(6), left); // drawn middle 1 px past the opening
+        Input::feedKey(VK_UP, true);
+        frames(10);
+        EXPECT_FALSE(through()) << "over the stones";
+        stand(d.opening + 8, pilot.row(6), left); // drawn middle over its last pixel
+        for (int i = 0; i < 300 && !(through() && pilot.playing() && settled()); ++i)
+            frames(1);
+        Input::feedKey(VK_UP, false);
+        ASSERT_TRUE(through()) << "not taken at the opening's last pixel";
+        frames(2);
+    }
+}
+
 // --- What the world shows ------------------------------------------------------------------
 
 // Coming out of the temple's low passage the player is greeted before he
