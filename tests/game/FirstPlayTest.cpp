@@ -11,6 +11,7 @@
 #include "components/HealthComponent.h"
 #include "components/ParticleGeneratorComponent.h"
 #include "components/PlayerComponent.h"
+#include "components/ProjectileComponent.h"
 #include "components/RecentlyDamagedComponent.h"
 #include "components/RenderBodyComponent.h"
 #include "components/ZoneComponent.h"
@@ -349,6 +350,65 @@ TEST_F(FirstPlay, AGuardWalkingIntoAPlayerFromBehindHurtsHimAndIsNotStomped)
         ASSERT_EQ(thrown[f].first, alone[f].first) << "x, frame " << f;
         ASSERT_EQ(thrown[f].second, alone[f].second) << "y, frame " << f;
     }
+}
+
+// In the armoury a bolt flies at a standing ninja's head: drawn through it
+// (a row of the picture shows the bolt's yellows and his blues side by side,
+// not the bolt wholly above him), it hits him; jumped, it passes under him.
+TEST_F(FirstPlay, TheArmourysBoltsFlyThroughAStandingNinjasHeadAndUnderAJump)
+{
+    travel("tower_of_doom.zone_02");
+    auto bolt = [this]() -> RenderBodyComponent* {
+        ObjectBag* all = game->_entityService->getWorld()->getEntityManager()->getActiveEntities();
+        for (int i = 0; i < all->getSize(); ++i)
+            if (auto* e = dynamic_cast<Entity*>(all->get(i)))
+                if (auto* p = e->getComponent<ProjectileComponent>(); p && p->can_harm_player)
+                    return e->getComponent<RenderBodyComponent>();
+        return nullptr;
+    };
+    auto hurt = [this] { return pilot.player()->getComponent<RecentlyDamagedComponent>(); };
+    auto near = [&](float from, float to) {
+        for (int i = 0; i < 400; ++i) {
+            frames(1);
+            if (RenderBodyComponent* b = bolt();
+                b && from <= b->x_pos - pilot.x() && b->x_pos - pilot.x() < to)
+                return b;
+        }
+        return static_cast<RenderBodyComponent*>(nullptr);
+    };
+    const float x = pilot.col(19), y = pilot.row(6);
+
+    stand(x, y, kRight);
+    RenderBodyComponent* b = near(4, 14); // over his back half, not yet at his edge
+    ASSERT_NE(b, nullptr) << "a bolt comes";
+    const RenderCamera* camera = game->_renderingService->getCamera();
+    auto shown = [&](float mx, float my) {
+        return pixel(int(2 * (mx - camera->getX())), int(2 * (my - camera->getY())));
+    };
+    bool through = false;
+    for (float row = y - 6; row < y + 8; row += 0.5f) {
+        bool yellow = false, blue = false;
+        for (float col = b->x_pos; col < b->x_pos + 10; col += 0.5f)
+            yellow |= shown(col, row) == 0xF8CC48 || shown(col, row) == 0xFCF0A0;
+        for (float col = x; col < b->x_pos; col += 0.5f)
+            blue |= shown(col, row) == 0x2C3C78 || shown(col, row) == 0x3C64C0;
+        through |= yellow && blue;
+    }
+    EXPECT_TRUE(through) << "drawn over his head, not through it";
+    for (int i = 0; i < 20 && !hurt(); ++i)
+        frames(1);
+    EXPECT_NE(hurt(), nullptr) << "a standing ninja is hit";
+
+    for (int i = 0; i < 200 && hurt(); ++i)
+        frames(1);
+    stand(x, y, kRight);
+    ASSERT_NE(near(16, 26), nullptr);
+    tapKey('S');
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        ASSERT_EQ(hurt(), nullptr) << "jumped, frame " << i;
+    }
+    EXPECT_TRUE(pilot.onGround());
 }
 
 // --- Doors ---------------------------------------------------------------------------------
