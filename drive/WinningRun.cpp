@@ -486,8 +486,10 @@ std::vector<Step> WinningRun::winningSteps()
     s.push_back(r->go("lake: east to the cave", +1, "overworld.zone_08"));
     s.push_back(r->until("cave: over the first crate", +1,
                          [r] { return r->p.x() > r->p.col(10.5f) && r->p.onGround(); }));
-    s.push_back(r->to("cave: before the crate", 11.5f));
-    s.push_back(r->jump("cave: onto the crate", +1, 11.5f, 13.0f));
+    // Clear of the pillar hanging over the first crate: a jump under its
+    // corner slides off it.
+    s.push_back(r->to("cave: before the crate", 12.0f));
+    s.push_back(r->jump("cave: onto the crate", +1, 12.0f, 13.0f));
     s.push_back(r->jump("cave: onto the plank", +1, 13.2f, 15.5f));
     s.push_back(r->until("cave: the fire artifact", +1, has("fire_artifact")));
     s.push_back(r->until("cave: down, the spiker, the second crate", +1,

@@ -163,10 +163,7 @@ bool PlayerInputSystem::support(Entity* entity, RenderBodyComponent* body, Playe
         Ref<ObjectBag> bodies = getEntitiesUnderPlayer(body);
         if (!bodies->isEmpty())
             return supportByEntity(bodies->get(0), entity, body, player); // no gravity now
-        player->_y_speed += GRAVITY;
-        player->_is_falling = 1;
-        if (!(player->_y_speed < MAX_FALL_SPEED))
-            player->_y_speed = MAX_FALL_SPEED;
+        fall(player);
         return true;
     }
     if (!player->_is_jumping && !player->_is_falling)
@@ -204,7 +201,13 @@ bool PlayerInputSystem::supportByEntity(Object* first, Entity* entity, RenderBod
     }
     auto* attackable = other->getComponent<AttackableComponent>();
     if (attackable && attackable->can_stomp) {
-        stomp(other, body, player);
+        // A stomp comes down on the enemy. Rising, the feet are in its box
+        // only when the player went into it from the side: an enemy that walks
+        // into him from behind knocks him back over itself. He flies on.
+        if (player->_y_speed > 0.0f)
+            stomp(other, body, player);
+        else
+            fall(player);
         return true;
     }
     if (player->_y_speed > 0.0f) {
@@ -219,6 +222,14 @@ bool PlayerInputSystem::supportByEntity(Object* first, Entity* entity, RenderBod
             body->move(0.0f, box->y_pos - feet); // feet on the box's top
     }
     return true;
+}
+
+void PlayerInputSystem::fall(PlayerComponent* player)
+{
+    player->_y_speed += GRAVITY;
+    player->_is_falling = 1;
+    if (!(player->_y_speed < MAX_FALL_SPEED))
+        player->_y_speed = MAX_FALL_SPEED;
 }
 
 void PlayerInputSystem::landOnTile(RenderBodyComponent* body, PlayerComponent* player)

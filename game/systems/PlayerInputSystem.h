@@ -132,6 +132,8 @@ private:
     bool supportByEntity(vt::Object* first, vt::Entity* entity, RenderBodyComponent* body,
                          PlayerComponent* player);
     void landOnTile(RenderBodyComponent* body, PlayerComponent* player);
+    /// Gravity's step, up to the fall speed's cap.
+    void fall(PlayerComponent* player);
     void wade(RenderBodyComponent* body, PlayerComponent* player);
     /// The obstacle's middle lies ahead of the player's, in the facing direction.
     static bool obstacleAhead(vt::Entity* e, const RenderBodyComponent* body,

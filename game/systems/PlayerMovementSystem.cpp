@@ -5,9 +5,11 @@
 #include "entities/Entity.h"
 #include "framework/GameKernel.h"
 #include "game/systems/PlayerAnimation.h"
+#include "game/systems/Probes.h"
 #include "scripting/AudioService.h"
 #include "scripting/ContentDbService.h"
 #include "scripting/GameEntityService.h"
+#include "scripting/MapHelperService.h"
 #include "scripting/ResourceService.h"
 
 namespace kestrix {
@@ -22,6 +24,11 @@ void PlayerMovementSystem::initialize()
         _resourceDb = kernel->getService<ResourceService>();
         _entityDb = kernel->getService<GameEntityService>();
         _audio = kernel->getService<AudioService>();
+        // The map, for the walls the movement meets.
+        if (auto* maps = kernel->getService<MapHelperService>()) {
+            _map = maps->getCurrentTilemap();
+            _tileset = maps->getCurrentTileset();
+        }
     }
 }
 
@@ -47,10 +54,23 @@ void PlayerMovementSystem::processEntity(Entity* entity)
             }
         }
     }
+    float dx = 0.0f;
     if (player->_direction == PlayerComponent::DIRECTION_RIGHT)
-        body->move(player->_x_speed, player->_y_speed);
+        dx = player->_x_speed;
     else if (player->_direction == PlayerComponent::DIRECTION_LEFT)
-        body->move(-player->_x_speed, player->_y_speed);
+        dx = -player->_x_speed;
+    else
+        return;
+    // The wall probe of the input system reads the tile ahead only from the
+    // next update on, so a step that meets a wall would end inside it, and
+    // a body half over a ledge's edge would fall down into the wall below
+    // it; inside, the probes read the wall as the tile above and under the
+    // player. The step ends at the wall's face instead (the probe's stop
+    // still sets the speed and the state); the vertical step is whole.
+    const float y = body->y_pos + player->_y_speed;
+    const float x = probes::stepBesideWalls(_map.get(), _tileset.get(), body->x_pos, dx, y);
+    body->move(x - body->x_pos, player->_y_speed);
+    body->x_pos = x; // exactly at the face, whatever the rounding
 }
 
 void PlayerMovementSystem::playAnimation(RenderBodyComponent* body,

@@ -1,7 +1,8 @@
 #pragma once
 // PlayerMovementSystem: runs right after PlayerInputSystem. Without a
 // direction key it slows the player down, then it applies the frame's
-// movement: the speed along the facing direction, and the vertical speed.
+// movement: the speed along the facing direction, and the vertical speed;
+// a step that meets the side of a solid tile ends at its face.
 
 #include "entities/EntityProcessingSystem.h"
 #include "gfx/tilemap/TileMap.h"
@@ -51,8 +52,8 @@ public:
     vt::Ref<vt::ResourceService> _resourceDb;
     vt::Ref<vt::GameEntityService> _entityDb;
     vt::Ref<vt::ContentDbService> _contentDb;
-    vt::Ref<vt::TileMap> _map;     // never filled
-    vt::Ref<vt::TileSet> _tileset; // never filled
+    vt::Ref<vt::TileMap> _map;     // the level's, at initialize: the walls
+    vt::Ref<vt::TileSet> _tileset; // its tiles' sides
     vt::ComponentType* _attackableLookup = nullptr;
     vt::ComponentType* _playerLookup = nullptr;
     vt::ComponentType* _bodyLookup = nullptr;

@@ -17,6 +17,15 @@ namespace kestrix::probes {
 /// cells as the first tile; Null outside the map or without a map.
 vt::Ref<vt::Tile> floorTile(const vt::TileMap* map, const vt::TileSet* tiles, int column, int row);
 
+/// Where a horizontal step dx of a 16 x 16 body at x ends, its top at y
+/// (after the frame's vertical step): at the face of a solid side it would
+/// overlap in its top row, the row the player's wall probe reads, and out
+/// at the face of one it already overlaps there. A body whose middle is
+/// under or over a solid tile in that row (a ceiling, a floor), without a
+/// map, or far outside it, takes the step whole. Rows below the top are
+/// ledges the feet may pass over.
+float stepBesideWalls(const vt::TileMap* map, const vt::TileSet* tiles, float x, float dx, float y);
+
 /// Whether the box's horizontal span holds p1 or p2, edges included.
 inline bool spansEither(const CollidableBodyComponent* box, float p1, float p2)
 {

@@ -11,6 +11,7 @@
 #include "components/HealthComponent.h"
 #include "components/ParticleGeneratorComponent.h"
 #include "components/PlayerComponent.h"
+#include "components/ProjectileComponent.h"
 #include "components/RecentlyDamagedComponent.h"
 #include "components/RenderBodyComponent.h"
 #include "components/ZoneComponent.h"
@@ -306,6 +307,146 @@ INSTANTIATE_TEST_SUITE_P(Places, Hits, ::testing::ValuesIn(kHits),
                                      name += c;
                              return name;
                          });
+
+// At the temple's gate the player stands at the foot of the hill, facing it,
+// and the guard walks into him from behind: a side contact. He is hurt once
+// and knocked back away from the way he faces, over the guard; rising over
+// it is no stomp, so the guard lives and he flies as a knock-back alone
+// throws him.
+TEST_F(FirstPlay, AGuardWalkingIntoAPlayerFromBehindHurtsHimAndIsNotStomped)
+{
+    travel("overworld.zone_05");
+    Entity* guard = first("guard_");
+    ASSERT_NE(guard, nullptr);
+    const std::string tag = guard->getTag();
+    const auto* box = guard->getComponent<CollidableBodyComponent>();
+    const int guardHealth = guard->getComponent<HealthComponent>()->current_health;
+    for (int i = 0; i < 400 && box->x_pos > pilot.col(18); ++i)
+        frames(1);                            // off along its beat
+    stand(pilot.col(20), box->y_pos, kRight); // against the hill's face
+    ASSERT_TRUE(pilot.onGround());
+    const int before = health();
+    Pose hit;
+    auto recorded = [this] { return pilot.player()->getComponent<RecentlyDamagedComponent>(); };
+    for (int i = 0; i < 400 && !recorded(); ++i) {
+        frames(1);
+        hit = pose();
+    }
+    ASSERT_NE(recorded(), nullptr) << "hit";
+    EXPECT_LT(hit.x, pilot.col(20)) << "thrown back over the guard";
+    EXPECT_NE(hit.direction, kRight);
+    const auto thrown = path(150);
+    EXPECT_EQ(health(), before - 1) << "one hit, half a heart";
+    guard = entity(tag); // a stomp may have killed it
+    ASSERT_NE(guard, nullptr) << "not stomped to death";
+    EXPECT_EQ(guard->getComponent<HealthComponent>()->current_health, guardHealth) << "not stomped";
+    ASSERT_TRUE(pilot.onGround());
+
+    game->_entityService->getWorld()->deleteEntity(guard);
+    game->_entityService->getWorld()->refreshEntity(guard);
+    place(hit); // the same knock-back, with the guard gone
+    const auto alone = path(150);
+    for (size_t f = 0; f < thrown.size(); ++f) {
+        ASSERT_EQ(thrown[f].first, alone[f].first) << "x, frame " << f;
+        ASSERT_EQ(thrown[f].second, alone[f].second) << "y, frame " << f;
+    }
+}
+
+// In the armoury a bolt flies at a standing ninja's head: drawn through it
+// (a row of the picture shows the bolt's yellows and his blues side by side,
+// not the bolt wholly above him), it hits him; jumped, it passes under him.
+TEST_F(FirstPlay, TheArmourysBoltsFlyThroughAStandingNinjasHeadAndUnderAJump)
+{
+    travel("tower_of_doom.zone_02");
+    auto bolt = [this]() -> RenderBodyComponent* {
+        ObjectBag* all = game->_entityService->getWorld()->getEntityManager()->getActiveEntities();
+        for (int i = 0; i < all->getSize(); ++i)
+            if (auto* e = dynamic_cast<Entity*>(all->get(i)))
+                if (auto* p = e->getComponent<ProjectileComponent>(); p && p->can_harm_player)
+                    return e->getComponent<RenderBodyComponent>();
+        return nullptr;
+    };
+    auto hurt = [this] { return pilot.player()->getComponent<RecentlyDamagedComponent>(); };
+    auto near = [&](float from, float to) {
+        for (int i = 0; i < 400; ++i) {
+            frames(1);
+            if (RenderBodyComponent* b = bolt();
+                b && from <= b->x_pos - pilot.x() && b->x_pos - pilot.x() < to)
+                return b;
+        }
+        return static_cast<RenderBodyComponent*>(nullptr);
+    };
+    const float x = pilot.col(19), y = pilot.row(6);
+
+    stand(x, y, kRight);
+    RenderBodyComponent* b = near(4, 14); // over his back half, not yet at his edge
+    ASSERT_NE(b, nullptr) << "a bolt comes";
+    const RenderCamera* camera = game->_renderingService->getCamera();
+    auto shown = [&](float mx, float my) {
+        return pixel(int(2 * (mx - camera->getX())), int(2 * (my - camera->getY())));
+    };
+    bool through = false;
+    for (float row = y - 6; row < y + 8; row += 0.5f) {
+        bool yellow = false, blue = false;
+        for (float col = b->x_pos; col < b->x_pos + 10; col += 0.5f)
+            yellow |= shown(col, row) == 0xF8CC48 || shown(col, row) == 0xFCF0A0;
+        for (float col = x; col < b->x_pos; col += 0.5f)
+            blue |= shown(col, row) == 0x2C3C78 || shown(col, row) == 0x3C64C0;
+        through |= yellow && blue;
+    }
+    EXPECT_TRUE(through) << "drawn over his head, not through it";
+    for (int i = 0; i < 20 && !hurt(); ++i)
+        frames(1);
+    EXPECT_NE(hurt(), nullptr) << "a standing ninja is hit";
+
+    for (int i = 0; i < 200 && hurt(); ++i)
+        frames(1);
+    stand(x, y, kRight);
+    ASSERT_NE(near(16, 26), nullptr);
+    tapKey('S');
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        ASSERT_EQ(hurt(), nullptr) << "jumped, frame " << i;
+    }
+    EXPECT_TRUE(pilot.onGround());
+}
+
+// --- Doors ---------------------------------------------------------------------------------
+
+// The ninja is drawn a pixel off his box's middle, toward the way he faces.
+// Come back to a tower door from the room's wall, facing left, Up takes him
+// while his drawn middle is over the last pixel of the arch's dark opening,
+// and not once he stands over its stones.
+TEST_F(FirstPlay, EveryTowerDoorTakesTheDrawnNinjaOverItsWholeOpening)
+{
+    const struct
+    {
+        const char *zone, *next;
+        float opening; // the first x of the arch's dark opening, in the map
+    } doors[] = {{"tower_of_doom.zone_01", "tower_of_doom.zone_02", 408},
+                 {"tower_of_doom.zone_02", "tower_of_doom.zone_03", 408},
+                 {"tower_of_doom.zone_03", "tower_of_doom.zone_04", 488},
+                 {"tower_of_doom.zone_04", "tower_of_doom.zone_05", 440},
+                 {"tower_of_doom.zone_05", "tower_of_doom.zone_06", 456},
+                 {"tower_of_doom.zone_06", "tower_of_doom.zone_07", 344}};
+    const uint8_t left = PlayerComponent::DIRECTION_LEFT;
+    travel(doors[0].zone);
+    for (const auto& d : doors) {
+        SCOPED_TRACE(d.zone);
+        ASSERT_EQ(pilot.session(std::string("stats.zones.") + d.zone), 1);
+        auto through = [&] { return pilot.session(std::string("stats.zones.") + d.next) == 1; };
+        stand(d.opening + 10, pilot.row(6), left); // drawn middle 1 px past the opening
+        Input::feedKey(VK_UP, true);
+        frames(10);
+        EXPECT_FALSE(through()) << "over the stones";
+        stand(d.opening + 8, pilot.row(6), left); // drawn middle over its last pixel
+        for (int i = 0; i < 300 && !(through() && pilot.playing() && settled()); ++i)
+            frames(1);
+        Input::feedKey(VK_UP, false);
+        ASSERT_TRUE(through()) << "not taken at the opening's last pixel";
+        frames(2);
+    }
+}
 
 // --- What the world shows ------------------------------------------------------------------
 

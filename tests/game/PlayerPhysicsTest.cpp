@@ -23,7 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 using namespace vt;
 using namespace kestrix;
@@ -89,7 +94,7 @@ protected:
     {
         GameServicesTest::SetUp();
         registerGameTypes();
-        maps->setup(testMap(), testTiles());
+        maps->setup(level(), testTiles());
         EntityFactory::setWorld(entities->getWorld());
         Ref<EntityTemplate> splash = EntityTemplate::Create("water_splash", "", "");
         content->getContentDb()->registerGameObjectTemplate(splash);
@@ -99,6 +104,7 @@ protected:
         entities->initializeSystems();
         Input::flushKeys();
     }
+    virtual Ref<TileMap> level() { return testMap(); }
     void TearDown() override
     {
         for (int vk : {VK_LEFT, VK_RIGHT, VK_DOWN})
@@ -125,7 +131,7 @@ protected:
     void frames(int n)
     {
         for (int i = 0; i < n; ++i)
-            entities->update(16);
+            entities->update(frameMs);
     }
     static void hold(int vk) { Input::feedKey(vk, true); }
     static void release(int vk) { Input::feedKey(vk, false); }
@@ -142,6 +148,7 @@ protected:
     Ref<PlayerInputSystem> input;
     RenderBodyComponent* body = nullptr;
     PlayerComponent* player = nullptr;
+    int frameMs = 16; // the world's delta per frame
 };
 
 constexpr float FLOOR_Y = 144.0f; // feet on the floor's top at 160
@@ -386,6 +393,281 @@ TEST_F(PlayerPhysics, ASpikeTileHurtsAndEndsTheUpdate)
     Entity* e = entities->getEntityByTag("player");
     ASSERT_NE(e->getComponent<RecentlyDamagedComponent>(), nullptr);
     EXPECT_EQ(e->getComponent<RecentlyDamagedComponent>()->damage_done, 1);
+}
+
+// --- Walls ------------------------------------------------------------------------------
+
+/// 20 x 10: the floor at rows 8 and 9 (standing at y 112), walls at columns
+/// 0 and 19 (faces at x 16 and 304), and a block at columns 9 and 10, rows 6
+/// and 7 (faces at x 144 and 176, standing on it at y 80).
+Ref<TileMap> wallMap()
+{
+    Ref<TileMap> map = TileMap::Create(20, 10, 3);
+    for (int x = 0; x < 20; ++x) {
+        map->setTile(0, x, 8, SOLID + 1);
+        map->setTile(0, x, 9, SOLID + 1);
+    }
+    for (int y = 0; y < 10; ++y) {
+        map->setTile(0, 0, y, SOLID + 1);
+        map->setTile(0, 19, y, SOLID + 1);
+    }
+    for (int x = 9; x <= 10; ++x)
+        for (int y = 6; y <= 7; ++y)
+            map->setTile(0, x, y, SOLID + 1);
+    return map;
+}
+
+// Every case runs at several frame times: the player's motion is per frame,
+// and a loaded machine's long frames must not change where a wall stops it.
+class WallPhysics : public PlayerPhysics
+{
+protected:
+    Ref<TileMap> level() override { return wallMap(); }
+
+    static constexpr float FLOOR = 112.0f, ON_BLOCK = 80.0f;
+    static constexpr int FRAME_TIMES[] = {16, 33, 50, 100};
+
+    /// A new player at (x, y), facing `key`'s way; the last one is removed.
+    void replace(float x, float y, int key)
+    {
+        release(VK_LEFT);
+        release(VK_RIGHT);
+        if (Entity* old = entities->getEntityByTag("player")) {
+            entities->getWorld()->deleteEntity(old);
+            frames(1);
+        }
+        place(x, y);
+        player->_direction =
+            key == VK_LEFT ? PlayerComponent::DIRECTION_LEFT : PlayerComponent::DIRECTION_RIGHT;
+    }
+    /// How the body overlaps the map's solid tiles: "" when it does not; a
+    /// ledge's top tile under the body's top row is allowed when `feet`.
+    std::string overlap(bool feet) const
+    {
+        const float x = body->x_pos, y = body->y_pos;
+        Ref<TileMap> map = wallMap();
+        auto solid = [&](int c, int r) {
+            return c >= 0 && r >= 0 && c < 20 && r < 10 && map->getTile(0, c, r) == SOLID + 1;
+        };
+        for (int c = int(std::floor(x / 16)); float(c) * 16 < x + 16; ++c)
+            for (int r = int(std::floor(y / 16)); float(r) * 16 < y + 16; ++r) {
+                const bool ledgeTop = r > int(std::floor(y / 16)) && !solid(c, r - 1);
+                if (solid(c, r) && !(feet && ledgeTop))
+                    return "in the tile at " + std::to_string(c) + ", " + std::to_string(r) +
+                           " at x " + std::to_string(x) + " y " + std::to_string(y);
+            }
+        return "";
+    }
+    /// Runs n frames, `each` before every frame, failing the frames the body
+    /// overlaps a solid tile (the feet over a ledge's top allowed).
+    void run(int n, const std::function<void(int)>& each = {})
+    {
+        for (int i = 0; i < n; ++i) {
+            if (each)
+                each(i);
+            frames(1);
+            const std::string in = overlap(true);
+            ASSERT_EQ(in, "") << "frame " << i;
+        }
+    }
+    /// The heights of a jump from where the player is, `key` held.
+    std::vector<float> jump(int key)
+    {
+        std::vector<float> heights;
+        release(VK_LEFT);
+        release(VK_RIGHT);
+        if (key)
+            hold(key);
+        pressKey('S');
+        for (int i = 0; i < 70; ++i) {
+            frames(1);
+            heights.push_back(body->y_pos);
+        }
+        return heights;
+    }
+    /// A jump from standing at (x, y) in the open, no key held.
+    std::vector<float> openJump(float x, float y)
+    {
+        replace(x, y, VK_RIGHT);
+        return jump(0);
+    }
+    /// After a case: at rest outside every solid tile, and a jump from there
+    /// (the key toward the wall held) rises and lands as in the open.
+    void restsOutsideAndJumps(int key, const std::vector<float>& open)
+    {
+        EXPECT_EQ(overlap(false), "") << "at rest";
+        EXPECT_FALSE(player->_is_falling);
+        EXPECT_EQ(player->_x_speed, 0.0f);
+        const float x = body->x_pos, y = body->y_pos;
+        std::vector<float> heights = jump(key);
+        for (size_t i = 0; i < heights.size(); ++i)
+            heights[i] -= y;
+        std::vector<float> expected = open;
+        for (float& h : expected)
+            h -= open.back();
+        const auto differ =
+            std::mismatch(heights.begin(), heights.end(), expected.begin(),
+                          [](float a, float b) { return std::fabs(a - b) < 1e-3f; });
+        EXPECT_TRUE(differ.first == heights.end())
+            << "the jump from " << x << ", " << y << " differs at frame "
+            << differ.first - heights.begin() << ": " << *differ.first << " for " << *differ.second;
+        EXPECT_EQ(overlap(false), "") << "after the jump";
+    }
+};
+
+// A move that meets a wall's side ends at its face, at every speed, on the
+// way in; the next update stops the player there (speed 0, standing, the
+// animation as it was), and the key held keeps him at the face.
+TEST_F(WallPhysics, AWalkIntoAWallEndsAtItsFaceAtEverySpeed)
+{
+    struct Case
+    {
+        const char* name;
+        float x;
+        int key;
+        float face;
+        bool wall; // else the block, which a jump toward it gets onto
+    };
+    const Case cases[] = {{"the right wall", 250, VK_RIGHT, 288, true},
+                          {"the left wall", 54, VK_LEFT, 16, true},
+                          {"the block from the left", 90, VK_RIGHT, 128, false},
+                          {"the block from the right", 214, VK_LEFT, 176, false}};
+    for (int ms : FRAME_TIMES)
+        for (const Case& c : cases)
+            for (float speed : {0.037f, 0.5f, 1.5625f, 2.0f, 2.5625f}) {
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(speed) + ", " +
+                             std::to_string(ms) + " ms");
+                frameMs = ms;
+                const std::vector<float> open = openJump(64, FLOOR);
+                replace(c.x, FLOOR, c.key);
+                player->_x_speed = speed;
+                player->_state = speed < 1.5625f ? PlayerComponent::STATE_WALKING
+                                                 : PlayerComponent::STATE_RUNNING;
+                hold(c.key);
+                // Facing left the probe reads whole pixels, so it may stop him
+                // up to one short of the face.
+                auto atTheFace = [&] {
+                    return c.key == VK_RIGHT ? body->x_pos == c.face
+                                             : c.face <= body->x_pos && body->x_pos < c.face + 1;
+                };
+                int stopped = -1;
+                float speedBefore = 0;
+                ASSERT_NO_FATAL_FAILURE(run(100, [&](int i) {
+                    if (stopped < 0 && speedBefore > 0 && player->_x_speed == 0) {
+                        stopped = i;
+                        EXPECT_TRUE(atTheFace()) << "stopped at " << body->x_pos;
+                        EXPECT_EQ(player->_state, PlayerComponent::STATE_STANDING);
+                        EXPECT_EQ(body->animation_name, "before") << "the stop leaves it";
+                    }
+                    speedBefore = player->_x_speed;
+                    if (speedBefore > 0)
+                        body->animation_name = "before";
+                }));
+                EXPECT_GE(stopped, 0) << "never stopped: ends at " << body->x_pos;
+                EXPECT_TRUE(atTheFace()) << "held there, at " << body->x_pos;
+                restsOutsideAndJumps(c.wall ? c.key : 0, open);
+            }
+}
+
+// Holding toward a wall while rising or falling beside it changes nothing
+// of the vertical motion, and the body stays at the face; beside the block
+// the feet pass its corner without catching.
+TEST_F(WallPhysics, RisingAndFallingBesideAWallWithTheKeyTowardItAsInTheOpen)
+{
+    struct Case
+    {
+        const char* name;
+        float x, y;
+        int key;
+    };
+    const Case cases[] = {{"the right wall", 288, FLOOR, VK_RIGHT},
+                          {"the left wall", 16, FLOOR, VK_LEFT},
+                          {"falling by the right wall", 288, 8, VK_RIGHT},
+                          {"falling by the left wall", 16, 8, VK_LEFT}};
+    for (int ms : FRAME_TIMES)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(ms) + " ms");
+            frameMs = ms;
+            const std::vector<float> open = c.y == FLOOR ? openJump(64, FLOOR) : [&] {
+                replace(64, c.y, VK_RIGHT);
+                std::vector<float> fall;
+                for (int i = 0; i < 70; ++i) {
+                    frames(1);
+                    fall.push_back(body->y_pos);
+                }
+                return fall;
+            }();
+            replace(c.x, c.y, c.key);
+            hold(c.key);
+            if (c.y == FLOOR)
+                pressKey('S');
+            std::vector<float> heights;
+            ASSERT_NO_FATAL_FAILURE(run(70, [&](int i) {
+                if (i > 0)
+                    heights.push_back(body->y_pos);
+            }));
+            heights.push_back(body->y_pos);
+            EXPECT_EQ(heights, open);
+            EXPECT_EQ(body->x_pos, c.x) << "held at the face";
+            EXPECT_EQ(body->y_pos, FLOOR);
+            restsOutsideAndJumps(c.key, openJump(64, FLOOR));
+        }
+}
+
+// The top row of the body meets walls; the feet may pass over a ledge's top
+// (a jump whose middle gets over it lands on it), but a body whose middle
+// does not get over it falls beside it, pushed out of its corner, and is
+// never left in it (where the probes read the block as the tile above and
+// under him, so he could neither jump nor fall).
+TEST_F(WallPhysics, TheFeetPassOverALedgeButTheBodyNeverStaysInIt)
+{
+    for (int ms : FRAME_TIMES) {
+        SCOPED_TRACE(std::to_string(ms) + " ms");
+        frameMs = ms;
+        const std::vector<float> open = openJump(64, FLOOR);
+
+        // A jump from against the block, Right held: onto it.
+        replace(128, FLOOR, VK_RIGHT);
+        hold(VK_RIGHT);
+        pressKey('S');
+        ASSERT_NO_FATAL_FAILURE(run(100, [&](int i) {
+            if (i > 3 && !player->_is_falling)
+                release(VK_RIGHT); // landed
+        }));
+        EXPECT_EQ(body->y_pos, ON_BLOCK) << "on the block";
+        restsOutsideAndJumps(0, open);
+
+        // Stepping off the block's edge, or standing with the middle over it.
+        for (float x : {150.0f, 168.5f, 172.0f, 175.5f}) {
+            SCOPED_TRACE("off the edge from " + std::to_string(x));
+            replace(x, ON_BLOCK, VK_RIGHT);
+            ASSERT_NO_FATAL_FAILURE(run(100, [&](int) {
+                Input::feedKey(VK_RIGHT, body->x_pos < 168); // till the middle is off
+            }));
+            EXPECT_EQ(body->y_pos, FLOOR) << "down beside it";
+            EXPECT_GE(body->x_pos, 176.0f);
+            restsOutsideAndJumps(0, open);
+        }
+
+        // Falling past the block's corner, Left held: the step that takes the
+        // middle over the block's column as the top enters its row.
+        for (float x : {168.5f, 169.0f, 170.0f, 171.0f})
+            for (float y : {90.0f, 92.0f, 94.0f, 95.0f}) {
+                SCOPED_TRACE("falling past the corner from " + std::to_string(x) + ", " +
+                             std::to_string(y));
+                replace(x, y, VK_LEFT);
+                player->_is_falling = 1;
+                player->_y_speed = 2.725f;
+                player->_x_speed = 2.5f;
+                player->_state = PlayerComponent::STATE_RUNNING;
+                hold(VK_LEFT);
+                ASSERT_NO_FATAL_FAILURE(run(3));
+                release(VK_LEFT);
+                ASSERT_NO_FATAL_FAILURE(run(100));
+                EXPECT_TRUE(body->y_pos == FLOOR || body->y_pos == ON_BLOCK) << body->y_pos;
+                restsOutsideAndJumps(0, open);
+            }
+    }
 }
 
 // --- Sprites, sweeping and lifespans -----------------------------------------------------

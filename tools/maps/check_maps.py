@@ -292,6 +292,15 @@ def _dry_cell(data):
     open(path, "wb").write(bytes(raw))
 
 
+def _opening_only(data):
+    """The arch's teleporter spans its opening for the box's middle alone."""
+    path = os.path.join(data, "resource_db", "levels", "planted", "a.vask")
+    text = open(path).read()
+    wide = re.search(r"x_pos = 143; (y_pos = \d+;) width = 18;", text)
+    assert wide, "the arch's teleporter is not where the rooms put it"
+    open(path, "w").write(text.replace(wide.group(0), "x_pos = 144; %s width = 16;" % wide.group(1)))
+
+
 PLANTED_CASES = [
     # (name, replacements in the rooms' text, a change to the built tree, words expected)
     ("the rooms as they are", [], None, None),
@@ -315,6 +324,8 @@ PLANTED_CASES = [
      None, "its door is drawn from"),
     ("an arch whose opening is wider than its teleporter", [(ARCH_MARKS, ARCH_MARKS.replace("oo", "o."))],
      None, "its door is drawn from x 152 to 168"),
+    ("an arch taken only while the box's middle is over it", [], _opening_only,
+     "covers x 144 to 160; its door is drawn from x 152 to 168, so Up works from x 143 to 161"),
 ]
 
 

@@ -394,10 +394,13 @@ def _area(level, zone, marker, name_at=None):
         raise SourceError(level.path, marker.line, 1, "exit %r of zone %s is not a rectangle" % (marker.char, zone.short))
     if marker.up:
         # A door, hole, arch or vine the player stands before: Up works while
-        # the player's middle is over the way through it as drawn, else over
-        # its cells.
+        # the drawn ninja's middle is over the way through it as drawn, else
+        # over its cells.
         span = zone_rules.doorway_span(name_at, sorted(set(xs)), sorted(set(ys))) if name_at else None
-        first, end = span or (min(xs) * TILE, (max(xs) + 1) * TILE)
+        if span:
+            first, end = span[0] - zone_rules.DRAWN_OFF_MIDDLE, span[1] + zone_rules.DRAWN_OFF_MIDDLE
+        else:
+            first, end = min(xs) * TILE, (max(xs) + 1) * TILE
         return first - TILE // 2, min(ys) * TILE, end - first, h * TILE
     # A wall stops the player a little short of its face (up to a step's
     # length): the area reaches 4 px past its cells on either side.

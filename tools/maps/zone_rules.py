@@ -19,8 +19,9 @@ game's own numbers:
   doorways    a teleporter taken with Up spans what the door, hole, arch or
               vine drawn for it shows of the way through (an arch's dark
               opening, not its stones; a cave mouth; the vine's stems), to
-              the pixel, and lies half the player's width to the left of
-              it: Up works while the player's middle is over it.
+              the pixel and a pixel more on either side, and lies half the
+              player's width to the left of it: Up works while the drawn
+              ninja's middle is over it, whichever way he faces.
 """
 import re
 import struct
@@ -32,6 +33,13 @@ FRAME_MS = 1000.0 / 60.0
 # (FollowEntityCameraBehaviour's inner box for 16-pixel tiles).
 SHOWN = 220
 DEAD_ZONE = (86, 118)
+# The ninja is drawn off his box's middle, up to a pixel toward the way he
+# faces (tools/assets/art/player.txt: his body spans columns 4 to 12 facing
+# right). A door taken with Up reaches this far past its way through on
+# either side, so that Up works wherever the drawn ninja stands over it:
+# against the box's middle alone, the last pixel of an opening on the far
+# side of the way he faces would refuse him.
+DRAWN_OFF_MIDDLE = 1
 # The tiles drawn for a teleporter taken with Up: doors, holes, arches, vines.
 DOORWAY_TILES = ("cave", "vine", "temple_arch_", "arch_", "door_")
 # The 2 x 2 doorways, all drawn from one shape (tools/assets' arches).
@@ -398,8 +406,10 @@ def check_doorways(problems, zone, doors):
         if not t.up:
             continue
         ax, ay, aw, ah = t.area
+        reach = DRAWN_OFF_MIDDLE
         if t.name in doors:
             dx, dw = doors[t.name]
+            reach = 0  # Up works over the whole door drawn, frame and all
         else:
             rows = range(int(ay) // TILE, int(ay + ah - 1) // TILE + 1)
             cols = [c for c in range(int(ax) // TILE - 1, int(ax + aw) // TILE + 2)
@@ -411,9 +421,10 @@ def check_doorways(problems, zone, doors):
                 continue
             first, end = doorway_span(g.name, _run(cols, mid), rows)
             dx, dw = first, end - first
-        if (ax, aw) != (dx - TILE // 2, dw):
+        want = (dx - reach - TILE // 2, dw + 2 * reach)
+        if (ax, aw) != want:
             problems.add(zone.efile, "%s covers x %g to %g; its door is drawn from x %g to %g, so Up works from x %g to %g"
-                         % (t.name, ax, ax + aw, dx, dx + dw, dx - TILE // 2, dx + dw - TILE // 2))
+                         % (t.name, ax, ax + aw, dx, dx + dw, want[0], want[0] + want[1]))
 
 
 def _run(cols, mid):
