@@ -35,6 +35,7 @@
 #include "platform/Object.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/Input.h"
+#include "scripting/GameKeys.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -96,7 +97,8 @@ constexpr long kPaceFrames = 200;
 constexpr long kRssGrowthBoundKb = 16 * 1024; // after the warm-up, per session
 constexpr long kObjectGrowthBound = 4000;     // likewise
 constexpr int kHangSeconds = 60;              // a session whose frames stop this long hangs
-constexpr int kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, 'S', 'D', VK_SPACE, 'T'};
+constexpr int kKeys[] = {VK_LEFT,  VK_RIGHT,   VK_UP,    VK_DOWN,
+                         KEY_JUMP, KEY_ATTACK, VK_SPACE, KEY_TRACE};
 constexpr uint32_t kTowerEvery = 3; // seeds; the others play at random from the title
 const char* const kTower = "trevok.levels.tower_of_doom";
 

@@ -33,6 +33,7 @@
 #include "platform/media/Input.h"
 #include "platform/reflect/Registry.h"
 #include "platform/text/Text.h"
+#include "scripting/GameKeys.h"
 #include "scripting/actions/FadeScreenAction.h"
 
 #include <algorithm>
@@ -406,9 +407,9 @@ void GameplayScreen::handleInput()
 {
     if (Input::keyHit(VK_ESCAPE))
         immediateExit(0);
-    if (Input::keyHit('T'))
+    if (Input::keyHit(KEY_TRACE))
         debugOutput(_renderService->trace());
-    if (Input::keyHit('G'))
+    if (Input::keyHit(KEY_GIVE_UP))
         gameOver();
 }
 
