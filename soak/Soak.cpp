@@ -25,15 +25,13 @@
 // loads on its thread, so a seed replays the same keys at the same points
 // of play whatever the loader's timing.
 
+#include "drive/HeadlessGame.h"
 #include "drive/SteeredGame.h"
 #include "drive/WinningRun.h"
-#include "game/Register.h"
 #include "game/screens/GameOverOverlay.h"
 #include "game/screens/TitleScreen.h"
 #include "game/screens/VictoryOverlay.h"
-#include "gfx/Register.h"
 #include "platform/Object.h"
-#include "platform/fs/FileSystem.h"
 #include "platform/media/Input.h"
 #include "scripting/GameKeys.h"
 
@@ -413,14 +411,7 @@ int session(uint32_t seed, long frames, std::chrono::steady_clock::time_point de
             _exit(4);
     };
     static FakeClock clock(1000);
-    useHeadlessDrivers();
-    setClock(&clock);
-    registerSmallFont();
-    changeDirectory(applicationDirectory());
-    kestrix::registerGameTypes();
-    SteeredGame::registerTypes();
-    WinningRun::registerTypes();
-    Ref<SteeredGame> game(new SteeredGame());
+    Ref<SteeredGame> game = headlessGame(clock);
     SoakSession soak(*game, seed, frames, deadline, say, shared);
     int status = 0;
     if (towerSession(seed)) {
