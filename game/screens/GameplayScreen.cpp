@@ -17,7 +17,6 @@
 #include "game/screens/GameOverOverlay.h"
 #include "game/screens/LevelIntroOverlay.h"
 #include "game/screens/VictoryOverlay.h"
-#include "game/systems/Spawn.h"
 #include "gfx/ReportOnce.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/cameras/FollowEntityCameraBehaviour.h"
@@ -724,9 +723,13 @@ void GameplayScreen::openFinalDoor()
         if (auto* properties = door->getComponent<PropertiesComponent>())
             properties->set("is_locked", "0");
     }
-    Entity* e = spawnTemplate(_contentDbService.get(), kFinalDoor.teleporter);
+    // The level's own, as its files' entities are: a world that play filled
+    // must not keep the way to the tower shut.
+    Ref<EntityTemplate> t = _contentDbService->getTemplate(kFinalDoor.teleporter);
+    Entity* e = t ? EntityFactory::spawnLevelObject(t.get(), "") : nullptr;
     if (!e)
         return;
+    e->refresh();
     if (auto* teleporter = e->getComponent<ZoneTeleporterComponent>()) {
         teleporter->x_pos = kFinalDoor.x;
         teleporter->y_pos = kFinalDoor.y;

@@ -126,7 +126,7 @@ private:
     /// it is the overworld's start zone.
     bool finalDoorOpensIn(const vt::Entity& zone) const;
     /// The door shown open and unlocked, and a teleporter over it into the
-    /// tower.
+    /// tower, spawned however full the world is.
     void openFinalDoor();
 
     /// Spawns the zone's entities file into "zone_entities". A file that
