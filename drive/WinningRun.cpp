@@ -107,6 +107,13 @@ std::string WinningRun::play(const std::vector<Step>& steps)
     return failed;
 }
 
+std::string WinningRun::whyStopped(const std::string& failed)
+{
+    if (HangGuard::said(failed))
+        return failed;
+    return "the step \"" + failed + "\" ran out of its frames";
+}
+
 std::string WinningRun::play()
 {
     Ref<GameScreen> lastNoted; // kept, so that no later screen takes its address

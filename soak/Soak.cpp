@@ -101,7 +101,7 @@ constexpr uint32_t kTowerEvery = 3; // seeds; the others play at random from the
 const char* const kTower = "trevok.levels.tower_of_doom";
 
 // Endings that are faults of the session, not of play.
-const char* const kRunStopped = "the winning run ran out of frames at: ";
+const char* const kRunStopped = "the winning run stopped: ";
 const char* const kGameEnded = "the game ended its loop";
 
 bool towerSession(uint32_t seed)
@@ -394,7 +394,7 @@ int playFromTheTower(SteeredGame& game, SoakSession& soak)
     };
     const std::string stopped = run.play();
     if (!stopped.empty())
-        soak.finish(std::string(kRunStopped) + stopped);
+        soak.finish(kRunStopped + WinningRun::whyStopped(stopped));
     return run.runStatus;
 }
 
