@@ -75,17 +75,17 @@ struct FinalDoor
     const char* targetLevel;
     const char* targetZone;
 };
-const FinalDoor kFinalDoor = {kOverworld,
-                              "overworld.start_zone",
-                              "final_zone_door_instance",
-                              "trevok.entities.final_zone_door.open",
-                              "base_zone_teleporter",
-                              80,
-                              496,
-                              32,
-                              32,
-                              "trevok.levels.tower_of_doom",
-                              "tower_of_doom.zone_01"};
+const FinalDoor kFinalDoor = {.level = kOverworld,
+                              .zone = "overworld.start_zone",
+                              .door = "final_zone_door_instance",
+                              .openAnimation = "trevok.entities.final_zone_door.open",
+                              .teleporter = "base_zone_teleporter",
+                              .x = 80,
+                              .y = 496,
+                              .width = 32,
+                              .height = 32,
+                              .targetLevel = "trevok.levels.tower_of_doom",
+                              .targetZone = "tower_of_doom.zone_01"};
 
 struct BackgroundLayer
 {
