@@ -57,7 +57,7 @@ Entity* EntityFactory::spawnObject(const EntityTemplate* t, const std::string& n
         return nullptr;
     if (!hasRoomFor("the template \"" + t->getName() + "\"", t))
         return nullptr;
-    return spawnInto(t, name);
+    return spawnLevelObject(t, name);
 }
 
 bool EntityFactory::hasRoomFor(const std::string& what, const EntityTemplate* t)
@@ -74,8 +74,10 @@ bool EntityFactory::hasRoomFor(const std::string& what, const EntityTemplate* t)
     return false;
 }
 
-Entity* EntityFactory::spawnInto(const EntityTemplate* t, const std::string& name)
+Entity* EntityFactory::spawnLevelObject(const EntityTemplate* t, const std::string& name)
 {
+    if (!t)
+        return nullptr;
     if (!g_world)
         throw Exception(
             "EntityFactory::spawnObject - No world set (use EntityFactory::setWorld first)");
@@ -98,7 +100,7 @@ std::vector<Entity*> EntityFactory::spawnEntities(const std::vector<Ref<Object>>
         auto* t = dynamic_cast<const EntityTemplate*>(element.get());
         if (!t)
             continue;
-        Entity* entity = spawnInto(t, t->getIdentifier());
+        Entity* entity = spawnLevelObject(t, t->getIdentifier());
         spawned[next++] = entity;
         if (refresh && entity)
             entity->refresh();

@@ -13,8 +13,10 @@
 // is bounded: past kMaxLiveEntities live entities in the world a spawn is
 // refused, so that a template or script that spawns without end costs a
 // bounded amount of memory and frame time instead of freezing the game.
-// The entities a level's own files list are spawned whatever the count:
-// they are what the zone is made of.
+// The entities a level's own files list, and those its story places (the
+// door the game opens), are spawned whatever the count: they are what the
+// level is made of, and a storm that filled the world must not leave it
+// unwinnable.
 
 #include "content/EntityTemplate.h"
 #include "entities/EntityComponent.h"
@@ -45,6 +47,10 @@ public:
     /// kMaxLiveEntities already (see hasRoomFor); throws when setWorld was
     /// never called.
     static Entity* spawnObject(const EntityTemplate* t, const std::string& name);
+    /// As spawnObject, whatever the count: for what the level itself is
+    /// made of (its files' entities, the door its story opens), never for
+    /// what play spawns.
+    static Entity* spawnLevelObject(const EntityTemplate* t, const std::string& name);
     /// One slot per element: every EntityTemplate, in order, fills the next
     /// slot (named by its name in lower case, refreshed when asked); other
     /// elements are skipped and leave the last slots Null. A level's own
@@ -73,10 +79,6 @@ public:
     /// The class whose "name" metadata equals the schema name exactly; Null when none.
     static const Class* _getTemplateTypeId(const ComponentTemplate* t);
     static void _setup();
-
-private:
-    /// spawnObject without the bound.
-    static Entity* spawnInto(const EntityTemplate* t, const std::string& name);
 };
 
 } // namespace vt

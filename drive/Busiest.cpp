@@ -12,6 +12,7 @@
 #include "game/screens/GameplayScreen.h"
 #include "platform/media/Input.h"
 #include "platform/text/Text.h"
+#include "scripting/GameKeys.h"
 
 #include "drive/HangGuard.h"
 #include "drive/Pilot.h"
@@ -72,9 +73,9 @@ void busyKeys(int frame)
     Input::feedKey(VK_RIGHT, phase == 0 || phase == 2);
     Input::feedKey(VK_LEFT, phase == 1 || phase == 3);
     if (frame % 45 == 0)
-        tapKey('S');
+        tapKey(KEY_JUMP);
     if (frame % 70 == 35)
-        tapKey('D');
+        tapKey(KEY_ATTACK);
 }
 
 Zone busiestZone(SteeredGame& game)

@@ -2,6 +2,10 @@
 
 namespace kxdrive {
 
+namespace {
+const std::string kSaid = "time ran out: still running after ";
+} // namespace
+
 HangGuard::HangGuard(std::chrono::milliseconds limit)
     : _limit(limit), _until(std::chrono::steady_clock::now() + limit)
 {
@@ -14,8 +18,13 @@ bool HangGuard::ranOut() const
 
 std::string HangGuard::report() const
 {
-    return "time ran out: still running after " + describeLimit(_limit) +
+    return kSaid + describeLimit(_limit) +
            " of the wall clock, far longer than an honest run takes (a hang)";
+}
+
+bool HangGuard::said(const std::string& text)
+{
+    return text.rfind(kSaid, 0) == 0;
 }
 
 std::string describeLimit(std::chrono::milliseconds limit)

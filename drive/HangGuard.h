@@ -26,6 +26,8 @@ public:
     /// "time ran out: still running after <limit> of the wall clock, ...":
     /// what to say once ranOut() holds.
     [[nodiscard]] std::string report() const;
+    /// The text is what report() says (it may go on with where it stood).
+    [[nodiscard]] static bool said(const std::string& text);
 
 private:
     std::chrono::milliseconds _limit;

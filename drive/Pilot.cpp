@@ -15,6 +15,7 @@
 #include "gfx/tilemap/TileMap.h"
 #include "gfx/tilemap/TileSet.h"
 #include "platform/media/Input.h"
+#include "scripting/GameKeys.h"
 #include "scripting/actions/ShowMessageBoxAction.h"
 
 #include <algorithm>
@@ -203,7 +204,7 @@ bool Pilot::steer(float target)
     stuck = pushing && std::fabs(x() - lastX) < 0.01f && onGround() ? stuck + 1 : 0;
     lastX = x();
     if (stuck >= 4) {
-        tapKey('S');
+        tapKey(KEY_JUMP);
         stuck = 0;
     }
     return false;
@@ -228,7 +229,7 @@ bool Pilot::fight()
         }
         release();
         if (--cooldown < 0 && !s->_is_punching) {
-            tapKey('D');
+            tapKey(KEY_ATTACK);
             cooldown = 36; // a hit's record lasts 500 ms
         }
         return true;
@@ -258,7 +259,7 @@ void Pilot::travel(int direction)
                       : now + 16 > zone->_position->_xPos + zone->_width - 8)
         return;
     Entity* e = ahead(direction);
-    tapKey(e && e->getComponent<HealthComponent>() ? 'D' : 'S');
+    tapKey(e && e->getComponent<HealthComponent>() ? KEY_ATTACK : KEY_JUMP);
     cooldown = 32;
     stuck = 0;
 }

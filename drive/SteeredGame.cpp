@@ -61,13 +61,7 @@ int SteeredGame::setupServices()
 
 void SteeredGame::begin()
 {
-    processCommandLine();
-    initialSetup();
-    setupGraphics();
-    setupAudio();
-    setupServices();
-    _sessionDbService->set("player.current_level", box("trevok.levels.overworld"));
-    addScreen(firstScreen());
+    startUp();
     getKernel()->start();
 }
 

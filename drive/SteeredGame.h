@@ -28,7 +28,8 @@ public:
     std::function<bool(int)> onFrame; // false ends the loop
     int setupServices() override;
 
-    /// run's start-up, the kernel started, no loop.
+    /// The game's start-up (startUp), then the kernel started: run without
+    /// its loop.
     void begin();
     /// One frame of the loop on a fake clock: update and render of `ms`,
     /// then the present. Gives the update's and the render's thread CPU

@@ -16,6 +16,7 @@
 #include "gfx/tilemap/TileMap.h"
 #include "platform/media/Input.h"
 #include "platform/reflect/Registry.h"
+#include "scripting/GameKeys.h"
 #include "scripting/actions/ShowMessageBoxAction.h"
 
 #include <algorithm>
@@ -104,6 +105,13 @@ std::string WinningRun::play(const std::vector<Step>& steps)
     runStatus = _game.run();
     _game.onFrame = nullptr;
     return failed;
+}
+
+std::string WinningRun::whyStopped(const std::string& failed)
+{
+    if (HangGuard::said(failed))
+        return failed;
+    return "the step \"" + failed + "\" ran out of its frames";
 }
 
 std::string WinningRun::play()
@@ -209,7 +217,7 @@ struct Route
                         p.hold(key);
                         const bool reached = direction > 0 ? x >= p.col(from) : x <= p.col(from);
                         if (reached && p.onGround()) {
-                            tapKey('S');
+                            tapKey(KEY_JUMP);
                             st->phase = 1;
                         }
                         return;
@@ -218,7 +226,7 @@ struct Route
                     const bool beyond = direction > 0 ? x >= p.col(over) : x <= p.col(over);
                     p.hold(beyond ? 0 : key);
                     if (twice && !st->doubled && st->airborne > 4 && p.state()->_y_speed > -0.6f) {
-                        tapKey('S');
+                        tapKey(KEY_JUMP);
                         st->doubled = true;
                     }
                     if (st->airborne > 3 && p.onGround())
@@ -246,7 +254,7 @@ struct Route
                     const float gap = left ? b->x_pos - (x + 16) : x - (b->x_pos + b->width);
                     p.hold(left ? VK_RIGHT : VK_LEFT);
                     if (gap < 30.0f && --*cooldown < 0) {
-                        tapKey('S');
+                        tapKey(KEY_JUMP);
                         *cooldown = 20;
                     }
                 },
@@ -265,7 +273,7 @@ struct Route
                     if (*from < 0) {
                         *from = p.y();
                         Input::feedKey(VK_DOWN, true);
-                        tapKey('S');
+                        tapKey(KEY_JUMP);
                     } else {
                         Input::feedKey(VK_DOWN, false);
                     }
@@ -285,7 +293,7 @@ struct Route
                 [this, cooldown] {
                     p.release();
                     if (--*cooldown < 0 && !p.state()->_is_punching) {
-                        tapKey('D');
+                        tapKey(KEY_ATTACK);
                         *cooldown = 40;
                     }
                 },
@@ -317,14 +325,14 @@ struct Route
             steps.push_back({name + ": box typed", 900,
                              [this] {
                                  p.release();
-                                 Input::feedKey('D', true);
+                                 Input::feedKey(KEY_ATTACK, true);
                              },
                              [this] {
                                  const bool typed =
                                      p.textBox() &&
                                      p.textBox()->_state == ShowMessageBoxAction::STATE_WAITING;
                                  if (typed)
-                                     Input::feedKey('D', false);
+                                     Input::feedKey(KEY_ATTACK, false);
                                  return typed;
                              }});
             auto tapped = std::make_shared<bool>(false);
@@ -332,7 +340,7 @@ struct Route
                 {name + ": box closed", 120,
                  [tapped] {
                      if (!*tapped)
-                         tapKey('S');
+                         tapKey(KEY_JUMP);
                      *tapped = true;
                  },
                  [this, i, boxes] {

@@ -42,6 +42,9 @@ public:
 
     /// Runs the given steps instead, as play() runs its own.
     std::string play(const std::vector<Step>& steps);
+    /// What play's result says, for a line of its own: the step that ran
+    /// out of its frames, or the time running out in the guard's words.
+    static std::string whyStopped(const std::string& failed);
 
     Pilot pilot;
     /// The wall-clock time after which the run is taken for hung.

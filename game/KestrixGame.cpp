@@ -42,6 +42,14 @@ KestrixGame::~KestrixGame()
 
 int KestrixGame::run()
 {
+    startUp();
+    runLoop();
+    shutdown();
+    return 0;
+}
+
+void KestrixGame::startUp()
+{
     processCommandLine();
     initialSetup();
     setupGraphics();
@@ -49,9 +57,6 @@ int KestrixGame::run()
     setupServices();
     _sessionDbService->set("player.current_level", box("trevok.levels.overworld"));
     addScreen(firstScreen()); // before any service starts
-    runLoop();
-    shutdown();
-    return 0;
 }
 
 int KestrixGame::initialSetup()

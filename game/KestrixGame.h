@@ -63,6 +63,12 @@ public:
     vt::Ref<vt::MapHelperService> _mapHelperService;
 
 protected:
+    /// run's start-up, up to the loop: the command line, the initial
+    /// set-up, graphics, audio, the services, the first level in the
+    /// session and the first screen, added before any service starts. A
+    /// driver that runs the frames itself follows it with the kernel's
+    /// start instead of the loop.
+    void startUp();
     /// The first screen; a test game can put another in its place.
     virtual vt::Ref<vt::GameScreen> firstScreen();
 };

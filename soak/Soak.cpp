@@ -25,16 +25,15 @@
 // loads on its thread, so a seed replays the same keys at the same points
 // of play whatever the loader's timing.
 
+#include "drive/HeadlessGame.h"
 #include "drive/SteeredGame.h"
 #include "drive/WinningRun.h"
-#include "game/Register.h"
 #include "game/screens/GameOverOverlay.h"
 #include "game/screens/TitleScreen.h"
 #include "game/screens/VictoryOverlay.h"
-#include "gfx/Register.h"
 #include "platform/Object.h"
-#include "platform/fs/FileSystem.h"
 #include "platform/media/Input.h"
+#include "scripting/GameKeys.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -96,12 +95,13 @@ constexpr long kPaceFrames = 200;
 constexpr long kRssGrowthBoundKb = 16 * 1024; // after the warm-up, per session
 constexpr long kObjectGrowthBound = 4000;     // likewise
 constexpr int kHangSeconds = 60;              // a session whose frames stop this long hangs
-constexpr int kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, 'S', 'D', VK_SPACE, 'T'};
+constexpr int kKeys[] = {VK_LEFT,  VK_RIGHT,   VK_UP,    VK_DOWN,
+                         KEY_JUMP, KEY_ATTACK, VK_SPACE, KEY_TRACE};
 constexpr uint32_t kTowerEvery = 3; // seeds; the others play at random from the title
 const char* const kTower = "trevok.levels.tower_of_doom";
 
 // Endings that are faults of the session, not of play.
-const char* const kRunStopped = "the winning run ran out of frames at: ";
+const char* const kRunStopped = "the winning run stopped: ";
 const char* const kGameEnded = "the game ended its loop";
 
 bool towerSession(uint32_t seed)
@@ -394,7 +394,7 @@ int playFromTheTower(SteeredGame& game, SoakSession& soak)
     };
     const std::string stopped = run.play();
     if (!stopped.empty())
-        soak.finish(std::string(kRunStopped) + stopped);
+        soak.finish(kRunStopped + WinningRun::whyStopped(stopped));
     return run.runStatus;
 }
 
@@ -411,14 +411,7 @@ int session(uint32_t seed, long frames, std::chrono::steady_clock::time_point de
             _exit(4);
     };
     static FakeClock clock(1000);
-    useHeadlessDrivers();
-    setClock(&clock);
-    registerSmallFont();
-    changeDirectory(applicationDirectory());
-    kestrix::registerGameTypes();
-    SteeredGame::registerTypes();
-    WinningRun::registerTypes();
-    Ref<SteeredGame> game(new SteeredGame());
+    Ref<SteeredGame> game = headlessGame(clock);
     SoakSession soak(*game, seed, frames, deadline, say, shared);
     int status = 0;
     if (towerSession(seed)) {

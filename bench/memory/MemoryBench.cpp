@@ -5,12 +5,10 @@
 // of live objects, then the larger of each.
 
 #include "drive/Busiest.h"
+#include "drive/HeadlessGame.h"
 #include "drive/Pilot.h"
 #include "drive/SteeredGame.h"
 #include "drive/WinningRun.h"
-#include "game/Register.h"
-#include "gfx/Register.h"
-#include "platform/fs/FileSystem.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,23 +32,11 @@ void sampleObjects()
     g_peakObjects = std::max(g_peakObjects, Object::liveCount());
 }
 
-Ref<SteeredGame> newGame(FakeClock& clock)
-{
-    useHeadlessDrivers();
-    setClock(&clock);
-    registerSmallFont();
-    changeDirectory(applicationDirectory());
-    kestrix::registerGameTypes();
-    SteeredGame::registerTypes();
-    WinningRun::registerTypes();
-    return Ref<SteeredGame>(new SteeredGame());
-}
-
 /// The frame benchmark's scenario; 0 when it reached the busiest zone.
 int busiestZonePlay()
 {
     static FakeClock clock(1000);
-    Ref<SteeredGame> game = newGame(clock);
+    Ref<SteeredGame> game = headlessGame(clock);
     game->begin();
     game->onFrame = [](int) {
         sampleObjects();
@@ -73,7 +59,7 @@ int busiestZonePlay()
 int winningPlay()
 {
     static FakeClock clock(1000);
-    Ref<SteeredGame> game = newGame(clock);
+    Ref<SteeredGame> game = headlessGame(clock);
     WinningRun run(*game);
     run.everyFrame = sampleObjects;
     const std::string failed = run.play();

@@ -17,7 +17,6 @@
 #include "game/screens/GameOverOverlay.h"
 #include "game/screens/LevelIntroOverlay.h"
 #include "game/screens/VictoryOverlay.h"
-#include "game/systems/Spawn.h"
 #include "gfx/ReportOnce.h"
 #include "gfx/VeltrumGfx.h"
 #include "gfx/cameras/FollowEntityCameraBehaviour.h"
@@ -33,6 +32,7 @@
 #include "platform/media/Input.h"
 #include "platform/reflect/Registry.h"
 #include "platform/text/Text.h"
+#include "scripting/GameKeys.h"
 #include "scripting/actions/FadeScreenAction.h"
 
 #include <algorithm>
@@ -60,6 +60,32 @@ const Artifact kArtifacts[] = {{"trevok.powerups.earth_artifact", 4, 64},
                                {"trevok.powerups.wind_artifact", 7, 67}};
 constexpr int kArtifactLayer = 1;
 constexpr int kArtifactRow = 30;
+
+// The overworld start zone's door into the tower: with the four artifacts
+// in, every move into that zone opens it and places a teleporter over it,
+// into no group, so that it stays when the player leaves the zone.
+struct FinalDoor
+{
+    const char* level;
+    const char* zone;
+    const char* door; // the tag of the zone's door entity
+    const char* openAnimation;
+    const char* teleporter; // its template
+    int x, y, width, height;
+    const char* targetLevel;
+    const char* targetZone;
+};
+const FinalDoor kFinalDoor = {.level = kOverworld,
+                              .zone = "overworld.start_zone",
+                              .door = "final_zone_door_instance",
+                              .openAnimation = "trevok.entities.final_zone_door.open",
+                              .teleporter = "base_zone_teleporter",
+                              .x = 80,
+                              .y = 496,
+                              .width = 32,
+                              .height = 32,
+                              .targetLevel = "trevok.levels.tower_of_doom",
+                              .targetZone = "tower_of_doom.zone_01"};
 
 struct BackgroundLayer
 {
@@ -241,16 +267,48 @@ std::string GameplayScreen::describeZone(const std::string& tag) const
 
 void GameplayScreen::enter()
 {
+    playLevelMusic();
+    startSystems();
+    spawnLevelZones();
+    const ZoneComponent& start = findStartZone();
+    spawnZoneEntities(start.entities_file, _currentLevel->startZone, true);
+    addRenderGroups();
+    RenderBodyComponent* body = preparePlayer(start);
+    addCamera(start, body);
+    addMapLayers();
+    subscribe(true);
+    takeEntryPath(start);
+    updateArtifactTiles();
+}
+
+void GameplayScreen::playLevelMusic()
+{
     if (!_currentLevel->getMusicName().empty())
         _audioService->playMusic(_currentLevel->getMusicName());
-    addSystems();
+}
+
+void GameplayScreen::startSystems()
+{
+    for (const std::string& name : systemClassNames()) {
+        const Class* cls = Class::forName(name);
+        Ref<EntitySystem> system = cls ? cast<EntitySystem>(cls->create()) : nullptr;
+        if (system)
+            _entityManager->addSystem(system);
+    }
     _entityManager->initializeSystems();
+}
+
+void GameplayScreen::spawnLevelZones()
+{
     _zoneDefinitions = datalimits::usableZones(*_currentLevel, _levelMap.get(), _levelTiles.get(),
                                                _resourcesDbService->getManager(), _zoneDefinitions,
                                                _contentDbService->getContentDb());
     reportZoneFileProblems();
     putIntoGroup(EntityFactory::spawnEntities(_zoneDefinitions, true), "level_zones");
+}
 
+const ZoneComponent& GameplayScreen::findStartZone() const
+{
     const std::string& startTag = _currentLevel->startZone;
     Entity* startZone = _entityManager->getEntityByTag(startTag);
     if (!startZone) {
@@ -266,19 +324,25 @@ void GameplayScreen::enter()
         throw Exception("Zone data not found");
     }
     debugOutput("Start zone: " + intToText(zone->x_pos) + ", " + intToText(zone->y_pos));
-    spawnZoneEntities(zone->entities_file, startTag, true);
+    return *zone;
+}
 
+void GameplayScreen::addRenderGroups()
+{
     for (const char* group : kGroups)
         _renderService->add(Ref<AbstractRenderRequest>(new RenderGroup()), group);
     Ref<ParallaxBackgroundRequest> background = createBackground();
     _renderService->getGroup("background")->add(background, "");
     clearBehind(*background);
+}
 
+RenderBodyComponent* GameplayScreen::preparePlayer(const ZoneComponent& start)
+{
     Entity* player = _entityManager->getEntityByTag("player");
     if (!player) {
         reportProblem("In " + levelchecks::describeLevel(*_currentLevel) +
                       ": no entity named player in its zones file " + zonesFilePath() +
-                      " or in the start zone's entities file " + kLevelsDir + zone->entities_file +
+                      " or in the start zone's entities file " + kLevelsDir + start.entities_file +
                       ":");
         throw Exception("Level data not found: player");
     }
@@ -287,52 +351,51 @@ void GameplayScreen::enter()
             _entityManager->getSystem("ResourceLoaderSystem")))
         loader->processEntity(player);
     auto* body = player->getComponent<RenderBodyComponent>();
-    const bool fromLoading = _sessionManager->getString("player.current_zone").empty();
-    if (body && fromLoading) // after a level change the player starts in the target zone
-        checkPlayerStart(*body, *zone);
+    // After a level change the player starts in the target zone instead.
+    if (body && _sessionManager->getString("player.current_zone").empty())
+        checkPlayerStart(*body, start);
+    return body;
+}
 
+void GameplayScreen::addCamera(const ZoneComponent& start, RenderBodyComponent* playerBody)
+{
     Ref<RenderCamera> camera = RenderCamera::Create(2 * VeltrumGfx::getGraphicsWidth(),
                                                     VeltrumGfx::getGraphicsHeight(), 0, 0);
     camera->setBehaviour(FollowEntityCameraBehaviour::Create(16, 16));
     _renderService->setCamera(camera);
-    if (body && body->getSprite())
-        camera->setTarget(Ref<AbstractSpriteRequest>(body->getSprite()), 1);
-    camera->setBounds(float(zone->x_pos), float(zone->y_pos), float(zone->width),
-                      float(zone->height));
+    if (playerBody && playerBody->getSprite())
+        camera->setTarget(Ref<AbstractSpriteRequest>(playerBody->getSprite()), 1);
+    camera->setBounds(float(start.x_pos), float(start.y_pos), float(start.width),
+                      float(start.height));
     camera->jumpToTarget();
+}
 
+void GameplayScreen::addMapLayers()
+{
     const char* layerGroups[] = {"map_background", "map_middle", "map_front"};
     for (int layer = 0; layer < 3; ++layer)
         _renderService->getGroup(layerGroups[layer])
             ->add(TileMapRequest::Create(_levelMap, _levelTiles, _levelImages, layer), "");
-    subscribe(true);
-
-    std::string targetZone = _sessionManager->getString("player.current_zone");
-    if (!targetZone.empty()) {
-        // Entered through a level change: straight into the target zone.
-        Ref<ZoneTeleporterComponent> teleporter(new ZoneTeleporterComponent());
-        teleporter->target_zone = targetZone;
-        teleporter->player_x = int32_t(_sessionManager->getInt("player.start_x"));
-        teleporter->player_y = int32_t(_sessionManager->getInt("player.start_y"));
-        for (const char* key : {"player.current_zone", "player.start_x", "player.start_y"})
-            _sessionManager->set(key, nullptr);
-        moveToZone(teleporter.get());
-    } else {
-        _sessionManager->setInt("stats.zones." + zone->name, 1);
-        fadeScreenIn(750);
-        showLevelNameOverlay();
-    }
-    updateArtifactTiles();
 }
 
-void GameplayScreen::addSystems()
+void GameplayScreen::takeEntryPath(const ZoneComponent& start)
 {
-    for (const std::string& name : systemClassNames()) {
-        const Class* cls = Class::forName(name);
-        Ref<EntitySystem> system = cls ? cast<EntitySystem>(cls->create()) : nullptr;
-        if (system)
-            _entityManager->addSystem(system);
+    const std::string targetZone = _sessionManager->getString("player.current_zone");
+    if (targetZone.empty()) {
+        // From the loading screen: the start zone, faded in under the intro.
+        _sessionManager->setInt("stats.zones." + start.name, 1);
+        fadeScreenIn(750);
+        showLevelNameOverlay();
+        return;
     }
+    // Through a level change: straight into the target zone.
+    Ref<ZoneTeleporterComponent> teleporter(new ZoneTeleporterComponent());
+    teleporter->target_zone = targetZone;
+    teleporter->player_x = int32_t(_sessionManager->getInt("player.start_x"));
+    teleporter->player_y = int32_t(_sessionManager->getInt("player.start_y"));
+    for (const char* key : {"player.current_zone", "player.start_x", "player.start_y"})
+        _sessionManager->set(key, nullptr);
+    moveToZone(teleporter.get());
 }
 
 void GameplayScreen::spawnZoneEntities(const std::string& entitiesFile, const std::string& zoneTag,
@@ -406,9 +469,9 @@ void GameplayScreen::handleInput()
 {
     if (Input::keyHit(VK_ESCAPE))
         immediateExit(0);
-    if (Input::keyHit('T'))
+    if (Input::keyHit(KEY_TRACE))
         debugOutput(_renderService->trace());
-    if (Input::keyHit('G'))
+    if (Input::keyHit(KEY_GIVE_UP))
         gameOver();
 }
 
@@ -633,33 +696,48 @@ int GameplayScreen::moveToZone(ZoneTeleporterComponent* teleporter)
     _entityManager->getWorld()->loopStart();
     spawnZoneEntities(zone->entities_file, target, false);
 
-    if (_sessionManager->getInt("player.can_enter_final_zone") != 0 &&
-        _currentLevel->getName() == kOverworld && zoneEntity->getTag() == "overworld.start_zone") {
-        if (Entity* door = _entityManager->getEntityByTag("final_zone_door_instance")) {
-            if (auto* loader = dynamic_cast<InitializerEntityProcessingSystem*>(
-                    _entityManager->getSystem("ResourceLoaderSystem")))
-                loader->processEntity(door);
-            auto* body = door->getComponent<RenderBodyComponent>();
-            if (ImageSprite* sprite = body ? body->getSprite() : nullptr) {
-                sprite->setAnimation(cast<AnimationResource>(
-                    _resourcesDbService->get("trevok.entities.final_zone_door.open", false)));
-                sprite->play("default", 1.0f);
-            }
-            if (auto* properties = door->getComponent<PropertiesComponent>())
-                properties->set("is_locked", "0");
-        }
-        if (Entity* e = spawnTemplate(_contentDbService.get(), "base_zone_teleporter")) {
-            if (auto* door = e->getComponent<ZoneTeleporterComponent>()) {
-                door->x_pos = 80;
-                door->y_pos = 496;
-                door->width = 32;
-                door->height = 32;
-                door->target_level = "trevok.levels.tower_of_doom";
-                door->target_zone = "tower_of_doom.zone_01";
-            }
-        }
-    }
+    if (finalDoorOpensIn(*zoneEntity))
+        openFinalDoor();
     return 0;
+}
+
+bool GameplayScreen::finalDoorOpensIn(const Entity& zone) const
+{
+    return _sessionManager->getInt("player.can_enter_final_zone") != 0 &&
+           _currentLevel->getName() == kFinalDoor.level && zone.getTag() == kFinalDoor.zone;
+}
+
+void GameplayScreen::openFinalDoor()
+{
+    if (Entity* door = _entityManager->getEntityByTag(kFinalDoor.door)) {
+        // Its sprite now, to play the opening on.
+        if (auto* loader = dynamic_cast<InitializerEntityProcessingSystem*>(
+                _entityManager->getSystem("ResourceLoaderSystem")))
+            loader->processEntity(door);
+        auto* body = door->getComponent<RenderBodyComponent>();
+        if (ImageSprite* sprite = body ? body->getSprite() : nullptr) {
+            sprite->setAnimation(
+                cast<AnimationResource>(_resourcesDbService->get(kFinalDoor.openAnimation, false)));
+            sprite->play("default", 1.0f);
+        }
+        if (auto* properties = door->getComponent<PropertiesComponent>())
+            properties->set("is_locked", "0");
+    }
+    // The level's own, as its files' entities are: a world that play filled
+    // must not keep the way to the tower shut.
+    Ref<EntityTemplate> t = _contentDbService->getTemplate(kFinalDoor.teleporter);
+    Entity* e = t ? EntityFactory::spawnLevelObject(t.get(), "") : nullptr;
+    if (!e)
+        return;
+    e->refresh();
+    if (auto* teleporter = e->getComponent<ZoneTeleporterComponent>()) {
+        teleporter->x_pos = kFinalDoor.x;
+        teleporter->y_pos = kFinalDoor.y;
+        teleporter->width = kFinalDoor.width;
+        teleporter->height = kFinalDoor.height;
+        teleporter->target_level = kFinalDoor.targetLevel;
+        teleporter->target_zone = kFinalDoor.targetZone;
+    }
 }
 
 int GameplayScreen::updateArtifactTiles()

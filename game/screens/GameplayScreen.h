@@ -29,8 +29,9 @@
 #include <vector>
 
 namespace vt {
+class Entity;
 class GameEvent;
-}
+} // namespace vt
 
 namespace kestrix {
 
@@ -96,7 +97,38 @@ public:
     vt::Ref<vt::Image> _levelImages;
 
 private:
-    void addSystems();
+    // --- enter's steps, in the order the level is built ---
+    void playLevelMusic();
+    /// The systems added in the order the world runs them, then initialized.
+    void startSystems();
+    /// The zones file's usable zones into "level_zones", its faults said.
+    void spawnLevelZones();
+    /// The level's start zone; fails with "Start zone `<tag>` not found!"
+    /// or "Zone data not found", after a line saying where.
+    const ZoneComponent& findStartZone() const;
+    /// The eight render groups, the background in the first.
+    void addRenderGroups();
+    /// The player with its sprite made, its start in the start zone
+    /// checked when the level is entered from the loading screen; fails
+    /// with "Level data not found: player" when there is none. Its body,
+    /// Null when it has none.
+    RenderBodyComponent* preparePlayer(const ZoneComponent& start);
+    /// The camera following the player within the start zone.
+    void addCamera(const ZoneComponent& start, RenderBodyComponent* playerBody);
+    /// The map's layers 0, 1 and 2, each in its group.
+    void addMapLayers();
+    /// After a level change, the move into its target zone; from the
+    /// loading screen, the start zone counted, the fade-in and the intro.
+    void takeEntryPath(const ZoneComponent& start);
+
+    // --- The final door ---
+    /// A move into this zone opens the door: the four artifacts are in and
+    /// it is the overworld's start zone.
+    bool finalDoorOpensIn(const vt::Entity& zone) const;
+    /// The door shown open and unlocked, and a teleporter over it into the
+    /// tower, spawned however full the world is.
+    void openFinalDoor();
+
     /// Spawns the zone's entities file into "zone_entities". A file that
     /// cannot be read (missing, not a regular file, unreadable, empty) or
     /// holds no entity fails the start zone's with "Couldn't load " + the

@@ -24,6 +24,7 @@
 #include "scripting/AudioService.h"
 #include "scripting/ContentDbService.h"
 #include "scripting/GameEntityService.h"
+#include "scripting/GameKeys.h"
 #include "scripting/GameSessionService.h"
 #include "scripting/MapHelperService.h"
 #include "scripting/ResourceService.h"
@@ -34,13 +35,6 @@
 namespace kestrix {
 
 using namespace vt;
-
-namespace {
-
-constexpr int VK_D = 'D';
-constexpr int VK_S = 'S';
-
-} // namespace
 
 // --- Set-up ------------------------------------------------------------------------
 
@@ -80,7 +74,7 @@ void PlayerInputSystem::processEntity(Entity* entity)
     else if (Input::keyDown(VK_RIGHT))
         handleLeftRightMovement(body, player, PlayerComponent::DIRECTION_RIGHT);
     // Queried every frame, so a press during a punch is used up.
-    if (Input::keyHit(VK_D) && !player->_is_punching)
+    if (Input::keyHit(KEY_ATTACK) && !player->_is_punching)
         attack(body, player);
     if (player->_is_punching) {
         player->_punch_timer -= getWorld()->getDelta();
@@ -112,7 +106,7 @@ void PlayerInputSystem::processEntity(Entity* entity)
 
 bool PlayerInputSystem::jump(RenderBodyComponent* body, PlayerComponent* player)
 {
-    if (!Input::keyHit(VK_S))
+    if (!Input::keyHit(KEY_JUMP))
         return true;
     if (Input::keyDown(VK_DOWN) && !player->_is_falling) {
         Ref<Tile> under = getTileUnderPlayer(body);

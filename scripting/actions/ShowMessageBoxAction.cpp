@@ -8,15 +8,11 @@
 #include "platform/media/Input.h"
 #include "platform/media/gfx/Draw.h"
 #include "platform/text/Text.h"
+#include "scripting/GameKeys.h"
 #include "scripting/ResourceService.h"
 #include "scripting/actions/BorderedBoxRequest.h"
 
 namespace vt {
-
-namespace {
-constexpr int KEY_S = 83;
-constexpr int KEY_D = 68;
-} // namespace
 
 void ShowMessageBoxAction::setText(const std::string& text)
 {
@@ -168,7 +164,7 @@ void ShowMessageBoxAction::disappear()
 
 void ShowMessageBoxAction::waitForKey()
 {
-    if (Input::keyHit(KEY_S) || Input::keyHit(KEY_D)) {
+    if (Input::keyHit(KEY_JUMP) || Input::keyHit(KEY_ATTACK)) {
         _offset = 0.0f;
         _state = STATE_DISAPPEARING;
         _text->hide();
@@ -178,7 +174,7 @@ void ShowMessageBoxAction::waitForKey()
 void ShowMessageBoxAction::type()
 {
     _textTimer += 1;
-    if (Input::keyDown(KEY_D))
+    if (Input::keyDown(KEY_ATTACK))
         _textTimer += _speed;
     if (_textTimer < _speed)
         return;

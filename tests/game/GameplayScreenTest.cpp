@@ -9,6 +9,7 @@
 #include "components/ZoneComponent.h"
 #include "components/ZoneTeleporterComponent.h"
 #include "content/ContentDb.h"
+#include "content/EntityFactory.h"
 #include "drive/HangGuard.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
@@ -325,6 +326,35 @@ TEST_F(Gameplay, TheDoorOpensIntoTheTowerOnlyWithItsConditions)
                   ->getComponent<PropertiesComponent>()
                   ->get("is_locked"),
               "0");
+}
+
+// A storm of spawns that filled the world must not keep the way to the
+// tower shut: the door's teleporter is the level's own, not play's.
+TEST_F(Gameplay, TheDoorStillOpensWithTheWorldFull)
+{
+    loadData();
+    kernel->start();
+    play();
+    World* world = entities->getWorld();
+    while (world->countEntities() < EntityFactory::kMaxLiveEntities)
+        world->createEntity();
+    Ref<EntityTemplate> teleporter = content->getTemplate("base_zone_teleporter");
+    ASSERT_EQ(EntityFactory::spawnObject(teleporter.get(), ""), nullptr) << "the world is full";
+
+    session->setInt("player.can_enter_final_zone", 1);
+    Ref<ZoneTeleporterComponent> to(new ZoneTeleporterComponent());
+    to->target_zone = "overworld.start_zone";
+    to->player_x = 150;
+    to->player_y = 512;
+    bottom()->moveToZone(to.get());
+    EXPECT_GE(world->countEntities(), EntityFactory::kMaxLiveEntities);
+    int towerDoors = 0;
+    ObjectBag* active = world->getEntityManager()->getActiveEntities();
+    for (int id = 0; id < active->getSize(); ++id)
+        if (auto* e = static_cast<Entity*>(active->get(id)))
+            if (auto* t = e->getComponent<ZoneTeleporterComponent>())
+                towerDoors += t->target_level == "trevok.levels.tower_of_doom";
+    EXPECT_EQ(towerDoors, 1);
 }
 
 TEST_F(Gameplay, ArtifactTilesShowTheSessionAndAreUndoneForANewGame)

@@ -161,7 +161,10 @@ TEST_F(PlayThrough, AScriptFunctionOrHandlerThatNeverRanIsNamed)
 TEST_F(PlayThrough, AStepOutOfFramesIsNamedAndAHangIsSaidAsTheTimeRunningOut)
 {
     auto never = [] { return false; };
-    EXPECT_EQ(run.play({{"out of frames", 5, nullptr, never}}), "out of frames");
+    const std::string outOfFrames = run.play({{"out of frames", 5, nullptr, never}});
+    EXPECT_EQ(outOfFrames, "out of frames");
+    EXPECT_EQ(WinningRun::whyStopped(outOfFrames),
+              "the step \"out of frames\" ran out of its frames");
 
     Ref<SteeredGame> other(new SteeredGame());
     WinningRun hanging(*other);
@@ -172,6 +175,7 @@ TEST_F(PlayThrough, AStepOutOfFramesIsNamedAndAHangIsSaidAsTheTimeRunningOut)
     releaseServices(other->getKernel());
     EXPECT_EQ(hung.rfind("time ran out: still running after 400 ms of the wall clock", 0), 0u)
         << hung;
+    EXPECT_EQ(WinningRun::whyStopped(hung), hung) << "said as the guard says it";
 }
 
 } // namespace
