@@ -7,6 +7,7 @@
 #include "net/MessageOut.h"
 #include "platform/Exception.h"
 #include "platform/Random.h"
+#include "support/Loopback.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,20 +48,7 @@ public:
     }
 };
 
-/// Starts the server on a random free port; the port.
-inline int listenOnFreePort(vt::BaseGameServer& server)
-{
-    vt::randomSeed(uint64_t(SteadyClock::now().time_since_epoch().count()));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        int port = vt::randomInt(1024, 32766);
-        try {
-            server.startListening(port);
-            return port;
-        } catch (const vt::Exception&) {
-        }
-    }
-    throw vt::Exception("No free port for the server");
-}
+using kxtest::listenOnFreePort;
 
 inline std::vector<uint8_t> frameOf(vt::GameMessage& message)
 {

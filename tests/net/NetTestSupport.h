@@ -29,21 +29,7 @@ using kxtest::WAIT_MS;
 /// Starts the server on a random free port in 1024-32766; the port.
 inline int listenOnRandomPort(vt::BaseGameServer& server)
 {
-    static bool seeded = false;
-    if (!seeded) {
-        vt::randomSeed(
-            static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-        seeded = true;
-    }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        int port = vt::randomInt(1024, 32766);
-        try {
-            server.startListening(port);
-            return port;
-        } catch (const vt::Exception&) {
-        }
-    }
-    throw vt::Exception("no free port");
+    return kxtest::listenOnFreePort(server);
 }
 
 /// One accept-and-poll pass without waiting.
