@@ -168,7 +168,9 @@ std::string inOrder(const std::vector<std::string>& lines)
     return pattern;
 }
 
-class PlantedFaults : public HeadlessTest, public ::testing::WithParamInterface<PlantedFault>
+/// The game's types and headless drivers, and a copy of the data tree to
+/// plant in.
+class InACopiedTree : public HeadlessTest
 {
 protected:
     void SetUp() override
@@ -180,6 +182,12 @@ protected:
         fs::copy(fs::absolute("data"), tree / "data", fs::copy_options::recursive);
     }
 
+    TempDir tree;
+};
+
+class PlantedFaults : public InACopiedTree, public ::testing::WithParamInterface<PlantedFault>
+{
+protected:
     /// In the child: the game from the title into the level and
     /// kPlayFrames of play in the planted tree, as an ordinary user when
     /// asked; ends the process.
@@ -204,8 +212,6 @@ protected:
         });
         immediateExit(status);
     }
-
-    TempDir tree;
 };
 
 TEST_P(PlantedFaults, EndInAMessageNamingTheFileOrPlayOnAfterAWarning)
@@ -1131,17 +1137,13 @@ constexpr int kNotEnded = 6;
 Ref<SteeredGame>* g_heldAtExit = nullptr;
 Ref<GameKernel>* g_kernelAtExit = nullptr;
 
-class QuitDuringALoad : public HeadlessTest,
+class QuitDuringALoad : public InACopiedTree,
                         public ::testing::WithParamInterface<std::tuple<QuitCase, int>>
 {
 protected:
     void SetUp() override
     {
-        HeadlessTest::SetUp();
-        kxdrive::useHeadlessDrivers();
-        registerGameTypes();
-        SteeredGame::registerTypes();
-        fs::copy(fs::absolute("data"), tree / "data", fs::copy_options::recursive);
+        InACopiedTree::SetUp();
         const fs::path many = tree / "data/content_db/kx_many";
         fs::create_directory(many);
         for (int file = 0; file < 300; ++file) {
@@ -1197,8 +1199,6 @@ protected:
             std::exit(0); // the process's own end: exit handlers, static objects destroyed
         immediateExit(status);
     }
-
-    TempDir tree;
 };
 
 TEST_P(QuitDuringALoad, EndsCleanlyWithItsOwnStatus)
