@@ -4,6 +4,7 @@
 #include "components/RecentlyDamagedComponent.h"
 #include "components/RenderBodyComponent.h"
 #include "entities/Entity.h"
+#include "game/systems/Probes.h"
 #include "gfx/resources/AnimationResource.h"
 #include "scripting/ResourceService.h"
 
@@ -58,12 +59,18 @@ void setAnimationSpeed(RenderBodyComponent* body, int milliseconds)
         sprite->setFrameTime(milliseconds);
 }
 
-void knockBack(vt::ResourceService* resources, vt::Entity* playerEntity, RenderBodyComponent* body,
-               PlayerComponent* player, int32_t damage, float recordMs)
+void knockBack(vt::ResourceService* resources, const vt::TileMap* map, const vt::TileSet* tiles,
+               vt::Entity* playerEntity, RenderBodyComponent* body, PlayerComponent* player,
+               int32_t damage, float recordMs)
 {
     player->_y_speed = -4.0f;
     player->_x_speed = 2.5f;
-    body->move(player->_direction == PlayerComponent::DIRECTION_LEFT ? 2.5f : -2.5f, -4.0f);
+    // A hit after the movement step (a bolt's) would otherwise leave the
+    // body inside a wall behind him until the next step moved it out.
+    const float dx = player->_direction == PlayerComponent::DIRECTION_LEFT ? 2.5f : -2.5f;
+    const float x = probes::stepBesideWalls(map, tiles, body->x_pos, dx, body->y_pos - 4.0f);
+    body->move(x - body->x_pos, -4.0f);
+    body->x_pos = x; // exactly at the face, whatever the rounding
     player->turnAround();
     playDirectionalAnimation(resources, body, player, "hurt", "");
     player->_is_falling = 1;

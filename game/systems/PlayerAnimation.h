@@ -1,7 +1,8 @@
 #pragma once
 // The player's animations, shared by the player's systems: a named
 // animation and frame set started on the body's sprite only when either
-// name changes, frame sets per facing ("walk_left"), frame times.
+// name changes, frame sets per facing ("walk_left"), frame times; and the
+// knock-back of a hurt player.
 
 #include <cstdint>
 #include <string>
@@ -9,6 +10,8 @@
 namespace vt {
 class Entity;
 class ResourceService;
+class TileMap;
+class TileSet;
 } // namespace vt
 
 namespace kestrix {
@@ -34,9 +37,10 @@ void playDirectionalAnimation(vt::ResourceService* resources, RenderBodyComponen
 void setAnimationSpeed(RenderBodyComponent* body, int milliseconds);
 /// The hurt player thrown up and away from the side it faces, then facing
 /// the throw, "hurt" playing; a damage record of that time only when none
-/// is pending.
-void knockBack(vt::ResourceService* resources, vt::Entity* playerEntity, RenderBodyComponent* body,
-               PlayerComponent* player, int32_t damage, float recordMs);
+/// is pending. A throw toward a wall of the map ends at its face.
+void knockBack(vt::ResourceService* resources, const vt::TileMap* map, const vt::TileSet* tiles,
+               vt::Entity* playerEntity, RenderBodyComponent* body, PlayerComponent* player,
+               int32_t damage, float recordMs);
 
 } // namespace player_animation
 } // namespace kestrix

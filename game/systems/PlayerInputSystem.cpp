@@ -433,7 +433,8 @@ void PlayerInputSystem::damageEntity(Entity* entity, int32_t damage, bool stompe
 void PlayerInputSystem::damagePlayer(Entity* playerEntity, RenderBodyComponent* body,
                                      PlayerComponent* player, int32_t damage)
 {
-    player_animation::knockBack(_resourceDb.get(), playerEntity, body, player, damage, 400.0f);
+    player_animation::knockBack(_resourceDb.get(), _map.get(), _tileset.get(), playerEntity, body,
+                                player, damage, 400.0f);
 }
 
 void PlayerInputSystem::handleCollectableItem(Entity* item, Entity* playerEntity)

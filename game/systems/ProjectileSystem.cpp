@@ -134,7 +134,8 @@ void ProjectileSystem::damagePlayer(Entity* playerEntity, int32_t damage)
     auto* player = playerEntity->getComponent<PlayerComponent>();
     auto* body = playerEntity->getComponent<RenderBodyComponent>();
     if (player && body)
-        player_animation::knockBack(_resourceDb.get(), playerEntity, body, player, damage, 250.0f);
+        player_animation::knockBack(_resourceDb.get(), _map.get(), _tileset.get(), playerEntity,
+                                    body, player, damage, 250.0f);
 }
 
 void ProjectileSystem::playAnimation(RenderBodyComponent* body, const std::string& animationName,

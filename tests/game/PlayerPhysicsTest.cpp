@@ -16,6 +16,7 @@
 #include "game/systems/EntityLifespanSystem.h"
 #include "game/systems/PlayerInputSystem.h"
 #include "game/systems/PlayerMovementSystem.h"
+#include "game/systems/ProjectileSystem.h"
 #include "game/systems/ResourceLoaderSystem.h"
 #include "game/systems/ResourceSweeperSystem.h"
 #include "platform/media/Input.h"
@@ -667,6 +668,37 @@ TEST_F(WallPhysics, TheFeetPassOverALedgeButTheBodyNeverStaysInIt)
                 EXPECT_TRUE(body->y_pos == FLOOR || body->y_pos == ON_BLOCK) << body->y_pos;
                 restsOutsideAndJumps(0, open);
             }
+    }
+}
+
+// A bolt hits after the movement step, so its knock-back is the last move
+// of the frame: thrown toward a wall at his back, the body ends at its face
+// (risen as anywhere else), not inside it until the next step.
+TEST_F(WallPhysics, ABoltsKnockBackTowardAWallEndsAtItsFace)
+{
+    Ref<ProjectileSystem> bolts = make<ProjectileSystem>();
+    entities->addSystem(bolts);
+    entities->initializeSystems();
+    struct Case
+    {
+        const char* name;
+        float x;
+        int facing; // the throw is away from it
+        float face;
+    };
+    const Case cases[] = {{"the right wall", 287, VK_LEFT, 288},
+                          {"the left wall", 17, VK_RIGHT, 16},
+                          {"the block's left side", 127, VK_LEFT, 128},
+                          {"the block's right side", 177.5f, VK_RIGHT, 176}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        replace(c.x, FLOOR, c.facing);
+        bolts->damagePlayer(entities->getEntityByTag("player"), 1);
+        EXPECT_EQ(body->x_pos, c.face);
+        EXPECT_EQ(body->y_pos, FLOOR - 4.0f);
+        EXPECT_EQ(overlap(false), "") << "as the frame ends";
+        ASSERT_NO_FATAL_FAILURE(run(100));
+        EXPECT_EQ(body->y_pos, FLOOR) << "landed";
     }
 }
 
