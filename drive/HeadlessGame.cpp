@@ -9,11 +9,15 @@ namespace kxdrive {
 
 using namespace vt;
 
-Ref<SteeredGame> headlessGame(FakeClock& clock)
+Ref<SteeredGame> headlessGame(Clock& clock, const std::string& tree)
 {
     useHeadlessDrivers();
     setClock(&clock);
     registerSmallFont();
+    // Content and levels are read from the current folder, scripts and
+    // resource files from beside the executable.
+    if (!tree.empty())
+        setApplicationDirectory(tree);
     changeDirectory(applicationDirectory());
     kestrix::registerGameTypes();
     SteeredGame::registerTypes();

@@ -13,10 +13,9 @@
 //
 //   collector_bench [elements...]
 
+#include "drive/HeadlessGame.h"
 #include "drive/SteeredGame.h"
 #include "drive/WinningRun.h"
-#include "game/Register.h"
-#include "gfx/Register.h"
 #include "lisp/Collector.h"
 #include "lisp/Krell.h"
 #include "platform/Time.h"
@@ -99,18 +98,8 @@ struct Figures
     // them); the figures go through the pipe.
     if (!std::freopen("/dev/null", "w", stdout))
         _exit(1);
-    useHeadlessDrivers();
     static FakeClock clock(1000);
-    setClock(&clock);
-    registerSmallFont();
-    // Content and levels are read from the current folder, scripts and
-    // resource files from beside the executable.
-    setApplicationDirectory(tree);
-    changeDirectory(tree);
-    kestrix::registerGameTypes();
-    SteeredGame::registerTypes();
-    WinningRun::registerTypes();
-    Ref<SteeredGame> game(new SteeredGame());
+    Ref<SteeredGame> game = headlessGame(clock, tree);
     WinningRun run(*game);
     double firstFrame = -1;
     long elements = -1;

@@ -9,12 +9,10 @@
 // frame). Prints plain lines: name, value, unit, goal.
 
 #include "drive/Busiest.h"
+#include "drive/HeadlessGame.h"
 #include "drive/Pilot.h"
 #include "drive/SteeredGame.h"
 #include "entities/World.h"
-#include "game/Register.h"
-#include "gfx/Register.h"
-#include "platform/fs/FileSystem.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -119,15 +117,9 @@ int main(int argc, char** argv)
     const int passes = argc > 2 ? wholeArgument("passes", argv[2], 1, 2) : 2;
     const int endless =
         argc > 3 ? wholeArgument("endless script processes", argv[3], 0, 100000) : 0;
-    useHeadlessDrivers();
     static FakeClock clock(1000);
     static RealMicrosClock realMicros(clock);
-    setClock(endless > 0 ? static_cast<Clock*>(&realMicros) : &clock);
-    registerSmallFont();
-    changeDirectory(applicationDirectory()); // the data tree beside it, as beside the game
-    kestrix::registerGameTypes();
-    SteeredGame::registerTypes();
-    Ref<SteeredGame> game(new SteeredGame());
+    Ref<SteeredGame> game = headlessGame(endless > 0 ? static_cast<Clock&>(realMicros) : clock);
     game->begin();
     if (!startPlaying(*game, clock)) {
         std::fprintf(stderr, "frame_bench: the level never started\n");
