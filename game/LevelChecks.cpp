@@ -362,31 +362,6 @@ Ref<EntityTemplate> instanceOf(ContentDb& db, const VaskGroup& group, const std:
 
 } // namespace
 
-std::vector<std::string> zoneFileProblems(const std::vector<Ref<EntityTemplate>>& zones,
-                                          const std::string& skipZone, ContentDb& db,
-                                          const ResourceManager* resources,
-                                          const ZoneLookup& zoneHere)
-{
-    std::vector<std::string> problems;
-    std::set<std::string> read;
-    for (const Ref<EntityTemplate>& zone : zones) {
-        Ref<ComponentTemplate> z = zone ? zone->getComponentTemplate("zone") : nullptr;
-        if (!z || zone->getIdentifier() == toLower(skipZone))
-            continue;
-        const std::string path = kLevelsFolder + trim(z->getFieldValue("entities_file"));
-        if (!read.insert(path).second || !whyUnreadable(path).empty())
-            continue;
-        Ref<VaskFile> file = VaskFile::Load(path);
-        if (!file)
-            continue;
-        for (const Ref<VaskGroup>& group : file->getNodes("[t:entity]"))
-            if (Ref<EntityTemplate> entity = instanceOf(db, *group, path))
-                for (std::string& line : teleporterProblems(*entity, resources, zoneHere))
-                    problems.push_back(std::move(line));
-    }
-    return problems;
-}
-
 // --- Launchers that launch launchers --------------------------------------------------
 
 std::vector<std::string> launcherProblems(const EntityTemplate& t, const ContentDb& db)
@@ -425,6 +400,23 @@ std::vector<ZoneEntities> readZoneEntities(const std::vector<Ref<EntityTemplate>
         out.push_back(std::move(entities));
     }
     return out;
+}
+
+std::vector<std::string> zoneFileProblems(const std::vector<ZoneEntities>& zones,
+                                          const std::string& skipZone,
+                                          const ResourceManager* resources,
+                                          const ZoneLookup& zoneHere)
+{
+    std::vector<std::string> problems;
+    std::set<std::string> seen;
+    for (const ZoneEntities& zone : zones) {
+        if (zone.zone == toLower(skipZone) || !seen.insert(zone.file).second)
+            continue;
+        for (const Ref<EntityTemplate>& entity : zone.entities)
+            for (std::string& line : teleporterProblems(*entity, resources, zoneHere))
+                problems.push_back(std::move(line));
+    }
+    return problems;
 }
 
 namespace {

@@ -104,26 +104,6 @@ inline constexpr int kDrawnLayers = 3;
 resourceProblems(const GameLevelResource& level, const vt::ResourceManager& resources,
                  const std::vector<std::string>& backgroundImages);
 
-/// The teleporters of the entities files of the level's zones, as they
-/// will be when their zone is entered (each entity built on its template),
-/// through teleporterProblems with `zoneHere`. The zone tagged `skipZone`
-/// (the start zone, checked as it is spawned) and files that cannot be read
-/// or name a missing template (said when their zone is entered) are passed
-/// over.
-[[nodiscard]] std::vector<std::string>
-zoneFileProblems(const std::vector<vt::Ref<vt::EntityTemplate>>& zones, const std::string& skipZone,
-                 vt::ContentDb& db, const vt::ResourceManager* resources,
-                 const ZoneLookup& zoneHere);
-
-/// Why the template's launcher would spawn without end: its
-/// projectile_type names a template that is itself a launcher (as the
-/// template is built, with what it specialises), so every shot fires
-/// shots of its own. One line naming both templates, their files and
-/// lines; empty without a launcher, or when its shot names no template or
-/// one that launches nothing.
-[[nodiscard]] std::vector<std::string> launcherProblems(const vt::EntityTemplate& t,
-                                                        const vt::ContentDb& db);
-
 /// The entities of each zone's entities file of the level, as loading the
 /// zone will make them (each built on its template): the zone's tag, the
 /// file and its entities. Files that cannot be read, and entities naming a
@@ -136,6 +116,24 @@ struct ZoneEntities
 };
 [[nodiscard]] std::vector<ZoneEntities>
 readZoneEntities(const std::vector<vt::Ref<vt::EntityTemplate>>& zones, vt::ContentDb& db);
+
+/// The teleporters of the zones' entities (read by readZoneEntities), as
+/// they will be when their zone is entered, through teleporterProblems with
+/// `zoneHere`; a file two zones share is looked at once. The zone tagged
+/// `skipZone` (the start zone, checked as it is spawned) is passed over.
+[[nodiscard]] std::vector<std::string> zoneFileProblems(const std::vector<ZoneEntities>& zones,
+                                                        const std::string& skipZone,
+                                                        const vt::ResourceManager* resources,
+                                                        const ZoneLookup& zoneHere);
+
+/// Why the template's launcher would spawn without end: its
+/// projectile_type names a template that is itself a launcher (as the
+/// template is built, with what it specialises), so every shot fires
+/// shots of its own. One line naming both templates, their files and
+/// lines; empty without a launcher, or when its shot names no template or
+/// one that launches nothing.
+[[nodiscard]] std::vector<std::string> launcherProblems(const vt::EntityTemplate& t,
+                                                        const vt::ContentDb& db);
 
 /// Exits within the level that put the player inside an exit's area: one
 /// leading into its own zone (into its own area or another exit's there),

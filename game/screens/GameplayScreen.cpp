@@ -582,12 +582,13 @@ void GameplayScreen::reportZoneFileProblems()
     };
     ContentDb& db = *_contentDbService->getContentDb();
     const ResourceManager* resources = _resourcesDbService->getManager();
-    for (const std::string& line : levelchecks::zoneFileProblems(
-             _zoneDefinitions, _currentLevel->startZone, db, resources, zoneHere))
-        reportProblemOnce(line);
+    // Every zone's entities file, read once for all the checks.
     const std::vector<levelchecks::ZoneEntities> zones =
         levelchecks::readZoneEntities(_zoneDefinitions, db);
-    std::vector<std::string> lines = levelchecks::exitLoopProblems(zones);
+    std::vector<std::string> lines =
+        levelchecks::zoneFileProblems(zones, _currentLevel->startZone, resources, zoneHere);
+    for (std::string& line : levelchecks::exitLoopProblems(zones))
+        lines.push_back(std::move(line));
     for (std::string& line : levelchecks::repeatedEntityProblems(_zoneDefinitions, zones))
         lines.push_back(std::move(line));
     for (std::string& line : levelchecks::sharedKeyProblems(*resources, db))

@@ -529,9 +529,10 @@ TEST_F(LevelChecks, TeleportersOfTheZonesNotYetEnteredAreCheckedAtLoad)
     const levelchecks::ZoneLookup allButZone2 = [](const std::string& tag) {
         return tag != "overworld.zone_02";
     };
-    std::vector<std::string> lines =
-        levelchecks::zoneFileProblems(zones, "overworld.start_zone", *content->getContentDb(),
-                                      resources->getManager(), allButZone2);
+    const std::vector<levelchecks::ZoneEntities> read =
+        levelchecks::readZoneEntities(zones, *content->getContentDb());
+    std::vector<std::string> lines = levelchecks::zoneFileProblems(
+        read, "overworld.start_zone", resources->getManager(), allButZone2);
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines) {
         EXPECT_NE(line.find("zone_teleporter.target_zone \"overworld.zone_02\" names no zone of "
@@ -540,8 +541,7 @@ TEST_F(LevelChecks, TeleportersOfTheZonesNotYetEnteredAreCheckedAtLoad)
             << line;
         EXPECT_EQ(line.find("start_zone.vask"), std::string::npos) << line;
     }
-    EXPECT_EQ(levelchecks::zoneFileProblems(zones, "overworld.start_zone", *content->getContentDb(),
-                                            resources->getManager(),
+    EXPECT_EQ(levelchecks::zoneFileProblems(read, "overworld.start_zone", resources->getManager(),
                                             [](const std::string&) { return true; }),
               std::vector<std::string>());
 }
