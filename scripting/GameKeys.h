@@ -16,7 +16,8 @@ enum GameKey : int
     KEY_JUMP = 'S',   // with Down held: drop through a plank
     KEY_ATTACK = 'D', // a punch, or a shuriken once the throwing star is
                       // found; held in a text box, it types faster
-                      // The gameplay screen's own.
+
+    // The gameplay screen's own.
     KEY_GIVE_UP = 'G', // the game over, on demand
     KEY_TRACE = 'T',   // the render queue's trace, to the debug output
 };

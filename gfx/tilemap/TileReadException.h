@@ -1,9 +1,10 @@
 #pragma once
 // TileReadException: a binary tile map or tile set that ends (or gives a
-// negative length) inside its data, or an XML tile set cut short. It is the stream's own read
-// failure, with the same text, so whoever catches that still does; it also knows what the reader
-// was reading and where, which the reader's callers add to (the record or entry it was in, then the
-// file) on its way out, so the line written before the failure can say all of it.
+// negative length) inside its data, or an XML tile set cut short. It is the
+// stream's own read failure, with the same text, so whoever catches that
+// still does; it also knows what the reader was reading and where, which the
+// reader's callers add to (the record or entry it was in, then the file) on
+// its way out, so the line written before the failure can say all of it.
 
 #include "platform/stream/Stream.h"
 
