@@ -737,10 +737,10 @@ def _file_fault(path):
         except ElementTree.ParseError as e:
             return "it is no whole XML document (%s)" % e
         return ""
-    for line, text in vask_slips.slips(raw):
-        if text.startswith("the file ends inside"):
-            return ("it ends inside the group begun at line %d (a '}' is missing), so nothing from "
-                    "there on is read" % line)
+    line = vask_slips.unclosed_group(raw)
+    if line:
+        return ("it ends inside the group begun at line %d (a '}' is missing), so nothing from "
+                "there on is read" % line)
     return ""
 
 
