@@ -22,31 +22,27 @@ said() { echo "standard error: $(head -c 300 "$scratch/err"); standard output: $
 # made: what a tool wrongly left behind in the folder it ran in.
 made() { ls -A "$scratch/here"; }
 
-# refused <a path that must stay absent, or ""> <command...>
-refused() {
-  local absent=$1 status
-  shift
+# ends <status> <a path that must stay absent, or ""> <command...>: the
+# tool ends so, with its usage on standard error and nothing on standard
+# output, or, answering --help (status 0), the other way round; and it
+# made nothing.
+ends() {
+  local want=$1 absent=$2 status usage=err quiet=out
+  shift 2
+  [ "$want" -eq 0 ] && usage=out quiet=err
   bounded "$@"
   status=$?
-  if [ "$status" -ne 2 ] || ! grep -q '^usage: ' "$scratch/err" || [ -s "$scratch/out" ]; then
+  if [ "$status" -ne "$want" ] || ! grep -q '^usage: ' "$scratch/$usage" || [ -s "$scratch/$quiet" ]; then
     fail "$* (status $status; $(said))"
   fi
   [ -n "$absent" ] && [ -e "$absent" ] && fail "$*: it made $absent"
   [ -z "$(made)" ] || fail "$*: it made $(made) in the folder it ran in"
   rm -rf "${scratch:?}/here/"* "$scratch/here/".[!.]* 2>/dev/null
 }
-
+# refused <a path that must stay absent, or ""> <command...>
+refused() { ends 2 "$@"; }
 # answers <command...>: --help, answered by the tool itself.
-answers() {
-  local status
-  bounded "$@"
-  status=$?
-  if [ "$status" -ne 0 ] || ! grep -q '^usage: ' "$scratch/out" || [ -s "$scratch/err" ]; then
-    fail "$* (status $status; $(said))"
-  fi
-  [ -z "$(made)" ] || fail "$*: it made $(made) in the folder it ran in"
-  rm -rf "${scratch:?}/here/"* "$scratch/here/".[!.]* 2>/dev/null
-}
+answers() { ends 0 "" "$@"; }
 
 # fuzz/run-all: an unknown option or target, a bad --seconds or setting,
 # leaves no findings folder and configures no build.

@@ -105,8 +105,10 @@ def main(argv):
         return 0
     if len(argv) > 1:
         return refused(f"one folder at most, not {len(argv)} arguments")
-    if argv and (argv[0].startswith("-") or not argv[0]):
-        return refused(f"unknown option '{argv[0]}'" if argv[0] else "an empty folder name")
+    if argv == [""]:
+        return refused("an empty folder name")
+    if argv and argv[0].startswith("-"):
+        return refused(f"unknown option '{argv[0]}'")
     root = argv[0] if argv else os.path.join(os.path.dirname(__file__), "..", "..")
     root = os.path.abspath(root)
     if not os.path.isdir(root):

@@ -31,6 +31,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -725,22 +726,20 @@ def _file_fault(path):
         return "it cannot be read (%s)" % e.strerror
     if path.endswith(".vm"):
         return _map_fault(raw)
-    try:
-        raw.decode("utf-8")
-    except UnicodeDecodeError:
-        if not path.endswith(".xml"):
-            return "it is not text (byte %d is no UTF-8)" % (raw.decode("utf-8", "replace").find("\ufffd") + 1)
     if path.endswith(".xml"):
-        import xml.etree.ElementTree as ElementTree
         try:
             ElementTree.fromstring(raw)
         except ElementTree.ParseError as e:
             return "it is no whole XML document (%s)" % e
         return ""
-    for line, text in vask_slips.slips(raw):
-        if text.startswith("the file ends inside"):
-            return ("it ends inside the group begun at line %d (a '}' is missing), so nothing from "
-                    "there on is read" % line)
+    try:
+        raw.decode("utf-8")
+    except UnicodeDecodeError:
+        return "it is not text (byte %d is no UTF-8)" % (raw.decode("utf-8", "replace").find("\ufffd") + 1)
+    line = vask_slips.unclosed_group(raw)
+    if line:
+        return ("it ends inside the group begun at line %d (a '}' is missing), so nothing from "
+                "there on is read" % line)
     return ""
 
 

@@ -62,6 +62,7 @@ class _Reader:
         self.pos = 0
         self.line = 1
         self.found = []
+        self.unclosed = 0  # the line of the group the file ends inside
 
     def read(self):
         if self.pos >= len(self.data):
@@ -147,6 +148,7 @@ class _Reader:
             c = self.read()
             g.current = c
             if c == -1:
+                self.unclosed = stack[0].line
                 self.say(stack[0].line, "the file ends inside the group begun here (a '}' is "
                                         "missing), so nothing from there on is read")
                 return False
@@ -223,8 +225,7 @@ class _Reader:
                 g.add(chr(c), self.line)
 
 
-def slips(data):
-    """(line, text) of every slip in a Vask file's bytes, in file order."""
+def _read(data):
     reader = _Reader(bytes(data))
     while reader.pos < len(reader.data):
         reader.outside()
@@ -232,4 +233,15 @@ def slips(data):
             break
         if not reader.group():
             break
-    return sorted(reader.found, key=lambda f: f[0])
+    return reader
+
+
+def slips(data):
+    """(line, text) of every slip in a Vask file's bytes, in file order."""
+    return sorted(_read(data).found, key=lambda f: f[0])
+
+
+def unclosed_group(data):
+    """The line where the group begins that a Vask file's bytes end inside;
+    0 when the file closes every group."""
+    return _read(data).unclosed

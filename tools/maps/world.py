@@ -398,10 +398,10 @@ def _area(level, zone, marker, name_at=None):
         # over its cells.
         span = zone_rules.doorway_span(name_at, sorted(set(xs)), sorted(set(ys))) if name_at else None
         if span:
-            first, end = span[0] - zone_rules.DRAWN_OFF_MIDDLE, span[1] + zone_rules.DRAWN_OFF_MIDDLE
+            x, width = zone_rules.up_area(*span)
         else:
-            first, end = min(xs) * TILE, (max(xs) + 1) * TILE
-        return first - TILE // 2, min(ys) * TILE, end - first, h * TILE
+            x, width = zone_rules.up_area(min(xs) * TILE, (max(xs) + 1) * TILE, reach=0)
+        return x, min(ys) * TILE, width, h * TILE
     # A wall stops the player a little short of its face (up to a step's
     # length): the area reaches 4 px past its cells on either side.
     return min(xs) * TILE - EXIT_REACH, min(ys) * TILE, w * TILE + 2 * EXIT_REACH, h * TILE

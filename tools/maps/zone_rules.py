@@ -166,6 +166,14 @@ def doorway_span(name_at, columns, rows):
     return (min(xs), max(xs) + 1) if xs else None
 
 
+def up_area(first, end, reach=DRAWN_OFF_MIDDLE):
+    """(x, width) of a teleporter taken with Up over a way through drawn
+    from x first to end: reach pixels more on either side, and half the
+    player's width to the left, so that Up works while his middle is over
+    it. The builder places the area by it and the check holds it to it."""
+    return first - reach - TILE // 2, end - first + 2 * reach
+
+
 def read_flags(xml_text):
     out = {}
     for m in re.finditer(r'<Tile id="(\d+)"([^>]*)/>', xml_text):
@@ -421,7 +429,7 @@ def check_doorways(problems, zone, doors):
                 continue
             first, end = doorway_span(g.name, _run(cols, mid), rows)
             dx, dw = first, end - first
-        want = (dx - reach - TILE // 2, dw + 2 * reach)
+        want = up_area(dx, dx + dw, reach)
         if (ax, aw) != want:
             problems.add(zone.efile, "%s covers x %g to %g; its door is drawn from x %g to %g, so Up works from x %g to %g"
                          % (t.name, ax, ax + aw, dx, dx + dw, want[0], want[0] + want[1]))
