@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The content check runs as the README writes it, and a data tree it cannot
 # read is named in one line with status 1, never a Python traceback: a
-# missing folder, a tile map and a zone's entities file cut short.
+# missing folder, a tile map and a zone's entities file cut short, a file
+# that is not text.
 #
 #   content_check.sh <source folder>
 set -u
@@ -34,5 +35,12 @@ cp "$src/data/resource_db/tilesets/overworld_map.vm" "$scratch/data/resource_db/
 head -c 700 "$src/data/resource_db/levels/overworld/start_zone.vask" >"$scratch/data/resource_db/levels/overworld/start_zone.vask"
 refused "a zone's entities file cut short" "$scratch/data" \
   "$scratch/data/resource_db/levels/overworld/start_zone.vask: it ends inside the group begun at line 18"
+
+# A text of other letters, then a byte no UTF-8 text holds: named by its
+# byte, not by its letter.
+cp "$src/data/resource_db/levels/overworld/start_zone.vask" "$scratch/data/resource_db/levels/overworld/"
+printf '// \xc3\xa9t\xc3\xa9\n\xff\n' >"$scratch/data/resource_db/levels/overworld/start_zone.vask"
+refused "a zone's entities file that is not text" "$scratch/data" \
+  "$scratch/data/resource_db/levels/overworld/start_zone.vask: it is not text (byte 10 is no UTF-8)"
 
 checks_done "the content check names what it cannot read"

@@ -734,8 +734,8 @@ def _file_fault(path):
         return ""
     try:
         raw.decode("utf-8")
-    except UnicodeDecodeError:
-        return "it is not text (byte %d is no UTF-8)" % (raw.decode("utf-8", "replace").find("\ufffd") + 1)
+    except UnicodeDecodeError as e:
+        return "it is not text (byte %d is no UTF-8)" % (e.start + 1)
     line = vask_slips.unclosed_group(raw)
     if line:
         return ("it ends inside the group begun at line %d (a '}' is missing), so nothing from "
