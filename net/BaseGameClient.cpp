@@ -141,8 +141,7 @@ Ref<MessageIn> BaseGameClient::getWaitingFrame()
 
 void BaseGameClient::notePeerGone()
 {
-    std::string cut = _frames.describeCutOff();
-    setReason(cut.empty() ? "Closed by the peer" : cut);
+    setReason(_frames.peerCloseReason());
     releaseBuffers();
 }
 
