@@ -39,24 +39,22 @@ int BaseGameClient::send(const Ref<BaseGameMessage>& message)
     const bool nothingWaited = _outgoingBytes == 0;
     _outgoing.push_back(bytes);
     _outgoingBytes += bytes->size();
-    int64_t taken = sendWaiting();
-    if (taken < 0)
-        closeFor(std::string("Send failed: ") + std::strerror(errno));
-    else if (_outgoingBytes > 0 && (nothingWaited || taken > 0))
-        _lastTakenMs = millis(); // the peer's time to take the rest runs from now
+    sendWaiting(nothingWaited);
     return 0;
 }
 
-int64_t BaseGameClient::sendWaiting()
+void BaseGameClient::sendWaiting(bool justQueued)
 {
-    int64_t taken = 0;
+    bool tookSome = false;
     while (!_outgoing.empty()) {
         const ByteBuffer& front = *_outgoing.front();
         int n = _socketConnection->sendSome(front.data() + _outgoingOffset,
                                             front.size() - _outgoingOffset);
-        if (n < 0)
-            return -1;
-        taken += n;
+        if (n < 0) {
+            closeFor(std::string("Send failed: ") + std::strerror(errno));
+            return;
+        }
+        tookSome = tookSome || n > 0;
         _outgoingOffset += size_t(n);
         _outgoingBytes -= size_t(n);
         if (_outgoingOffset < front.size())
@@ -64,21 +62,20 @@ int64_t BaseGameClient::sendWaiting()
         _outgoing.pop_front();
         _outgoingOffset = 0;
     }
-    return taken;
+    if (_outgoingBytes == 0)
+        return;
+    if (tookSome || justQueued)
+        _lastTakenMs = millis(); // the peer's time to take the rest runs from now
+    else if (millis() - _lastTakenMs >= uint64_t(SEND_TIMEOUT_MS))
+        closeFor("Send timed out: the peer took nothing for " + std::to_string(SEND_TIMEOUT_MS) +
+                 " ms, with " + std::to_string(_outgoingBytes) + " bytes waiting for it");
 }
 
 void BaseGameClient::flushOutgoing()
 {
     if (_outgoingBytes == 0 || !_socketConnection || !_socketConnection->isOpen())
         return;
-    int64_t taken = sendWaiting();
-    if (taken < 0)
-        closeFor(std::string("Send failed: ") + std::strerror(errno));
-    else if (taken > 0)
-        _lastTakenMs = millis();
-    else if (millis() - _lastTakenMs >= uint64_t(SEND_TIMEOUT_MS))
-        closeFor("Send timed out: the peer took nothing for " + std::to_string(SEND_TIMEOUT_MS) +
-                 " ms, with " + std::to_string(_outgoingBytes) + " bytes waiting for it");
+    sendWaiting(false);
 }
 
 Ref<ByteBuffer> BaseGameClient::getRaw()
@@ -144,8 +141,7 @@ Ref<MessageIn> BaseGameClient::getWaitingFrame()
 
 void BaseGameClient::notePeerGone()
 {
-    std::string cut = _frames.describeCutOff();
-    setReason(cut.empty() ? "Closed by the peer" : cut);
+    setReason(_frames.peerCloseReason());
     releaseBuffers();
 }
 

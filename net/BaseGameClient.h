@@ -86,9 +86,11 @@ private:
     /// Keeps the reason (the first one given), says it and closes.
     void closeFor(const std::string& reason);
     void setReason(const std::string& reason);
-    /// Sends from the front of what waits until the peer takes no more;
-    /// the bytes taken, -1 when the socket failed.
-    int64_t sendWaiting();
+    /// Sends from the front of what waits until the peer takes no more,
+    /// closing on a failed socket, or on SEND_TIMEOUT_MS without a byte
+    /// taken; the time-out starts again when bytes were taken or when the
+    /// message just queued is the only one waiting.
+    void sendWaiting(bool justQueued);
     void releaseBuffers();
 
     FrameBuffer _frames;

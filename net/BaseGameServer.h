@@ -52,9 +52,12 @@ public:
     [[nodiscard]] virtual int countConnectedClients() const;
     [[nodiscard]] virtual const std::vector<Ref<BaseGameClient>>& getConnectedClients() const;
     /// Opens the listening socket for the server type on every local
-    /// address, with the system's usual backlog; 1. Fails with "Could not create socket" for a type
-    /// other than TCP and UDP or when the system gives no socket, and with "Could not bind socket
-    /// (" + port + ")" when the port cannot be bound.
+    /// address, with the longest queue of pending connections the system
+    /// allows (SOMAXCONN), so a burst of connects waits to be accepted
+    /// instead of being refused; 1. Fails with "Could not create socket"
+    /// for a type other than TCP and UDP or when the system gives no
+    /// socket, and with "Could not bind socket (" + port + ")" when the
+    /// port cannot be bound.
     virtual int startListening(int port);
     /// Disconnects every client (the list keeps them) and closes the
     /// listening socket; 0.
@@ -102,7 +105,9 @@ protected:
     /// A reference that keeps the server alive through calls into hooks;
     /// Null for a server that no Ref holds (one on the stack).
     Ref<BaseGameServer> keepAlive();
-    /// Said once when the system cannot give a connection a descriptor.
+    /// An accept that failed for lack of descriptors or memory: said once
+    /// until an accept succeeds again, and the rest of the time-out waited
+    /// out. Other failures are left alone.
     void acceptFailed(int error, uint64_t startedMs, int timeout);
 
 private:

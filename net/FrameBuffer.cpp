@@ -210,7 +210,7 @@ Ref<MessageIn> FrameBuffer::next()
     return message;
 }
 
-std::string FrameBuffer::describeCutOff() const
+std::string FrameBuffer::peerCloseReason() const
 {
     const size_t header = size_t(GameMessage::HEADER_SIZE);
     const std::string start = "Frame cut off by the peer's close: ";
@@ -226,7 +226,7 @@ std::string FrameBuffer::describeCutOff() const
         left -= size_t(frame);
     }
     if (left == 0)
-        return {};
+        return "Closed by the peer";
     if (left < header)
         return start + std::to_string(left) + " of its 17 header bytes";
     return start + "a header and " + std::to_string(left - header) + " of its " +

@@ -56,10 +56,10 @@ public:
     /// Goes back to ORDINARY_CAPACITY when what is held fits there (the
     /// storage grows beyond it only through append).
     void trim();
-    /// What a close of the stream now would cut off, as the reason for the
-    /// close ("Frame cut off by the peer's close: ..."); "" when the buffer
-    /// ends on a frame boundary.
-    [[nodiscard]] std::string describeCutOff() const;
+    /// The reason for the peer's close of the stream now: what it cuts off
+    /// ("Frame cut off by the peer's close: ..."), or "Closed by the peer"
+    /// when the buffer ends on a frame boundary.
+    [[nodiscard]] std::string peerCloseReason() const;
 
 private:
     [[nodiscard]] size_t stored() const noexcept { return _end - _start; }

@@ -73,8 +73,7 @@ int GameClient::IsConnected()
     if (m_SocketConnection && m_SocketConnection->isConnected())
         return 1;
     if (m_SocketConnection && m_SocketConnection->isOpen() && !_frames.hasFrame()) {
-        std::string cut = _frames.describeCutOff();
-        setReason(cut.empty() ? "Closed by the peer" : cut);
+        setReason(_frames.peerCloseReason());
         _frames.clear();
     }
     return 0;

@@ -5,10 +5,11 @@
 // hands every whole frame to processMessage as a MessageIn, at most
 // MAX_FRAMES_PER_CLIENT per client and pass, reading at most one chunk
 // (FrameBuffer::READ_CHUNK) from each client a pass, so a client that never
-// stops sending, or sends large frames, cannot stall the others. A malformed frame closes that
-// client's connection (it is removed, with its disconnect event, at the next poll) and the others
-// are served as before. processMessage, onConnect and onDisconnect do nothing here; subclasses give
-// them a meaning.
+// stops sending, or sends large frames, cannot stall the others. A
+// malformed frame closes that client's connection (it is removed, with its
+// disconnect event, at the next poll) and the others are served as before.
+// processMessage, onConnect and onDisconnect do nothing here; subclasses
+// give them a meaning.
 
 #include "framework/ObjectBag.h"
 #include "net/BaseGameServer.h"

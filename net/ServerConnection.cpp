@@ -207,9 +207,10 @@ void ServerConnection::reportUnhandledCounts()
     if (_otherUnhandled.count != _otherUnhandled.said)
         line +=
             (line.empty() ? "" : ", ") + std::to_string(_otherUnhandled.count) + " of other IDs";
+    if (line.empty())
+        return; // nearly every dispatch ends here, without reading the clock
     const uint64_t now = millis();
-    if (line.empty() ||
-        (_countsSaid && now - _countsSaidAtMs < uint64_t(UNHANDLED_COUNT_INTERVAL_MS)))
+    if (_countsSaid && now - _countsSaidAtMs < uint64_t(UNHANDLED_COUNT_INTERVAL_MS))
         return;
     printLine("Messages without a handler so far: " + line);
     for (auto& entry : _unhandled)

@@ -15,9 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,6 +47,7 @@ public:
 };
 
 using kxtest::listenOnFreePort;
+using kxtest::startConnect;
 
 inline std::vector<uint8_t> frameOf(vt::GameMessage& message)
 {
@@ -65,24 +64,6 @@ inline std::vector<uint8_t> numberedFrame(int actionId, int seq, size_t bodySize
         m->WriteData(rest);
     }
     return frameOf(*m);
-}
-
-/// A TCP socket to 127.0.0.1:port whose connect has begun without waiting;
-/// -1 when the system gives no socket.
-inline int startConnect(int port)
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(0x7F000001);
-    a.sin_port = htons(uint16_t(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 /// Writes what the socket takes now; the bytes written, -1 once it has failed.

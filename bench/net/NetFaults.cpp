@@ -203,13 +203,7 @@ namespace {
 constexpr int CLIENTS = 24, EXTRA = 5;
 constexpr double MEASURED_S = 4;
 
-double processorSeconds()
-{
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+using kxtest::processorSeconds;
 
 #if KX_VPTR_CHECKS
 /// The sanitizer's check of a vtable opens a pipe: with no descriptor left

@@ -73,19 +73,11 @@ protected:
     };
 };
 
-/// A raw TCP socket to 127.0.0.1:port whose connect has begun; its
-/// receive buffer is set first when one is given.
+/// A raw peer whose connect has begun (see kxtest::startConnect).
 int startConnect(int port, int receiveBuffer = 0)
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (receiveBuffer > 0)
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(nettest::LOOPBACK);
-    a.sin_port = htons(uint16_t(port));
-    int r = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    EXPECT_TRUE(r == 0 || errno == EINPROGRESS);
+    int fd = kxtest::startConnect(port, receiveBuffer);
+    EXPECT_GE(fd, 0);
     return fd;
 }
 
@@ -402,13 +394,7 @@ TEST_F(Peers, APeerThatDoesNotReadIsClosedWithItsReasonAndTheOthersAreServed)
 
 namespace {
 
-double processorSeconds()
-{
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+using kxtest::processorSeconds;
 
 /// The byte that came on fd within the time; 0 when none did.
 char byteFrom(int fd, int timeoutMs)

@@ -1,7 +1,9 @@
 #pragma once
 // Serving on loopback sockets, for the tests and the benchmarks of the
-// network layer: the address, a free port, a bounded poll, and a process
-// run out of descriptors for new connections.
+// network layer: the address, a free port, a bounded poll, raw peers that
+// connect without waiting, a process run out of descriptors for new
+// connections, and the processor time that tells a server waiting there
+// from one spinning.
 
 #include "platform/Exception.h"
 #include "platform/Random.h"
@@ -13,10 +15,15 @@
 #include <functional>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <netinet/in.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 namespace kxtest {
 
@@ -58,6 +65,37 @@ int listenOnFreePort(Server& server)
         }
     }
     throw vt::Exception("no free port");
+}
+
+/// A TCP socket to 127.0.0.1:port whose connect has begun without waiting,
+/// so that many can start at once; its receive buffer is set first when
+/// one is given (before the connect, as the window is agreed then). -1
+/// when the system gives no socket or refuses the connect at once.
+inline int startConnect(int port, int receiveBuffer = 0)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+/// The processor time this process has used, user and system, in seconds.
+inline double processorSeconds()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 /// From now on accept4 fails in this process with EMFILE, as it does at
