@@ -190,7 +190,8 @@ int main(int argc, char** argv)
 {
     // The recursion runs a tenth of the steps with no depth limit: fewer
     // than ten would leave it none, and it would grow until the system
-    // stops it; past the top its frames would take gigabytes.
+    // stops it. Its frames take some 170 bytes a step, so the top keeps it
+    // under 2 GB.
     const kxbench::Usage usage("limits_bench",
                                "limits_bench [watchdog steps, 10 to 100000000; 20000000]",
                                "The figures the interpreter's limits and the game's watchdog are "
