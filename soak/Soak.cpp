@@ -25,6 +25,7 @@
 // loads on its thread, so a seed replays the same keys at the same points
 // of play whatever the loader's timing.
 
+#include "bench/Arguments.h"
 #include "drive/HeadlessGame.h"
 #include "drive/SteeredGame.h"
 #include "drive/WinningRun.h"
@@ -700,36 +701,14 @@ struct Options
     long replayFrame = 0;
 };
 
-const char* const kUsage = "usage: soak [--minutes M] [--seed S] [--frames N] [--require-screen "
-                           "NAME] | soak --replay SEED:FRAME | soak --help\n";
-
 /// What the soak does not understand stops it at once: a soak that ran 0
 /// minutes or 30 where 5000 frames were meant would pass for a clean one.
-[[noreturn]] void refuse(const std::string& why)
+const kxbench::Usage& usage()
 {
-    std::fprintf(stderr, "soak: %s\n%s", why.c_str(), kUsage);
-    std::exit(2);
-}
-
-/// A decimal whole number of digits alone, at most `max`.
-bool wholeNumber(const std::string& text, unsigned long long max, unsigned long long& value)
-{
-    if (text.empty() || text.size() > 20 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    errno = 0;
-    value = std::strtoull(text.c_str(), nullptr, 10);
-    return errno == 0 && value <= max;
-}
-
-unsigned long long wholeOption(const std::string& option, const std::string& text,
-                               unsigned long long min, unsigned long long max)
-{
-    unsigned long long value = 0;
-    if (!wholeNumber(text, max, value) || value < min)
-        refuse(option + " needs a whole number from " + std::to_string(min) + " to " +
-               std::to_string(max) + ", not '" + text + "'");
-    return value;
+    static const kxbench::Usage u("soak",
+                                  "soak [--minutes M] [--seed S] [--frames N] [--require-screen "
+                                  "NAME] | soak --replay SEED:FRAME | soak --help");
+    return u;
 }
 
 double minutesOption(const std::string& text)
@@ -738,7 +717,7 @@ double minutesOption(const std::string& text)
     const double value = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !(value > 0.0) || value > 1e6 ||
         text.find_first_not_of("0123456789.") != std::string::npos)
-        refuse("--minutes needs a number of minutes above 0, not '" + text + "'");
+        usage().refuse("--minutes needs a number of minutes above 0, not '" + text + "'");
     return value;
 }
 
@@ -746,39 +725,40 @@ Options parseOptions(int argc, char** argv)
 {
     Options o;
     const unsigned long long maxLong = std::numeric_limits<long>::max();
+    const kxbench::Usage& u = usage();
+    u.answerHelp(argc, argv);
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--help" || a == "-h") && argc == 2) {
-            std::printf("%s", kUsage);
-            std::exit(0);
-        }
         const bool known = a == "--minutes" || a == "--frames" || a == "--seed" ||
                            a == "--require-screen" || a == "--replay";
         if (!known)
-            refuse("unknown option '" + a + "'");
-        if (i + 1 >= argc)
-            refuse(a + " needs a value");
-        const std::string v = argv[++i];
+            u.refuse("unknown option '" + a + "'");
+        const std::string v(u.valueOf(argc, argv, i));
         if (a == "--minutes")
             o.minutes = minutesOption(v);
         else if (a == "--frames")
-            o.frames = long(wholeOption(a, v, 1, maxLong));
+            o.frames = long(u.whole(a, v, 1, maxLong));
         else if (a == "--seed")
-            o.seed = uint32_t(wholeOption(a, v, 0, std::numeric_limits<uint32_t>::max()));
+            o.seed = uint32_t(u.whole(a, v, 0, std::numeric_limits<uint32_t>::max()));
         else if (a == "--require-screen") {
             if (v.empty() || v[0] == '-')
-                refuse("--require-screen needs a screen's class name, not '" + v + "'");
+                u.refuse("--require-screen needs a screen's class name, not '" + v + "'");
             o.require = v;
         } else {
             const size_t colon = v.find(':');
-            unsigned long long seed = 0, frame = 0;
-            if (colon == std::string::npos ||
-                !wholeNumber(v.substr(0, colon), std::numeric_limits<uint32_t>::max(), seed) ||
-                !wholeNumber(v.substr(colon + 1), maxLong - 60, frame))
-                refuse("--replay needs SEED:FRAME, two whole numbers, not '" + v + "'");
+            const auto seed = colon == std::string::npos
+                                  ? std::nullopt
+                                  : kxbench::wholeNumber(std::string_view(v).substr(0, colon),
+                                                         std::numeric_limits<uint32_t>::max());
+            const auto frame =
+                colon == std::string::npos
+                    ? std::nullopt
+                    : kxbench::wholeNumber(std::string_view(v).substr(colon + 1), maxLong - 60);
+            if (!seed || !frame)
+                u.refuse("--replay needs SEED:FRAME, two whole numbers, not '" + v + "'");
             o.replaying = true;
-            o.replaySeed = uint32_t(seed);
-            o.replayFrame = long(frame);
+            o.replaySeed = uint32_t(*seed);
+            o.replayFrame = long(*frame);
         }
     }
     return o;

@@ -5,6 +5,7 @@
 // (a group an element, a field an attribute or, for long texts, a child
 // element) through libxml2, and the ratios of the two.
 
+#include "bench/BenchmarkMain.h"
 #include "bench/Keeper.h"
 #include "content/VaskFile.h"
 
@@ -204,9 +205,7 @@ BENCHMARK(BM_LibXml2ParseAndFree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    kxbench::initializeBenchmarks(argc, argv, "vask_bench");
     kxbench::Keeper keeper("bytes_per_second");
     benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();

@@ -7,6 +7,7 @@
 // such a frame per entity; and the heap bytes an entity takes beyond its
 // components.
 
+#include "bench/BenchmarkMain.h"
 #include "bench/Keeper.h"
 #include "entities/EntityProcessingSystem.h"
 #include "entities/Register.h"
@@ -241,9 +242,7 @@ double bytesPerEntity()
 int main(int argc, char** argv)
 {
     registerBenchTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    kxbench::initializeBenchmarks(argc, argv, "entities_bench");
     kxbench::Keeper keeper("per_entity");
     benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();

@@ -8,6 +8,7 @@
 // is measured on, run in real time (its milliseconds still step 16 a
 // frame). Prints plain lines: name, value, unit, goal.
 
+#include "bench/Arguments.h"
 #include "drive/Busiest.h"
 #include "drive/HeadlessGame.h"
 #include "drive/Pilot.h"
@@ -79,44 +80,22 @@ void startEndless(SteeredGame& game, int count)
         engine.runScript(engine.parseScript("(kx-bench-spin)"), nullptr, "bench");
 }
 
-const char* const kUsage =
-    "frame_bench [frames per pass, 3000] [passes, 1 or 2; 2] [endless script processes, 0]";
-
-/// An argument the bench does not understand stops it, as the project's
-/// other tools stop: figures of a run that read "abc" as some number of
-/// frames would pass for the ones asked for.
-[[noreturn]] void refuse(const std::string& why)
-{
-    std::fprintf(stderr, "frame_bench: %s\nusage: %s\n", why.c_str(), kUsage);
-    std::exit(2);
-}
-
-/// Decimal digits alone, from `min` to `max`.
-int wholeArgument(const char* what, const std::string& text, int min, int max)
-{
-    const bool digits = !text.empty() && text.size() <= 9 &&
-                        text.find_first_not_of("0123456789") == std::string::npos;
-    const long value = digits ? std::strtol(text.c_str(), nullptr, 10) : -1;
-    if (!digits || value < min || value > max)
-        refuse(std::string(what) + " needs a whole number from " + std::to_string(min) + " to " +
-               std::to_string(max) + ", not '" + text + "'");
-    return int(value);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help")) {
-        std::printf("usage: %s\n", kUsage);
-        return 0;
-    }
+    // An argument the bench does not understand stops it: figures of a run
+    // that read "abc" as some number of frames would pass for the ones
+    // asked for.
+    const kxbench::Usage usage("frame_bench", "frame_bench [frames per pass, 3000] [passes, 1 or "
+                                              "2; 2] [endless script processes, 0]");
+    usage.answerHelp(argc, argv);
     if (argc > 4)
-        refuse("three arguments at most, not " + std::to_string(argc - 1));
-    const int frames = argc > 1 ? wholeArgument("frames per pass", argv[1], 1, 100000000) : 3000;
-    const int passes = argc > 2 ? wholeArgument("passes", argv[2], 1, 2) : 2;
+        usage.refuse("three arguments at most, not " + std::to_string(argc - 1));
+    const int frames = argc > 1 ? int(usage.whole("frames per pass", argv[1], 1, 100000000)) : 3000;
+    const int passes = argc > 2 ? int(usage.whole("passes", argv[2], 1, 2)) : 2;
     const int endless =
-        argc > 3 ? wholeArgument("endless script processes", argv[3], 0, 100000) : 0;
+        argc > 3 ? int(usage.whole("endless script processes", argv[3], 0, 100000)) : 0;
     static FakeClock clock(1000);
     static RealMicrosClock realMicros(clock);
     Ref<SteeredGame> game = headlessGame(endless > 0 ? static_cast<Clock&>(realMicros) : clock);

@@ -2,6 +2,7 @@
 // 10, 100 and 1,000 collidable entities, which an update scans for what is
 // under the feet. The player runs back and forth in the air above them.
 
+#include "bench/BenchmarkMain.h"
 #include "components/CollidableBodyComponent.h"
 #include "components/PlayerComponent.h"
 #include "components/RenderBodyComponent.h"
@@ -81,4 +82,7 @@ void playerFrame(benchmark::State& state)
 
 BENCHMARK(playerFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return kxbench::runBenchmarks(argc, argv, "player_bench");
+}

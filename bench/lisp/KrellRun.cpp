@@ -2,6 +2,7 @@
 // value of its last expression (an integer prints as its number).
 //
 //   krell-run program.lisp
+#include "bench/Arguments.h"
 #include "lisp/Exceptions.h"
 #include "lisp/Krell.h"
 #include "lisp/Register.h"
@@ -14,10 +15,17 @@
 int main(int argc, char** argv)
 {
     using namespace vt;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: krell-run program.lisp\n");
-        return 2;
-    }
+    const kxbench::Usage usage("krell-run", "krell-run PROGRAM",
+                               "Evaluates PROGRAM, a Lisp file or a stream's URL, with a fresh "
+                               "interpreter and prints the value of its last expression.");
+    usage.answerHelp(argc, argv);
+    if (argc != 2)
+        usage.refuse("one program, not " + std::to_string(argc - 1) + " arguments");
+    // A file whose name begins with "-" is still reached as ./-name.
+    if (argv[1][0] == '-')
+        usage.refuse("unknown option '" + std::string(argv[1]) + "'");
+    if (argv[1][0] == '\0')
+        usage.refuse("an empty program name");
     return runGuarded([&] {
         registerLispTypes();
         Ref<Krell> lisp = make<Krell>();

@@ -12,6 +12,7 @@
 //
 //   limits_bench [watchdog steps, 20000000]
 
+#include "bench/Arguments.h"
 #include "lisp/Exceptions.h"
 #include "lisp/Krell.h"
 #include "lisp/Process.h"
@@ -187,7 +188,19 @@ void legitimateProcess(const char* name, const char* source)
 
 int main(int argc, char** argv)
 {
-    const uint64_t watchdog = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 20000000;
+    // The recursion runs a tenth of the steps with no depth limit: fewer
+    // than ten would leave it none, and it would grow until the system
+    // stops it. Its frames take some 170 bytes a step, so the top keeps it
+    // under 2 GB.
+    const kxbench::Usage usage("limits_bench",
+                               "limits_bench [watchdog steps, 10 to 100000000; 20000000]",
+                               "The figures the interpreter's limits and the game's watchdog are "
+                               "chosen from, each case in a child process of its own.");
+    usage.answerHelp(argc, argv);
+    if (argc > 2)
+        usage.refuse("one argument at most, not " + std::to_string(argc - 1));
+    const uint64_t watchdog =
+        argc > 1 ? usage.whole("watchdog steps", argv[1], 10, 100000000) : 20000000;
     registerLispTypes();
     runaway("tail_loop", "(spin)", watchdog);
     // Its stack grows a frame a level: a tenth of the steps keeps it to a

@@ -4,6 +4,7 @@
 // clock. Prints each one's peak resident memory (getrusage) and peak count
 // of live objects, then the larger of each.
 
+#include "bench/Arguments.h"
 #include "drive/Busiest.h"
 #include "drive/HeadlessGame.h"
 #include "drive/Pilot.h"
@@ -106,8 +107,12 @@ Peak inChild(const std::function<int()>& play)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    kxbench::Usage("memory_bench", "memory_bench",
+                   "The game's peak memory and live objects: the busiest zone played, then the "
+                   "winning run, each in a child process.")
+        .takeNothing(argc, argv);
     const Peak zone = inChild(busiestZonePlay);
     const Peak win = inChild(winningPlay);
     if (!zone.ok || !win.ok) {

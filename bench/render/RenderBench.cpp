@@ -9,14 +9,15 @@
 //
 //   ninja -C build render_bench && build/bench/render/render_bench
 
-#include "gfx/cameras/FollowEntityCameraBehaviour.h"
+#include "bench/BenchmarkMain.h"
 #include "gfx/Register.h"
+#include "gfx/SpriteRenderingService.h"
+#include "gfx/cameras/FollowEntityCameraBehaviour.h"
 #include "gfx/requests/ImageSprite.h"
 #include "gfx/requests/ParallaxBackgroundRequest.h"
-#include "gfx/SpriteRenderingService.h"
 #include "gfx/requests/TileMapRequest.h"
-#include "platform/media/Display.h"
 #include "platform/Random.h"
+#include "platform/media/Display.h"
 #include "platform/media/gfx/Draw.h"
 #include "platform/media/image/Pixmap.h"
 
@@ -216,4 +217,7 @@ BENCHMARK(BM_RenderWithoutDisplay)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return kxbench::runBenchmarks(argc, argv, "render_bench");
+}

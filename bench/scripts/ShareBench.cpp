@@ -11,6 +11,7 @@
 //    a structure of 2^26 leaves, a handler firing its own event twice.
 // Prints plain lines: name, value, unit, goal.
 
+#include "bench/Arguments.h"
 #include "framework/EventService.h"
 #include "framework/GameKernel.h"
 #include "lisp/Exceptions.h"
@@ -86,8 +87,12 @@ void guard(ScriptEngineService& engine, const char* name, const char* source)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    kxbench::Usage("share_bench", "share_bench",
+                   "The script engine's endless processes against their share of the frame, and "
+                   "the game's guards, with the game's scripts loaded.")
+        .takeNothing(argc, argv);
     return runGuarded([] {
         registerScriptingTypes();
         Ref<GameKernel> kernel(new GameKernel());

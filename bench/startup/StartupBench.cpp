@@ -7,6 +7,8 @@
 // constructors (to main), reading resource files, decoding images and
 // decoding sounds. Ends with a non-zero status when a child fails.
 
+#include "bench/Arguments.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,10 +90,16 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    const kxbench::Usage usage("startup_bench", "startup_bench [--runs N, 1 to 10000; 20]",
+                               "The game's start-up, from exec to the title's first present, "
+                               "timed over N runs of startup_child beside it.");
+    usage.answerHelp(argc, argv);
     int runs = 20;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") != 0)
+            usage.refuse("unknown option '" + std::string(argv[i]) + "'");
+        runs = int(usage.whole("--runs", usage.valueOf(argc, argv, i), 1, 10000));
+    }
     std::string self = argv[0];
     const std::string child = self.substr(0, self.rfind('/') + 1) + "startup_child";
     std::vector<double> total, loading, constructors, resources, images, sounds;

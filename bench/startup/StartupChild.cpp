@@ -5,7 +5,10 @@
 // clock: the time the program's first static constructor ran (the shared
 // libraries loaded), the time main began, the time of the present, and the
 // time spent reading resource files, decoding images and decoding sounds.
+// Without KX_STARTUP_REPORT_FD it starts the game as well and reports to
+// nobody.
 
+#include "bench/Arguments.h"
 #include "drive/SteeredGame.h"
 #include "framework/GameKernel.h"
 #include "game/KestrixGame.h"
@@ -35,6 +38,7 @@ uint64_t monotonicNs()
 
 uint64_t g_mainStart = 0;
 uint64_t g_loaded = 0;
+int g_reportFd = -1;
 
 __attribute__((constructor(101))) void loaded()
 {
@@ -56,7 +60,6 @@ vt::Ref<vt::Object> presented(int, const vt::Ref<vt::Object>& data, vt::Object* 
     if (!screens || screens->getScreens().empty() ||
         screens->getScreens().back()->getClass()->getName() != "TitleScreen")
         return data;
-    const char* fd = std::getenv("KX_STARTUP_REPORT_FD");
     char line[200];
     const int n = std::snprintf(
         line, sizeof line, "%llu %llu %llu %llu %llu %llu\n", (unsigned long long)g_loaded,
@@ -64,16 +67,24 @@ vt::Ref<vt::Object> presented(int, const vt::Ref<vt::Object>& data, vt::Object* 
         (unsigned long long)vt::workNanoseconds(vt::Work::ReadingResourceFiles),
         (unsigned long long)vt::workNanoseconds(vt::Work::DecodingImages),
         (unsigned long long)vt::workNanoseconds(vt::Work::DecodingSounds));
-    if (fd && write(std::atoi(fd), line, size_t(n)) != n)
+    if (g_reportFd >= 0 && write(g_reportFd, line, size_t(n)) != n)
         _exit(3);
     _exit(0);
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     g_mainStart = monotonicNs();
+    const kxbench::Usage usage(
+        "startup_child", "KX_STARTUP_REPORT_FD=FD startup_child",
+        "The game's start-up, ended at the title's first present; the line of times goes to the "
+        "descriptor FD. startup_bench starts it.");
+    usage.takeNothing(argc, argv);
+    // A descriptor that is not a number would be read as 0, standard input.
+    if (const char* fd = std::getenv("KX_STARTUP_REPORT_FD"))
+        g_reportFd = int(usage.whole("KX_STARTUP_REPORT_FD", fd, 1, 1u << 20));
     kxdrive::useHeadlessDrivers();
     return vt::runGuarded([] {
         vt::registerSmallFont();

@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# Every tool of the project refuses what it does not understand, in its
-# options and in its settings: status 2, a usage line on standard error,
-# nothing on standard output, and nothing built, installed or made on the
-# way. Asked --help, each answers itself: its usage on standard output and
-# status 0, with nothing made. One table a tool.
+# Every program and tool of the project refuses what it does not
+# understand, in its options and in its settings: status 2, a usage line on
+# standard error, nothing on standard output, and nothing built, installed
+# or made on the way. Asked --help, each answers itself: its usage on
+# standard output and status 0, with nothing made. One table of them all.
 #
-#   bad_options.sh <source folder> <soak executable> [frame_bench executable]
+#   bad_options.sh <source folder> [NAME=PATH...]
+#
+# NAME=PATH gives a built program (soak=build/soak/soak, frame_bench=...);
+# a row of a program not given, as when the benchmarks are not built, is
+# left out, and the last line says so.
 set -u
 root=$1
-soak=$2
-frame_bench=${3:-}
+shift
+declare -A built
+for given in "$@"; do
+  [ -n "$given" ] && built[${given%%=*}]=${given#*=}
+done
 source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 # Run from a folder of their own: a tool that takes an option for a folder
 # to make would make it here.
-mkdir "$scratch/here"
+mkdir "$scratch/here" "$scratch/empty"
+touch "$scratch/not-a-game"
 cd "$scratch/here" || exit 1
 
 # A refusal comes at once; a tool that starts its work instead is stopped.
@@ -22,12 +30,13 @@ said() { echo "standard error: $(head -c 300 "$scratch/err"); standard output: $
 # made: what a tool wrongly left behind in the folder it ran in.
 made() { ls -A "$scratch/here"; }
 
-# ends <status> <a path that must stay absent, or ""> <command...>: the
-# tool ends so, with its usage on standard error and nothing on standard
-# output, or, answering --help (status 0), the other way round; and it
-# made nothing.
+# ends <status> <paths that must stay absent, comma-separated, or -> <command...>:
+# the tool ends so, with its usage on standard error and nothing on
+# standard output, or, answering --help (status 0), the other way round;
+# and it made nothing.
 ends() {
-  local want=$1 absent=$2 status usage=err quiet=out
+  local want=$1 absent status usage=err quiet=out path
+  IFS=, read -r -a absent <<<"$2"
   shift 2
   [ "$want" -eq 0 ] && usage=out quiet=err
   bounded "$@"
@@ -35,134 +44,253 @@ ends() {
   if [ "$status" -ne "$want" ] || ! grep -q '^usage: ' "$scratch/$usage" || [ -s "$scratch/$quiet" ]; then
     fail "$* (status $status; $(said))"
   fi
-  [ -n "$absent" ] && [ -e "$absent" ] && fail "$*: it made $absent"
+  for path in "${absent[@]}"; do
+    [ "$path" != - ] && [ -e "$path" ] && fail "$*: it made $path"
+  done
   [ -z "$(made)" ] || fail "$*: it made $(made) in the folder it ran in"
   rm -rf "${scratch:?}/here/"* "$scratch/here/".[!.]* 2>/dev/null
 }
-# refused <a path that must stay absent, or ""> <command...>
-refused() { ends 2 "$@"; }
-# answers <command...>: --help, answered by the tool itself.
-answers() { ends 0 "" "$@"; }
+
+# command_of <program>: sets `cmd` to how it is run; false for a program
+# that was not built. The scripts that build run on build folders of the
+# scratch folder, which must stay absent.
+build=(env KX_BUILD="$scratch/build" KX_ASAN_BUILD="$scratch/build-asan")
+command_of() {
+  case $1 in
+    fuzz/run-all) cmd=(env KX_FUZZ_BUILD="$scratch/fuzz-build" "$root/$1") ;;
+    scripts/* | bench/run-all | bench/lisp/run.sh) cmd=("${build[@]}" "$root/$1") ;;
+    bench/window.sh | tools/build_*) cmd=("$root/$1") ;;
+    *.py) cmd=(/usr/bin/python3 "$root/$1") ;;
+    *) [ -n "${built[$1]:-}" ] || return 1
+       cmd=("${built[$1]}") ;;
+  esac
+}
+
+# row <status> <absent> [SETTING=value...] <program> [argument...]: an
+# argument '' is an empty one; {scratch}, {root} and {soak} stand for those
+# paths.
+left_out=()
+row() {
+  local want=$1 absent=$2 word settings=() args=() program=""
+  shift 2
+  for word in "$@"; do
+    [ "$word" = "''" ] && word=""
+    word=${word//\{scratch\}/$scratch}
+    word=${word//\{root\}/$root}
+    word=${word//\{soak\}/${built[soak]:-}}
+    if [ -z "$program" ] && [[ $word =~ ^[A-Z_]+= ]]; then
+      settings+=("$word")
+    elif [ -z "$program" ]; then
+      program=$word
+    else
+      args+=("$word")
+    fi
+  done
+  if ! command_of "$program"; then
+    [[ " ${left_out[*]} " == *" $program "* ]] || left_out+=("$program")
+    return
+  fi
+  ends "$want" "${absent//\{scratch\}/$scratch}" env "${settings[@]}" "${cmd[@]}" "${args[@]}"
+}
+
+while read -r -a words; do
+  [ ${#words[@]} -eq 0 ] || [[ ${words[0]} == \#* ]] || row "${words[@]}"
+done <<'TABLE'
+# status  must stay absent  [settings] program [arguments]
 
 # fuzz/run-all: an unknown option or target, a bad --seconds or setting,
 # leaves no findings folder and configures no build.
-fuzz=(env KX_FUZZ_BUILD="$scratch/fuzz-build" "$root/fuzz/run-all")
-for args in "--bogus" "fuzz_nope" "fuzz_vask fuzz_nope" "--seconds" "--seconds abc" "--seconds 0" \
-            "--seconds -5"; do
-  # shellcheck disable=SC2086
-  refused "$root/fuzz/findings/${args##* }" "${fuzz[@]}" $args
-done
-refused "" "${fuzz[@]}" ""
-for setting in FUZZ_JOBS=0 FUZZ_JOBS=-2 FUZZ_JOBS=x FUZZ_SHARDS=0 FUZZ_SHARDS=1.5 FUZZ_RUNS=abc \
-               FUZZ_RUNS=0 FUZZ_RUNS=10k; do
-  refused "$root/fuzz/findings/fuzz_png" env "$setting" "${fuzz[@]}" --seconds 2 fuzz_png
-done
-answers "${fuzz[@]}" --help
-[ -e "$scratch/fuzz-build" ] && fail "fuzz/run-all configured a build"
+2 {root}/fuzz/findings/--bogus,{scratch}/fuzz-build    fuzz/run-all --bogus
+2 {root}/fuzz/findings/fuzz_nope,{scratch}/fuzz-build  fuzz/run-all fuzz_nope
+2 {root}/fuzz/findings/fuzz_nope,{scratch}/fuzz-build  fuzz/run-all fuzz_vask fuzz_nope
+2 {root}/fuzz/findings/--seconds,{scratch}/fuzz-build  fuzz/run-all --seconds
+2 {root}/fuzz/findings/abc,{scratch}/fuzz-build        fuzz/run-all --seconds abc
+2 {root}/fuzz/findings/0,{scratch}/fuzz-build          fuzz/run-all --seconds 0
+2 {root}/fuzz/findings/-5,{scratch}/fuzz-build         fuzz/run-all --seconds -5
+2 {scratch}/fuzz-build                                 fuzz/run-all ''
+2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_JOBS=0 fuzz/run-all --seconds 2 fuzz_png
+2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_JOBS=-2 fuzz/run-all --seconds 2 fuzz_png
+2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_JOBS=x fuzz/run-all --seconds 2 fuzz_png
+2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_SHARDS=0 fuzz/run-all --seconds 2 fuzz_png
+2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_SHARDS=1.5 fuzz/run-all --seconds 2 fuzz_png
+2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_RUNS=abc fuzz/run-all --seconds 2 fuzz_png
+2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_RUNS=0 fuzz/run-all --seconds 2 fuzz_png
+2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_RUNS=10k fuzz/run-all --seconds 2 fuzz_png
+0 {scratch}/fuzz-build                                 fuzz/run-all --help
 
-# soak: a non-number, a missing value, a malformed --replay, an unknown option.
-while read -r -a args; do
-  refused "" "$soak" "${args[@]}"
-done <<'TABLE'
---minutes abc
---minutes
---minutes 0
---minutes -1
---minutes 2m
---frames
---frames 10x
---frames 0
---frames --seed
---seed -3
---seed 99999999999
---seed
---replay junk
---replay 9:
---replay :5
---replay 9:5:1
---replay -1:5
---replay
---require-screen
---require-screen --frames
---bogus
-5000
-TABLE
-
-# bench/frame: a count that is not digits alone or lies out of its range,
-# or one argument too many.
-if [ -n "$frame_bench" ]; then
-  while read -r -a args; do
-    refused "" "$frame_bench" "${args[@]}"
-  done <<'TABLE'
-abc
-0
-5e3
-10x
--5
-10 3
-10 0
-10 1 -1
-10 1 many
-10 1 1 1
-TABLE
-  answers "$frame_bench" --help
-fi
-
-# scripts/test.sh and scripts/play.sh: an unknown option or a bad setting,
-# before any package or build.
-build=(env KX_BUILD="$scratch/build" KX_ASAN_BUILD="$scratch/build-asan")
-for args in "--bogus" "-x" "--gcc --tsan" "gcc"; do
-  # shellcheck disable=SC2086
-  refused "$scratch/build" "${build[@]}" "$root/scripts/test.sh" $args
-done
-for setting in KX_SOAK_MINUTES=0 KX_SOAK_MINUTES=2m KX_FUZZ_SECONDS=abc KX_FUZZ_SECONDS=-30; do
-  refused "$scratch/build-asan" "${build[@]}" "$setting" "$root/scripts/test.sh"
-done
-for args in "--bogus" "-x" "level2"; do
-  # shellcheck disable=SC2086
-  refused "$scratch/build" "${build[@]}" "$root/scripts/play.sh" $args
-done
-answers "${build[@]}" "$root/scripts/test.sh" --help
-answers "${build[@]}" "$root/scripts/play.sh" --help
+# The test and play commands: an unknown option or a bad setting, before
+# any package or build.
+2 {scratch}/build  scripts/test.sh --bogus
+2 {scratch}/build  scripts/test.sh -x
+2 {scratch}/build  scripts/test.sh --gcc --tsan
+2 {scratch}/build  scripts/test.sh gcc
+2 {scratch}/build-asan  KX_SOAK_MINUTES=0 scripts/test.sh
+2 {scratch}/build-asan  KX_SOAK_MINUTES=2m scripts/test.sh
+2 {scratch}/build-asan  KX_FUZZ_SECONDS=abc scripts/test.sh
+2 {scratch}/build-asan  KX_FUZZ_SECONDS=-30 scripts/test.sh
+0 {scratch}/build  scripts/test.sh --help
+2 {scratch}/build  scripts/play.sh --bogus
+2 {scratch}/build  scripts/play.sh -x
+2 {scratch}/build  scripts/play.sh level2
+0 {scratch}/build  scripts/play.sh --help
 
 # The benchmarks' scripts: bench/run-all takes no option; bench/window.sh
 # the game, an executable file; bench/lisp/run.sh no option, and a whole
 # number of runs.
-for args in "--bogus" "x" "--help --bogus"; do
-  # shellcheck disable=SC2086
-  refused "$scratch/build" "${build[@]}" "$root/bench/run-all" $args
-done
-answers "${build[@]}" "$root/bench/run-all" --help
-touch "$scratch/not-a-game"
-for args in "" "--bogus" "$scratch/not-a-game" "$scratch" "$scratch/none" "$soak $soak"; do
-  # shellcheck disable=SC2086
-  refused "" "$root/bench/window.sh" $args
-done
-answers "$root/bench/window.sh" --help
-refused "$scratch/build" "${build[@]}" "$root/bench/lisp/run.sh" --bogus
-for setting in KX_BENCH_RUNS=0 KX_BENCH_RUNS=many; do
-  refused "$scratch/build" "${build[@]}" "$setting" "$root/bench/lisp/run.sh"
-done
-answers "${build[@]}" "$root/bench/lisp/run.sh" --help
+2 {scratch}/build  bench/run-all --bogus
+2 {scratch}/build  bench/run-all x
+2 {scratch}/build  bench/run-all --help --bogus
+0 {scratch}/build  bench/run-all --help
+2 -  bench/window.sh
+2 -  bench/window.sh ''
+2 -  bench/window.sh --bogus
+2 -  bench/window.sh {scratch}/not-a-game
+2 -  bench/window.sh {scratch}
+2 -  bench/window.sh {scratch}/none
+2 -  bench/window.sh {soak} {soak}
+0 -  bench/window.sh --help
+2 {scratch}/build  bench/lisp/run.sh --bogus
+2 {scratch}/build  KX_BENCH_RUNS=0 bench/lisp/run.sh
+2 {scratch}/build  KX_BENCH_RUNS=many bench/lisp/run.sh
+0 {scratch}/build  bench/lisp/run.sh --help
 
 # The content tools build into at most two folders: an option, an empty
 # name, a file or a third folder is refused before anything is built.
-for tool in build_assets build_maps; do
-  for args in "--bogus" "-x" "out --bogus" "a b c" "$scratch/not-a-game"; do
-    # shellcheck disable=SC2086
-    refused "" "$root/tools/$tool" $args
-  done
-  refused "" "$root/tools/$tool" ""
-  answers "$root/tools/$tool" --help
-done
+2 -  tools/build_assets --bogus
+2 -  tools/build_assets -x
+2 -  tools/build_assets out --bogus
+2 -  tools/build_assets a b c
+2 -  tools/build_assets {scratch}/not-a-game
+2 -  tools/build_assets ''
+0 -  tools/build_assets --help
+2 -  tools/build_maps --bogus
+2 -  tools/build_maps -x
+2 -  tools/build_maps out --bogus
+2 -  tools/build_maps a b c
+2 -  tools/build_maps {scratch}/not-a-game
+2 -  tools/build_maps ''
+0 -  tools/build_maps --help
 
 # The layering check: a folder it cannot read, or one holding no source,
 # checks nothing and passes nothing.
-mkdir "$scratch/empty"
-for args in "/nonexistent" "$scratch/empty" "$scratch/not-a-game" "--bogus" "$root $root"; do
-  # shellcheck disable=SC2086
-  refused "" /usr/bin/python3 "$root/tools/layering/check_includes.py" $args
-done
-answers /usr/bin/python3 "$root/tools/layering/check_includes.py" --help
+2 -  tools/layering/check_includes.py /nonexistent
+2 -  tools/layering/check_includes.py {scratch}/empty
+2 -  tools/layering/check_includes.py {scratch}/not-a-game
+2 -  tools/layering/check_includes.py --bogus
+2 -  tools/layering/check_includes.py {root} {root}
+0 -  tools/layering/check_includes.py --help
 
+# The map checks: a check by name, with what it takes; no check at all is
+# a slip, and reproducible's folder is never an option, a file or missing.
+2 -  tools/maps/check_maps.py
+2 -  tools/maps/check_maps.py bogus
+2 -  tools/maps/check_maps.py --bogus
+2 -  tools/maps/check_maps.py reproducible
+2 -  tools/maps/check_maps.py reproducible ''
+2 -  tools/maps/check_maps.py reproducible --bogus
+2 -  tools/maps/check_maps.py reproducible a b
+2 -  tools/maps/check_maps.py reproducible {scratch}/not-a-game
+2 -  tools/maps/check_maps.py refusals x
+2 -  tools/maps/check_maps.py planted --bogus
+2 -  tools/maps/check_maps.py planted-data x
+2 -  tools/maps/check_maps.py content a b
+2 -  tools/maps/check_maps.py content -x
+0 -  tools/maps/check_maps.py --help
+0 -  tools/maps/check_maps.py reproducible --help
+0 -  tools/maps/check_maps.py content --help
+0 -  tools/maps/check_maps.py planted-data -h
+
+# soak: a non-number, a missing value, a malformed --replay, an unknown option.
+2 -  soak --minutes abc
+2 -  soak --minutes
+2 -  soak --minutes 0
+2 -  soak --minutes -1
+2 -  soak --minutes 2m
+2 -  soak --frames
+2 -  soak --frames 10x
+2 -  soak --frames 0
+2 -  soak --frames --seed
+2 -  soak --seed -3
+2 -  soak --seed 99999999999
+2 -  soak --seed
+2 -  soak --replay junk
+2 -  soak --replay 9:
+2 -  soak --replay :5
+2 -  soak --replay 9:5:1
+2 -  soak --replay -1:5
+2 -  soak --replay
+2 -  soak --require-screen
+2 -  soak --require-screen --frames
+2 -  soak --bogus
+2 -  soak 5000
+2 -  soak --help --frames 10
+0 -  soak --help
+
+# The benchmarks: counts that are digits alone within their range, at most
+# as many arguments as each takes, and --help answered before any work.
+2 -  frame_bench abc
+2 -  frame_bench 0
+2 -  frame_bench 5e3
+2 -  frame_bench 10x
+2 -  frame_bench -5
+2 -  frame_bench 10 3
+2 -  frame_bench 10 0
+2 -  frame_bench 10 1 -1
+2 -  frame_bench 10 1 many
+2 -  frame_bench 10 1 1 1
+0 -  frame_bench --help
+# A watchdog of fewer than ten steps would leave the recursion none.
+2 -  limits_bench 5
+2 -  limits_bench 0
+2 -  limits_bench 9
+2 -  limits_bench -1
+2 -  limits_bench 5x
+2 -  limits_bench ''
+2 -  limits_bench 1000000000
+2 -  limits_bench 20000000 1
+2 -  limits_bench --help 1
+0 -  limits_bench --help
+0 -  limits_bench -h
+2 -  startup_bench 5
+2 -  startup_bench --bogus
+2 -  startup_bench --runs
+2 -  startup_bench --runs 0
+2 -  startup_bench --runs -1
+2 -  startup_bench --runs 5x
+2 -  startup_bench --runs --help
+2 -  startup_bench --runs 1 --bogus
+0 -  startup_bench --help
+2 -  startup_child x
+2 -  startup_child --bogus
+2 -  KX_STARTUP_REPORT_FD=x startup_child
+2 -  KX_STARTUP_REPORT_FD=0 startup_child
+0 -  startup_child --help
+2 -  memory_bench 5
+2 -  memory_bench --bogus
+0 -  memory_bench --help
+2 -  share_bench 5
+2 -  share_bench --bogus
+0 -  share_bench --help
+2 -  krell-run
+2 -  krell-run ''
+2 -  krell-run --bogus
+2 -  krell-run a.lisp b.lisp
+0 -  krell-run --help
+# Google Benchmark's programs take its --benchmark_* options and nothing else.
+2 -  entities_bench --bogus
+2 -  entities_bench 5
+2 -  entities_bench --benchmark_min_time=abc
+0 -  entities_bench --help
+2 -  vask_bench --bogus
+2 -  vask_bench 5
+0 -  vask_bench --help
+2 -  render_bench --bogus
+2 -  render_bench 5
+0 -  render_bench --help
+2 -  player_bench --bogus
+2 -  player_bench 5
+0 -  player_bench --help
+TABLE
+
+[ ${#left_out[@]} -eq 0 ] || echo "left out, as they were not built: ${left_out[*]}"
 checks_done "every bad option and setting refused, every --help answered"

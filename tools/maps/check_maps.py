@@ -1036,18 +1036,85 @@ def _check_totals(problems, zones):
         problems.add("the world", "%d counted items, not %d" % (counted, TOTAL_ITEMS))
 
 
+# --- The command line ------------------------------------------------------------------
+
+# Each check, what it takes after its name, and the most it takes.
+COMMANDS = {
+    "reproducible": ("SCRATCH", 1, 1),
+    "refusals": ("", 0, 0),
+    "content": ("[DATA]", 0, 1),
+    "planted": ("", 0, 0),
+    "planted-data": ("", 0, 0),
+}
+USAGE = "check_maps.py " + " | ".join((name + " " + args).strip()
+                                      for name, (args, _, _) in COMMANDS.items())
+
+
+def described(name):
+    """The docstring's paragraph on one check."""
+    lines, inside = [], False
+    for line in __doc__.splitlines():
+        if line.startswith("  check_maps.py "):
+            inside = line.split()[1] == name
+        if inside:
+            lines.append(line)
+    return "\n".join(lines)
+
+
+def refused(why, usage=USAGE):
+    print("check_maps.py: %s" % why, file=sys.stderr)
+    print("usage: %s" % usage, file=sys.stderr)
+    return 2
+
+
+def arguments(argv):
+    """The check asked for and its arguments; or the status to end with
+    once --help is answered or the command line refused (before any check
+    builds or reads anything)."""
+    if argv in (["-h"], ["--help"]):
+        print("usage: %s\n\n%s" % (USAGE, __doc__.strip()))
+        return 0
+    if not argv:
+        return refused("which check?")
+    if argv[0] not in COMMANDS:
+        return refused("unknown %s '%s'" % ("option" if argv[0].startswith("-") else "check", argv[0]))
+    name, rest = argv[0], argv[1:]
+    takes, least, most = COMMANDS[name]
+    usage = ("check_maps.py %s %s" % (name, takes)).strip()
+    if rest in (["-h"], ["--help"]):
+        print("usage: %s\n\n%s" % (usage, described(name)))
+        return 0
+    for arg in rest:
+        if arg == "":
+            return refused("an empty folder name", usage)
+        if arg.startswith("-"):
+            return refused("unknown option '%s'" % arg, usage)
+    if not least <= len(rest) <= most:
+        wanted = "no arguments" if most == 0 else "one folder" if least else "one folder at most"
+        return refused("%s takes %s, not %d" % (name, wanted, len(rest)), usage)
+    if name == "reproducible" and os.path.exists(rest[0]) and not os.path.isdir(rest[0]):
+        return refused("'%s' is not a folder" % rest[0], usage)
+    return name, rest
+
+
+def main(argv):
+    asked = arguments(argv)
+    if isinstance(asked, int):
+        return asked
+    name, rest = asked
+    if name == "reproducible":
+        return reproducible(rest[0])
+    if name == "refusals":
+        return refusals()
+    if name == "planted":
+        return planted()
+    if name == "planted-data":
+        return planted_data()
+    try:
+        return 1 if content(rest[0] if rest else os.path.join(ROOT, "data")) else 0
+    except OSError as e:  # a file changed or went while the check read it
+        return "%s: it cannot be read (%s)" % (e.filename, e.strerror)
+
+
 if __name__ == "__main__":
-    if sys.argv[1:2] == ["reproducible"]:
-        sys.exit(reproducible(sys.argv[2]))
-    if sys.argv[1:2] == ["refusals"]:
-        sys.exit(refusals())
-    if sys.argv[1:2] == ["planted"]:
-        sys.exit(planted())
-    if sys.argv[1:2] == ["planted-data"]:
-        sys.exit(planted_data())
-    if sys.argv[1:2] == ["content"]:
-        try:
-            sys.exit(1 if content(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "data")) else 0)
-        except OSError as e:  # a file changed or went while the check read it
-            sys.exit("%s: it cannot be read (%s)" % (e.filename, e.strerror))
-    sys.exit(__doc__)
+    sys.exit(main(sys.argv[1:]))
