@@ -133,7 +133,10 @@ private:
                   const std::unordered_map<std::string, std::vector<EntityTemplate*>>& children,
                   std::unordered_set<std::string>& chain);
     void checkInheritance() const;
-    void walkTemplateDirectory(const std::string& directory, std::vector<std::string>& inside);
+    struct TemplateWalk;
+    [[nodiscard]] static std::string whyNotWalked(const std::string& path, const std::string& real,
+                                                  const TemplateWalk& walk);
+    void walkTemplateDirectory(const std::string& directory, TemplateWalk& walk);
 };
 
 } // namespace vt

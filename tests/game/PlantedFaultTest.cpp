@@ -55,7 +55,7 @@ constexpr int kNotAPlayer = 4;
 enum class Change
 {
     Replace,    // the one occurrence of `from` becomes `to`
-    Append,     // `to` goes at the end
+    Append,     // `to` goes at the end (a missing file is made, and its folders)
     Truncate,   // the file ends where `from` first begins
     Remove,     // the file goes
     Directory,  // a folder of the same name takes the file's place
@@ -125,6 +125,7 @@ void plant(const fs::path& tree, const Plant& p)
         text.replace(at, p.from.size(), p.to);
         break;
     case Change::Append:
+        fs::create_directories(file.parent_path()); // a file of a folder of its own
         text += p.to;
         break;
     case Change::Truncate:
@@ -952,6 +953,37 @@ std::string templateChain(int length)
     return text;
 }
 
+/// `count` folders under content_db/, each holding a template of its own
+/// and a link to every other: the walk once read each path through them.
+std::vector<Plant> foldersLinkingToEachOther(int count)
+{
+    const auto folder = [](int i) { return "kx_linked_" + std::to_string(i); };
+    std::vector<Plant> plants;
+    for (int i = 0; i < count; ++i)
+        plants.push_back({Change::Append, "data/content_db/" + folder(i) + "/t.vask", "",
+                          "[t:template, n:" + folder(i) + "] { doc = linked; }\n"});
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < count; ++j)
+            if (i != j)
+                plants.push_back({Change::Link,
+                                  "data/content_db/" + folder(i) + "/to_" + std::to_string(j), "",
+                                  "../" + folder(j)});
+    return plants;
+}
+
+/// Its row: a line for each link, and none for a file read twice (which
+/// would say its template is defined again).
+PlantedFault linkedFoldersRow(const char* name, int count)
+{
+    return {name,
+            foldersLinkingToEachOther(count),
+            false,
+            {"/data/content_db/kx_linked_0: to_1 leads to ",
+             "/data/content_db/kx_linked_1, a folder this reading reads once, as ",
+             "/data/content_db/kx_linked_1, so it is not followed"},
+            size_t(count * (count - 1)) + 1};
+}
+
 const char* const kChain = "data/content_db/kx_chain.vask";
 const char* const kItems = "data/content_db/items.vask";
 const char* const kGlobalMissing = "In the script folder ";
@@ -968,6 +1000,8 @@ const PlantedFault kSlips[] = {
      {"/data/content_db: up leads to ",
       "/data, a folder this reading is already inside, so it is not followed"},
      2},
+    linkedFoldersRow("EightFoldersLinkingToEachOther", 8),
+    linkedFoldersRow("TwentyFoldersLinkingToEachOther", 20),
     {"TemplateChainAtTheDepthLimit",
      {{Change::Append, kChain, "", templateChain(ContentDb::kMaxInheritanceDepth)}},
      false,
