@@ -137,8 +137,10 @@ readZoneEntities(const std::vector<vt::Ref<vt::EntityTemplate>>& zones, vt::Cont
 
 /// Exits within the level that put the player inside an exit's area: one
 /// leading into its own zone (into its own area or another exit's there),
-/// and two leading into each other. Either sends the player back at once
-/// (or while Up is held, for a door), so he is bounced between them.
+/// two leading into each other, and a ring of three or more, each leading
+/// into the next one's area and the last into the first's (said once, on
+/// its first exit). Each sends the player on at once (or while Up is held,
+/// for a door), so he is bounced between them or sent round the ring.
 [[nodiscard]] std::vector<std::string> exitLoopProblems(const std::vector<ZoneEntities>& zones);
 
 /// Names given twice where one would be looked up: two entities of one

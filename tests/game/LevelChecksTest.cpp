@@ -181,6 +181,47 @@ TEST(ExitLoops, ExitsLeadingIntoExitsAreSaid)
                       "two exits lead into each other, so the player is bounced between them"}));
 }
 
+// Three or more exits, each into the next one's area and the last into
+// the first's, bounce the player as two do: each ring is said once, from
+// its first exit, and an exit leading into a ring is not part of it.
+TEST(ExitLoops, RingsOfExitsAreSaidOnceEach)
+{
+    const std::vector<levelchecks::ZoneEntities> zones = {
+        {"a",
+         "a.vask",
+         {exitOf("r1", 1, "0", "b", "105"), exitOf("into_ring", 2, "300", "b", "110"),
+          exitOf("nowhere", 3, "400", "b", "600")}},
+        {"b", "b.vask", {exitOf("r2", 4, "100", "c", "205")}},
+        {"c", "c.vask", {exitOf("r3", 5, "200", "a", "5")}},
+        {"d", "d.vask", {exitOf("u1", 6, "0", "e", "5", "1")}},
+        {"e", "e.vask", {exitOf("u2", 7, "0", "f", "5")}},
+        {"f", "f.vask", {exitOf("u3", 8, "0", "g", "5")}},
+        {"g", "g.vask", {exitOf("u4", 9, "0", "d", "5")}},
+    };
+    const auto who = [](int line, const char* name) {
+        return "file zones.vask, line " + std::to_string(line) + ": template \"" + name + "\"";
+    };
+    EXPECT_EQ(
+        levelchecks::exitLoopProblems(zones),
+        (std::vector<std::string>{
+            who(1, "r1") +
+                ": zone_teleporter leads to (105, 10) in the zone b, inside the "
+                "area of " +
+                who(4, "r2") + ", which leads to (205, 10) in the zone c, inside the area of " +
+                who(5, "r3") +
+                ", which leads back to (5, 10) in the zone a, inside this one's area: the 3 "
+                "exits lead round a ring, so the player is sent round it without end",
+            who(6, "u1") +
+                ": zone_teleporter leads to (5, 10) in the zone e, inside the area "
+                "of " +
+                who(7, "u2") + ", which leads to (5, 10) in the zone f, inside the area of " +
+                who(8, "u3") + ", which leads to (5, 10) in the zone g, inside the area of " +
+                who(9, "u4") +
+                ", which leads back to (5, 10) in the zone d, inside this one's area: the 4 "
+                "exits lead round a ring, so the player is sent round it without end while "
+                "Up is held"}));
+}
+
 TEST(RepeatedNames, TwoEntitiesOfANameInAZoneAreSaidOnceNamingBoth)
 {
     const auto entity = [](const std::string& name, const std::string& file, int line) {
