@@ -9,6 +9,7 @@
 #include "entities/World.h"
 #include "framework/Problems.h"
 #include "game/resources/GameLevelResource.h"
+#include "gfx/ReportOnce.h"
 #include "gfx/resources/ImageResource.h"
 #include "gfx/resources/ResourceManager.h"
 #include "gfx/tilemap/TileMap.h"
@@ -196,6 +197,8 @@ void checkContent(const ContentDb& db, const ResourceManager* resources)
         }
         for (const std::string& line : spriteWarnings(*t, resources))
             reportProblem(line);
+        for (const std::string& line : levelchecks::shotProblems(*t, db))
+            reportProblem(line);
     }
     if (bad > 0)
         throw Exception("Refused the content data: " + intToText(bad) + " bad value(s)");
@@ -249,6 +252,10 @@ std::vector<Ref<EntityTemplate>> keepUsable(const std::vector<Ref<EntityTemplate
             problems = levelchecks::launcherProblems(*t, *db);
         for (const std::string& line : spriteWarnings(*t, resources))
             reportProblem(line);
+        // A zone's file is read on every visit: its warning is said once.
+        if (db)
+            for (const std::string& line : levelchecks::shotProblems(*t, *db))
+                reportProblemOnce(line);
         if (problems.empty())
             usable.push_back(t);
         else

@@ -379,6 +379,35 @@ std::vector<std::string> launcherProblems(const EntityTemplate& t, const Content
             "), so its shots would fire shots of their own and their number grow without end"};
 }
 
+namespace {
+
+/// The shot a template's launcher names, as the launcher looks it up;
+/// false without a launcher.
+bool shotNamed(const EntityTemplate* t, std::string& shot)
+{
+    Ref<ComponentTemplate> launcher = t ? t->getComponentTemplate("projectile_launcher") : nullptr;
+    if (launcher)
+        shot = launcher->getFieldValue("projectile_type");
+    return bool(launcher);
+}
+
+} // namespace
+
+std::vector<std::string> shotProblems(const EntityTemplate& t, const ContentDb& db)
+{
+    std::string shot, parentShot;
+    if (!shotNamed(&t, shot) || (!shot.empty() && db.getObjectTemplate(shot)))
+        return {};
+    // The name it keeps from what it specializes is said there.
+    if (shotNamed(db.getObjectTemplate(t.getParentTemplate()).get(), parentShot) &&
+        parentShot == shot)
+        return {};
+    return {limits::describe(t) + ": projectile_launcher" +
+            (shot.empty() ? std::string(" names no projectile_type")
+                          : ".projectile_type " + quoted(shot) + " names no template") +
+            ", so the launcher fires nothing"};
+}
+
 // --- What every zone's entities hold together --------------------------------------------
 
 std::vector<ZoneEntities> readZoneEntities(const std::vector<Ref<EntityTemplate>>& zones,

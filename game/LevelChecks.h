@@ -5,7 +5,7 @@
 // who starts where the screen does not look, map cells naming tiles the
 // tile set lacks, layers and tile frames that would draw nothing, and the
 // resources of every level that are not there to load, and launchers
-// whose shots are launchers themselves. Each function
+// whose shots are launchers themselves or name no template. Each function
 // gives the lines to report; DataLimits and the gameplay screen decide
 // whether the game stops, skips or goes on.
 
@@ -134,6 +134,14 @@ readZoneEntities(const std::vector<vt::Ref<vt::EntityTemplate>>& zones, vt::Cont
 /// one that launches nothing.
 [[nodiscard]] std::vector<std::string> launcherProblems(const vt::EntityTemplate& t,
                                                         const vt::ContentDb& db);
+
+/// Why the template's launcher fires nothing: its projectile_type names no
+/// template (or it has none). One line naming the template, its file and
+/// line, and the name; empty without a launcher, when the name is found,
+/// and when the template keeps the name of the one it specializes (whose
+/// own line says it). A warning: the level plays on without the shots.
+[[nodiscard]] std::vector<std::string> shotProblems(const vt::EntityTemplate& t,
+                                                    const vt::ContentDb& db);
 
 /// Exits within the level that put the player inside an exit's area: one
 /// leading into its own zone (into its own area or another exit's there),

@@ -393,6 +393,61 @@ TEST(LauncherCheck, AShotThatIsItselfALauncherIsSaid)
     }
 }
 
+// A launcher whose shot names no template fires nothing: said where the
+// name is written, not again by each template or entity that keeps it.
+TEST(LauncherCheck, AShotThatNamesNoTemplateIsSaidWhereItIsNamed)
+{
+    Ref<ContentDb> db = ContentDb::Create();
+    int line = 0;
+    auto make = [&](const std::string& name, const std::string& parent, const char* shot) {
+        Ref<EntityTemplate> t = EntityTemplate::Create(name, "", parent);
+        if (shot) {
+            Ref<ComponentTemplate> c =
+                ComponentTemplate::Create(ComponentSchema::Create("projectile_launcher", ""));
+            if (*shot)
+                c->_setFieldValue("projectile_type", shot);
+            t->addComponentTemplate(c);
+        }
+        t->setSource("combat.vask", ++line);
+        db->registerGameObjectTemplate(t);
+        return t;
+    };
+    make("bolt", "", nullptr);
+    make("turret", "", "Bolt");
+    make("lost", "", "no_such_shot");
+    make("lost_too", "lost", nullptr); // keeps the parent's name
+    make("renamed", "turret", "other_shot");
+    make("unloaded", "", "");
+    make("plain", "", nullptr);
+    db->buildTemplates();
+    const auto who = [](int at, const char* name) {
+        return "file combat.vask, line " + std::to_string(at) + ": template \"" + name + "\"";
+    };
+    const struct
+    {
+        const char* name;
+        std::string problem; // "" when it fires what it names, or fires nothing
+    } cases[] = {
+        {"turret", ""},
+        {"lost", who(3, "lost") + ": projectile_launcher.projectile_type \"no_such_shot\" names no "
+                                  "template, so the launcher fires nothing"},
+        {"lost_too", ""},
+        {"renamed", who(5, "renamed") + ": projectile_launcher.projectile_type \"other_shot\" "
+                                        "names no template, so the launcher fires nothing"},
+        {"unloaded", who(6, "unloaded") + ": projectile_launcher names no projectile_type, so "
+                                          "the launcher fires nothing"},
+        {"plain", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(levelchecks::shotProblems(*db->getObjectTemplate(c.name), *db),
+                  c.problem.empty() ? std::vector<std::string>()
+                                    : std::vector<std::string>{c.problem});
+        EXPECT_TRUE(levelchecks::launcherProblems(*db->getObjectTemplate(c.name), *db).empty())
+            << "a warning, not a refusal";
+    }
+}
+
 TEST(LevelStart, MustLieWhereTheScreenLooksInTheStartZone)
 {
     // The overworld's start zone on the 220 x 144 screen: the camera's

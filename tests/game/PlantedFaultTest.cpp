@@ -892,8 +892,9 @@ const PlantedFault kRunaways[] = {
 
 // Spawning without end: a launcher whose shots are launchers is refused
 // when the level loads (a template stops the game, an entity of a zone is
-// skipped); a script that spawns in a loop fills the zone to its bound,
-// which is said once, and the game plays on.
+// skipped); one whose shot names no template is said, and fires nothing;
+// a script that spawns in a loop fills the world to its bound, which is
+// said, and the game plays on.
 const std::string kLauncherShot = "[projectile_launcher] { projectile_type = launcher_shot; "
                                   "interval = 2500; }";
 const std::string kStartZoneLauncher = "\n[t:entity, n:kx_turret] {\n"
@@ -924,6 +925,27 @@ const PlantedFault kSpawning[] = {
                                 "launcher (the template \"launcher_base\", file ",
       std::string("Skipped entity \"kx_turret\" of ") + kStartZone},
      20},
+    // A shot that names no template: the launcher fires nothing, which is
+    // said where the name is written, and the level plays on.
+    {"LauncherShotNamingNoTemplate",
+     {{Change::Replace, kCombat, kLauncherShot,
+       "[projectile_launcher] { projectile_type = no_such_projectile; interval = 2500; }"},
+      {Change::Append, kStartZone, "", kStartZoneLauncher}},
+     false,
+     {"/data/content_db/combat.vask, line 80: template \"launcher_base\": "
+      "projectile_launcher.projectile_type \"no_such_projectile\" names no template, so the "
+      "launcher fires nothing"},
+     2},
+    {"ZoneLauncherShotNamingNoTemplate",
+     {{Change::Append, kStartZone, "",
+       "\n[t:entity, n:kx_turret] {\n    specializes = launcher_base;\n    [render_body] { "
+       "x_pos = 240; y_pos = 500; }\n    [projectile_launcher] { projectile_type = "
+       "kx_no_shot; }\n}\n"}},
+     false,
+     {std::string(kStartZone) + ", line 35: template \"kx_turret\": "
+                                "projectile_launcher.projectile_type \"kx_no_shot\" names no "
+                                "template, so the launcher fires nothing"},
+     2},
     {"SpawnStormThroughAScript",
      {{Change::Append, kStartZone, "",
        "\n[t:entity, n:kx_storm] {\n    specializes = decorator_flag;\n    [render_body] { "
