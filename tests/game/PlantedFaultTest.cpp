@@ -953,8 +953,9 @@ const PlantedFault kSpawning[] = {
        "(world:send-signal :spawn-entity \"decorator_flag\") (kx-storm)) (kx-storm)) ]]; }\n}\n"}},
      false,
      {"Refused to spawn the template \"decorator_flag\" (file ",
-      "/data/content_db/base.vask, line 35): the zone already holds 4096 live entities, the most "
-      "it may hold; it is refused so again, without a line, while the zone is that full",
+      "/data/content_db/base.vask, line 35): the world already holds 4096 live entities (the "
+      "level's zones, the zone's entities and what play spawned), the most it may hold; it is "
+      "refused so again, without a line, until the world holds 2048 or fewer",
       "Evaluation stopped: "},
      30},
 };
