@@ -1,6 +1,7 @@
 #include "content/ContentDb.h"
 
 #include "content/ContentDbLoader.h"
+#include "content/VaskFile.h"
 #include "content/ZipHelper.h"
 #include "framework/File_Util.h"
 #include "framework/Problems.h"
@@ -533,6 +534,21 @@ void ContentDb::noteGivenUpGroup(const std::string& file, int line)
 void ContentDb::noteSkippedFile(const std::string& file, const std::string& why)
 {
     _skippedFiles.emplace_back(file, why);
+}
+
+void ContentDb::noteEntitiesFileRead(const std::string& file, const VaskFile& document)
+{
+    if (document.getGivenUpLine() == 0)
+        _cutShortEntities.erase(file);
+    else
+        _cutShortEntities[file] = {document.getGivenUpLine(), document.getLineCount(),
+                                   document.getByteCount()};
+}
+
+const ContentDb::CutShort* ContentDb::entitiesFileCutShort(const std::string& file) const
+{
+    auto it = _cutShortEntities.find(file);
+    return it == _cutShortEntities.end() ? nullptr : &it->second;
 }
 
 bool ContentDb::firstMention(const std::string& line)

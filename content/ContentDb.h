@@ -16,11 +16,14 @@
 #include "content/ComponentSchema.h"
 #include "content/EntityTemplate.h"
 
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace vt {
+
+class VaskFile;
 
 class ContentDb : public Object
 {
@@ -112,6 +115,20 @@ public:
     {
         return _skippedFiles;
     }
+    /// How an entities file ended inside a group when it was read: that
+    /// group's line, and the file's length in lines and bytes.
+    struct CutShort
+    {
+        int groupLine = 0;
+        int lines = 0;
+        int64_t bytes = 0;
+    };
+    /// Records how the entities file just read ended: inside a group, or
+    /// whole (what was recorded of it before is forgotten).
+    void noteEntitiesFileRead(const std::string& file, const VaskFile& document);
+    /// Where the entities file ended inside a group when it was last read;
+    /// Null when it read whole or was never read.
+    [[nodiscard]] const CutShort* entitiesFileCutShort(const std::string& file) const;
     /// True the first time it is given this line: a zone's entities file is
     /// read again on every visit, and what is wrong in it is said once.
     bool firstMention(const std::string& line);
@@ -127,6 +144,7 @@ private:
     std::vector<std::pair<std::string, int>> _givenUpGroups;
     std::vector<std::pair<std::string, std::string>> _skippedFiles;
     std::set<std::string> _mentioned;
+    std::map<std::string, CutShort> _cutShortEntities;
 
     void
     buildChildren(const std::string& rootName,

@@ -688,19 +688,13 @@ std::vector<std::string> tileSizeProblems(const GameLevelResource& level, const 
             ", so the map is drawn wrong"};
 }
 
-std::string cutShortProblem(const std::string& path)
+std::string cutShortProblem(const ContentDb& db, const std::string& path)
 {
-    std::string bytes;
-    if (!whyUnreadable(path).empty() || !loadText(path, bytes))
+    const ContentDb::CutShort* cut = db.entitiesFileCutShort(path);
+    if (!cut)
         return "";
-    Ref<VaskFile> file(new VaskFile());
-    file->loadFromString(bytes);
-    if (file->getGivenUpLine() == 0)
-        return "";
-    const int lines = int(std::count(bytes.begin(), bytes.end(), '\n')) +
-                      (bytes.empty() || bytes.back() == '\n' ? 0 : 1);
-    return "it ends at line " + intToText(lines) + " (byte " + intToText(int(bytes.size())) +
-           ") inside the group begun at line " + intToText(file->getGivenUpLine()) +
+    return "it ends at line " + intToText(cut->lines) + " (byte " + intToText(cut->bytes) +
+           ") inside the group begun at line " + intToText(cut->groupLine) +
            ", so that group and all it holds are lost";
 }
 

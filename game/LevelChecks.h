@@ -172,9 +172,10 @@ repeatedEntityProblems(const std::vector<vt::Ref<vt::EntityTemplate>>& zoneEntit
                                                         const vt::Image& image,
                                                         const vt::ResourceManager* resources);
 
-/// Why an entities file reads short: it ends inside a group, and what
-/// follows its start is lost. "" when it reads whole or cannot be read.
-[[nodiscard]] std::string cutShortProblem(const std::string& path);
+/// Why an entities file read short when it was last read into the
+/// database: it ends inside a group, and what follows its start is lost.
+/// "" when it read whole or was not read. The file is not read again.
+[[nodiscard]] std::string cutShortProblem(const vt::ContentDb& db, const std::string& path);
 
 } // namespace levelchecks
 } // namespace kestrix

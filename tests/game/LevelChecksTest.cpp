@@ -17,6 +17,7 @@
 #include "gfx/resources/ResourceManager.h"
 #include "gfx/tilemap/TileMap.h"
 #include "gfx/tilemap/TileSet.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/media/image/Image.h"
 #include "platform/media/image/Pixmap.h"
 #include "platform/text/Text.h"
@@ -270,16 +271,33 @@ TEST_F(LevelChecks, ATileSetOfAnotherSizeThanItsFramesIsSaid)
               std::vector<std::string>());
 }
 
+// Told from the reading the level did, without reading the file again: a
+// file read whole, or not read, says nothing, and a file cut short that
+// has gone since still says where it ended.
 TEST(CutShort, AnEntitiesFileEndingInsideAGroupSaysWhereItEnds)
 {
+    registerGameTypes();
     TempDir dir;
+    Ref<ContentDb> db = ContentDb::Create();
+    db->registerGameObjectTemplate(EntityTemplate::Create("x", "", ""));
     const std::string whole = "[t:entity, n:a] {\n    specializes = x;\n}\n\n[t:entity, n:b] {\n"
                               "    specializes = x;\n}\n";
-    EXPECT_EQ(levelchecks::cutShortProblem(dir.write("whole.vask", whole)), "");
-    EXPECT_EQ(levelchecks::cutShortProblem(dir.write("cut.vask", whole.substr(0, 65))),
-              "it ends at line 6 (byte 65) inside the group begun at line 5, so that group and "
+    const auto read = [&](const std::string& name, const std::string& text) {
+        const std::string path = dir.write(name, text);
+        ContentDbLoader::loadEntityTemplates(db.get(), path);
+        return path;
+    };
+    const std::string cut = "it ends at line 6 (byte 65) inside the group begun at line 5, so that "
+                            "group and all it holds are lost";
+    EXPECT_EQ(levelchecks::cutShortProblem(*db, read("whole.vask", whole)), "");
+    const std::string path = read("cut.vask", whole.substr(0, 65));
+    ASSERT_TRUE(deleteFile(path));
+    EXPECT_EQ(levelchecks::cutShortProblem(*db, path), cut);
+    EXPECT_EQ(levelchecks::cutShortProblem(*db, read("ends_mid_line.vask", whole.substr(0, 60))),
+              "it ends at line 5 (byte 60) inside the group begun at line 5, so that group and "
               "all it holds are lost");
-    EXPECT_EQ(levelchecks::cutShortProblem(dir / "missing.vask"), "") << "said by its reader";
+    EXPECT_EQ(levelchecks::cutShortProblem(*db, read("cut.vask", whole)), "") << "read whole since";
+    EXPECT_EQ(levelchecks::cutShortProblem(*db, dir / "missing.vask"), "") << "said by its reader";
 }
 
 TEST_F(LevelChecks, ATeleporterMustLeadToAZoneOfALevel)
