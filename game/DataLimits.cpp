@@ -181,7 +181,7 @@ std::vector<std::string> spriteWarnings(const EntityTemplate& t, const ResourceM
     return warnings;
 }
 
-void checkContent(const ContentDb& db, const ResourceManager* resources)
+void checkContent(ContentDb& db, const ResourceManager* resources)
 {
     int bad = 0;
     for (const Ref<EntityTemplate>& t : db._objectTemplateList) {
@@ -200,6 +200,11 @@ void checkContent(const ContentDb& db, const ResourceManager* resources)
         for (const std::string& line : levelchecks::shotProblems(*t, db))
             reportProblem(line);
     }
+    // Every level's items at once, not again at each level's entry: they
+    // do not depend on the level played.
+    if (resources)
+        for (const std::string& line : levelchecks::sharedKeyProblems(*resources, db))
+            reportProblem(line);
     if (bad > 0)
         throw Exception("Refused the content data: " + intToText(bad) + " bad value(s)");
 }

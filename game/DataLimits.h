@@ -50,10 +50,13 @@ struct MapArea
 
 /// Every template of the database against the field limits and for a
 /// launcher whose shot is a launcher, and its sprites and shot against the
-/// registered resources and templates. Reports each problem, then fails
-/// with "Refused the content data: N bad value(s)"; sprite warnings and
-/// shots that name no template alone do not fail.
-void checkContent(const vt::ContentDb& db, const vt::ResourceManager* resources);
+/// registered resources and templates; then the items of every level
+/// that keep one session key (levelchecks::sharedKeyProblems, which reads
+/// every level's zone files). Reports each problem, then fails with
+/// "Refused the content data: N bad value(s)"; sprite warnings, shots that
+/// name no template and shared keys alone do not fail. Run once, when the
+/// content is loaded.
+void checkContent(vt::ContentDb& db, const vt::ResourceManager* resources);
 
 /// The level's tile set must have a tile width and height from 1 to
 /// kMaxTileSize, and its title at most kMaxTextLength characters: else the

@@ -591,8 +591,6 @@ void GameplayScreen::reportZoneFileProblems()
         lines.push_back(std::move(line));
     for (std::string& line : levelchecks::repeatedEntityProblems(_zoneDefinitions, zones))
         lines.push_back(std::move(line));
-    for (std::string& line : levelchecks::sharedKeyProblems(*resources, db))
-        lines.push_back(std::move(line));
     for (const std::string& line : lines)
         reportProblemOnce(line);
 }
