@@ -88,6 +88,10 @@ public:
     void addComponentsFile(const std::string& path);
     /// Reads every template path in the order added.
     void loadTemplates();
+    /// Reads every file of the folder and its subfolders, depth first in
+    /// name order, each folder once however links lead there: a link back
+    /// into a folder being read, or to one read anyway, is said (naming
+    /// it) and not followed; a link to a folder nothing else reads is.
     void _loadTemplatesFromDirectory(const std::string& directory);
     void _loadTemplateFromFile(const std::string& path);
     void _loadTemplateFromArchive(const std::string& path);
