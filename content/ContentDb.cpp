@@ -406,8 +406,8 @@ void ContentDb::_loadTemplatesFromDirectory(const std::string& directory)
     walkTemplateDirectory(directory, walk);
 }
 
-// Why the walk does not go into the subfolder `name` of `directory`, whose
-// real path is `real`; "" when it does. A link back into a folder being
+// Why the walk does not go into the folder at `path`, whose real path is
+// `real`; "" when it does. A link back into a folder being
 // read, or to one holding it ("." and ".."), would read the same files
 // again and again until the system refused the path; a link to a folder
 // read anyway (a sibling, or one already reached through another link)
