@@ -1,6 +1,7 @@
 #include "content/ContentDb.h"
 
 #include "content/ContentDbLoader.h"
+#include "content/VaskFile.h"
 #include "content/ZipHelper.h"
 #include "framework/File_Util.h"
 #include "framework/Problems.h"
@@ -359,12 +360,6 @@ void ContentDb::loadTemplates()
     }
 }
 
-void ContentDb::_loadTemplatesFromDirectory(const std::string& directory)
-{
-    std::vector<std::string> inside;
-    walkTemplateDirectory(directory, inside);
-}
-
 namespace {
 
 /// The folder's path with every link resolved; "" when it cannot be.
@@ -373,6 +368,12 @@ std::string realFolder(const std::string& path)
     std::error_code error;
     std::filesystem::path real = std::filesystem::canonical(path, error);
     return error ? std::string() : real.string();
+}
+
+bool isLink(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
 }
 
 /// `folder` is `real` or holds it.
@@ -384,30 +385,79 @@ bool holds(const std::string& folder, const std::string& real)
 
 } // namespace
 
-// `inside` holds the real paths of the folders being walked, outermost
-// first. A link leading back to one of them, or to a folder holding one
-// (".", ".."), would have the walk read the same files again and again
-// until the system refuses the path: it is not followed.
-void ContentDb::walkTemplateDirectory(const std::string& directory,
-                                      std::vector<std::string>& inside)
+// What one reading of a template folder has met, by the folders' real
+// paths, so that no folder is read twice however links lead there.
+struct ContentDb::TemplateWalk
 {
-    inside.push_back(realFolder(directory));
+    /// The folders being read, outermost first.
+    std::vector<std::string> inside;
+    /// Every folder begun, and the path it is read under.
+    std::unordered_map<std::string, std::string> read;
+    /// The folders whose own subfolders the walk reads where they stand:
+    /// the one asked for, and each a link led out to. Real path, then the
+    /// path it is read under.
+    std::vector<std::pair<std::string, std::string>> roots;
+};
+
+void ContentDb::_loadTemplatesFromDirectory(const std::string& directory)
+{
+    TemplateWalk walk;
+    walk.roots.emplace_back(realFolder(directory), directory);
+    walkTemplateDirectory(directory, walk);
+}
+
+// Why the walk does not go into the folder at `path`, whose real path is
+// `real`; "" when it does. A link back into a folder being
+// read, or to one holding it ("." and ".."), would read the same files
+// again and again until the system refused the path; a link to a folder
+// read anyway (a sibling, or one already reached through another link)
+// would read it twice, and folders that all link to each other once for
+// every path through them.
+std::string ContentDb::whyNotWalked(const std::string& path, const std::string& real,
+                                    const TemplateWalk& walk)
+{
+    if (real.empty())
+        return "";
+    if (std::any_of(walk.inside.begin(), walk.inside.end(), [&](const std::string& folder) {
+            return !folder.empty() && holds(real, folder);
+        }))
+        return "a folder this reading is already inside";
+    if (auto it = walk.read.find(real); it != walk.read.end())
+        return "a folder this reading reads once, as " + it->second;
+    if (!isLink(path))
+        return "";
+    for (const auto& [root, as] : walk.roots)
+        if (!root.empty() && holds(root, real))
+            return "a folder this reading reads once, as " +
+                   (real == root ? as
+                                 : File_Util::PathCombine(
+                                       as, real.substr(root.size() + (root.back() != '/'))));
+    return "";
+}
+
+void ContentDb::walkTemplateDirectory(const std::string& directory, TemplateWalk& walk)
+{
+    const std::string here = realFolder(directory);
+    walk.inside.push_back(here);
+    if (!here.empty())
+        walk.read.emplace(here, directory);
     for (const std::string& name : listDirectory(directory)) {
         BackgroundThread::stopPoint(); // the game may be ending under the loader
         std::string path = File_Util::PathCombine(directory, name);
         FileType type = fileType(path);
         if (type == FileType::Directory) {
             const std::string real = realFolder(path);
-            const auto loops = std::find_if(inside.begin(), inside.end(), [&](const auto& folder) {
-                return !folder.empty() && holds(real, folder);
-            });
-            if (real.empty() || loops == inside.end())
-                walkTemplateDirectory(path, inside);
-            else
+            const std::string why = whyNotWalked(path, real, walk);
+            if (!why.empty()) {
                 reportProblem("Reading templates from " + directory + ": " + name + " leads to " +
-                              real +
-                              ", a folder this reading is already inside, so "
-                              "it is not followed");
+                              real + ", " + why + ", so it is not followed");
+                continue;
+            }
+            // A link out of the folders read: its own subfolders are read
+            // where they stand under it.
+            if (isLink(path))
+                walk.roots.emplace_back(real, path);
+            walkTemplateDirectory(path, walk);
         } else if (type == FileType::File) {
             ContentDbLoader::LoadTemplateFromFile(this, path);
         } else if (endsWith(name, ".vask")) {
@@ -416,7 +466,7 @@ void ContentDb::walkTemplateDirectory(const std::string& directory,
                           "not read");
         }
     }
-    inside.pop_back();
+    walk.inside.pop_back();
 }
 
 void ContentDb::_loadTemplateFromFile(const std::string& path)
@@ -484,6 +534,21 @@ void ContentDb::noteGivenUpGroup(const std::string& file, int line)
 void ContentDb::noteSkippedFile(const std::string& file, const std::string& why)
 {
     _skippedFiles.emplace_back(file, why);
+}
+
+void ContentDb::noteEntitiesFileRead(const std::string& file, const VaskFile& document)
+{
+    if (document.getGivenUpLine() == 0)
+        _cutShortEntities.erase(file);
+    else
+        _cutShortEntities[file] = {document.getGivenUpLine(), document.getLineCount(),
+                                   document.getByteCount()};
+}
+
+const ContentDb::CutShort* ContentDb::entitiesFileCutShort(const std::string& file) const
+{
+    auto it = _cutShortEntities.find(file);
+    return it == _cutShortEntities.end() ? nullptr : &it->second;
 }
 
 bool ContentDb::firstMention(const std::string& line)

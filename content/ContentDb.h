@@ -16,11 +16,14 @@
 #include "content/ComponentSchema.h"
 #include "content/EntityTemplate.h"
 
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace vt {
+
+class VaskFile;
 
 class ContentDb : public Object
 {
@@ -85,6 +88,10 @@ public:
     void addComponentsFile(const std::string& path);
     /// Reads every template path in the order added.
     void loadTemplates();
+    /// Reads every file of the folder and its subfolders, depth first in
+    /// name order, each folder once however links lead there: a link back
+    /// into a folder being read, or to one read anyway, is said (naming
+    /// it) and not followed; a link to a folder nothing else reads is.
     void _loadTemplatesFromDirectory(const std::string& directory);
     void _loadTemplateFromFile(const std::string& path);
     void _loadTemplateFromArchive(const std::string& path);
@@ -112,6 +119,20 @@ public:
     {
         return _skippedFiles;
     }
+    /// How an entities file ended inside a group when it was read: that
+    /// group's line, and the file's length in lines and bytes.
+    struct CutShort
+    {
+        int groupLine = 0;
+        int lines = 0;
+        int64_t bytes = 0;
+    };
+    /// Records how the entities file just read ended: inside a group, or
+    /// whole (what was recorded of it before is forgotten).
+    void noteEntitiesFileRead(const std::string& file, const VaskFile& document);
+    /// Where the entities file ended inside a group when it was last read;
+    /// Null when it read whole or was never read.
+    [[nodiscard]] const CutShort* entitiesFileCutShort(const std::string& file) const;
     /// True the first time it is given this line: a zone's entities file is
     /// read again on every visit, and what is wrong in it is said once.
     bool firstMention(const std::string& line);
@@ -127,13 +148,17 @@ private:
     std::vector<std::pair<std::string, int>> _givenUpGroups;
     std::vector<std::pair<std::string, std::string>> _skippedFiles;
     std::set<std::string> _mentioned;
+    std::map<std::string, CutShort> _cutShortEntities;
 
     void
     buildChildren(const std::string& rootName,
                   const std::unordered_map<std::string, std::vector<EntityTemplate*>>& children,
                   std::unordered_set<std::string>& chain);
     void checkInheritance() const;
-    void walkTemplateDirectory(const std::string& directory, std::vector<std::string>& inside);
+    struct TemplateWalk;
+    [[nodiscard]] static std::string whyNotWalked(const std::string& path, const std::string& real,
+                                                  const TemplateWalk& walk);
+    void walkTemplateDirectory(const std::string& directory, TemplateWalk& walk);
 };
 
 } // namespace vt

@@ -18,7 +18,7 @@ namespace {
 // Never released at exit: the world is the game's to tear down.
 World* g_world = nullptr;
 std::unique_ptr<std::map<std::string, const Class*>> g_componentClasses;
-// What was refused for want of room, since the world was set: each said once.
+// What was refused for want of room in the present storm: each said once.
 std::set<std::string> g_refused;
 
 bool isOwnState(const Field* field)
@@ -60,16 +60,24 @@ Entity* EntityFactory::spawnObject(const EntityTemplate* t, const std::string& n
     return spawnLevelObject(t, name);
 }
 
+// A storm keeps the world at the bound, dipping below it as its shots
+// end: said again at every dip, it would fill standard error. It is over
+// once the world has fallen well back, and a later storm is said anew.
 bool EntityFactory::hasRoomFor(const std::string& what, const EntityTemplate* t)
 {
-    if (!g_world || g_world->countEntities() < kMaxLiveEntities)
+    const int32_t live = g_world ? g_world->countEntities() : 0;
+    if (live <= kStormOverAt)
+        g_refused.clear();
+    if (live < kMaxLiveEntities)
         return true;
     if (g_refused.insert(what).second) {
         const std::string where = t ? t->describeSource() : std::string();
         reportProblem("Refused to spawn " + what + (where.empty() ? "" : " (" + where + ")") +
-                      ": the zone already holds " + std::to_string(kMaxLiveEntities) +
-                      " live entities, the most it may hold; it is refused so again, without "
-                      "a line, while the zone is that full");
+                      ": the world already holds " + std::to_string(kMaxLiveEntities) +
+                      " live entities (the level's zones, the zone's entities and what play "
+                      "spawned), the most it may hold; it is refused so again, without a line, "
+                      "until the world holds " +
+                      std::to_string(kStormOverAt) + " or fewer");
     }
     return false;
 }

@@ -40,6 +40,9 @@ public:
     /// busiest zone holds some 40 while it plays, and a world this full
     /// still runs its frames in a few milliseconds.
     static constexpr int32_t kMaxLiveEntities = 4096;
+    /// A storm of spawns is over once the world holds this many or fewer:
+    /// what it refused is said again in the next one.
+    static constexpr int32_t kStormOverAt = kMaxLiveEntities / 2;
 
     /// A new entity in the group and under the tag `name` ("" leaves it
     /// without a group), with the template's components in order. It is
@@ -60,9 +63,10 @@ public:
                                               bool refresh);
     /// Whether the world has room for one more spawned entity: false once
     /// it holds kMaxLiveEntities, said (through reportProblem) the first
-    /// time for each `what` since the world was set. `what` names what was
-    /// to be spawned ("the template \"bolt\""), `t` its file and line. True
-    /// without a world (spawnObject says why then).
+    /// time for each `what` in a storm, that is, since the world was set or
+    /// last held kStormOverAt or fewer. `what` names what was to be spawned
+    /// ("the template \"bolt\""), `t` its file and line. True without a
+    /// world (spawnObject says why then).
     static bool hasRoomFor(const std::string& what, const EntityTemplate* t = nullptr);
 
     /// A new component of the class the template's schema names, created

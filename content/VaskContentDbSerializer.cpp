@@ -341,6 +341,10 @@ std::vector<Ref<EntityTemplate>> VaskContentDbSerializer::loadEntities(ContentDb
         return instances;
     const std::string sourceName = sourceNameOf(source);
     reportGivenUpGroup(*file, sourceName);
+    // The gameplay screen stops for a start zone's file cut short; it asks
+    // here rather than reading the file again.
+    if (!sourceName.empty())
+        db->noteEntitiesFileRead(sourceName, *file);
     for (const Ref<VaskGroup>& group : file->getNodes("[t:entity]"))
         instances.push_back(buildInstance(*db, *group, sourceName));
     return instances;

@@ -71,6 +71,10 @@ public:
     {
         return {_line, int(_start + _pos - _lineStart) + 1};
     }
+    /// The bytes read so far.
+    [[nodiscard]] uint64_t offset() const { return _start + _pos; }
+    /// The lines read so far, a last one without its newline counted.
+    [[nodiscard]] int lines() const { return _line - (offset() == _lineStart ? 1 : 0); }
 
 private:
     bool refill()
@@ -407,6 +411,8 @@ void VaskFile::loadFromStream(const Ref<Stream>& stream)
         ScopedDebugTimer timer("VaskFile.addGroup");
         addGroup(group);
     }
+    _lineCount = in.lines();
+    _byteCount = int64_t(in.offset());
 }
 
 void VaskFile::loadFromString(const std::string& text)

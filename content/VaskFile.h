@@ -72,6 +72,10 @@ public:
     /// The line of the top-level group that the input ended inside, which
     /// was given up with everything in it; 0 when every group closed.
     [[nodiscard]] int getGivenUpLine() const noexcept { return _givenUpLine; }
+    /// The lines (a last one without its newline counted) and the bytes of
+    /// the input read last.
+    [[nodiscard]] int getLineCount() const noexcept { return _lineCount; }
+    [[nodiscard]] int64_t getByteCount() const noexcept { return _byteCount; }
 
     int32_t _pos = 0;
     std::string _buffer;
@@ -80,6 +84,8 @@ public:
 
 private:
     int _givenUpLine = 0;
+    int _lineCount = 0;
+    int64_t _byteCount = 0;
 };
 
 } // namespace vt

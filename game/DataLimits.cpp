@@ -9,6 +9,7 @@
 #include "entities/World.h"
 #include "framework/Problems.h"
 #include "game/resources/GameLevelResource.h"
+#include "gfx/ReportOnce.h"
 #include "gfx/resources/ImageResource.h"
 #include "gfx/resources/ResourceManager.h"
 #include "gfx/tilemap/TileMap.h"
@@ -180,7 +181,7 @@ std::vector<std::string> spriteWarnings(const EntityTemplate& t, const ResourceM
     return warnings;
 }
 
-void checkContent(const ContentDb& db, const ResourceManager* resources)
+void checkContent(ContentDb& db, const ResourceManager* resources)
 {
     int bad = 0;
     for (const Ref<EntityTemplate>& t : db._objectTemplateList) {
@@ -196,7 +197,14 @@ void checkContent(const ContentDb& db, const ResourceManager* resources)
         }
         for (const std::string& line : spriteWarnings(*t, resources))
             reportProblem(line);
+        for (const std::string& line : levelchecks::shotProblems(*t, db))
+            reportProblem(line);
     }
+    // Every level's items at once, not again at each level's entry: they
+    // do not depend on the level played.
+    if (resources)
+        for (const std::string& line : levelchecks::sharedKeyProblems(*resources, db))
+            reportProblem(line);
     if (bad > 0)
         throw Exception("Refused the content data: " + intToText(bad) + " bad value(s)");
 }
@@ -249,6 +257,10 @@ std::vector<Ref<EntityTemplate>> keepUsable(const std::vector<Ref<EntityTemplate
             problems = levelchecks::launcherProblems(*t, *db);
         for (const std::string& line : spriteWarnings(*t, resources))
             reportProblem(line);
+        // A zone's file is read on every visit: its warning is said once.
+        if (db)
+            for (const std::string& line : levelchecks::shotProblems(*t, *db))
+                reportProblemOnce(line);
         if (problems.empty())
             usable.push_back(t);
         else

@@ -49,11 +49,14 @@ struct MapArea
                                                       const vt::ResourceManager* resources);
 
 /// Every template of the database against the field limits and for a
-/// launcher whose shot is a launcher, and its sprites against the
-/// registered resources. Reports each problem, then
-/// fails with "Refused the content data: N bad value(s)"; sprite warnings
-/// alone do not fail.
-void checkContent(const vt::ContentDb& db, const vt::ResourceManager* resources);
+/// launcher whose shot is a launcher, and its sprites and shot against the
+/// registered resources and templates; then the items of every level
+/// that keep one session key (levelchecks::sharedKeyProblems, which reads
+/// every level's zone files). Reports each problem, then fails with
+/// "Refused the content data: N bad value(s)"; sprite warnings, shots that
+/// name no template and shared keys alone do not fail. Run once, when the
+/// content is loaded.
+void checkContent(vt::ContentDb& db, const vt::ResourceManager* resources);
 
 /// The level's tile set must have a tile width and height from 1 to
 /// kMaxTileSize, and its title at most kMaxTextLength characters: else the
@@ -66,7 +69,8 @@ void checkLevel(const GameLevelResource& level, const vt::TileSet* tiles,
 /// one that breaks a limit, does not fit the map, has a teleporter that
 /// leads nowhere (its zone looked up through `zoneHere`) or a launcher
 /// whose shot is a launcher (its shot looked up in `db`, when given) is
-/// reported and skipped ("Skipped zone ..." or "Skipped entity ..."). The zone tagged
+/// reported and skipped ("Skipped zone ..." or "Skipped entity ..."); one
+/// whose shot names no template is spawned after a warning, said once. The zone tagged
 /// `startZone` and the player cannot be skipped: for them this fails with
 /// "Refused the start zone `<tag>` of <file>" or "Refused the player of
 /// <file>".

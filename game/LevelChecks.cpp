@@ -379,6 +379,35 @@ std::vector<std::string> launcherProblems(const EntityTemplate& t, const Content
             "), so its shots would fire shots of their own and their number grow without end"};
 }
 
+namespace {
+
+/// The shot a template's launcher names, as the launcher looks it up;
+/// false without a launcher.
+bool shotNamed(const EntityTemplate* t, std::string& shot)
+{
+    Ref<ComponentTemplate> launcher = t ? t->getComponentTemplate("projectile_launcher") : nullptr;
+    if (launcher)
+        shot = launcher->getFieldValue("projectile_type");
+    return bool(launcher);
+}
+
+} // namespace
+
+std::vector<std::string> shotProblems(const EntityTemplate& t, const ContentDb& db)
+{
+    std::string shot, parentShot;
+    if (!shotNamed(&t, shot) || (!shot.empty() && db.getObjectTemplate(shot)))
+        return {};
+    // The name it keeps from what it specializes is said there.
+    if (shotNamed(db.getObjectTemplate(t.getParentTemplate()).get(), parentShot) &&
+        parentShot == shot)
+        return {};
+    return {limits::describe(t) + ": projectile_launcher" +
+            (shot.empty() ? std::string(" names no projectile_type")
+                          : ".projectile_type " + quoted(shot) + " names no template") +
+            ", so the launcher fires nothing"};
+}
+
 // --- What every zone's entities hold together --------------------------------------------
 
 std::vector<ZoneEntities> readZoneEntities(const std::vector<Ref<EntityTemplate>>& zones,
@@ -472,6 +501,79 @@ std::string sentOn(const Exit& e)
     return e.byUp ? "while Up is held" : "at once";
 }
 
+/// For each exit, the exit that takes the player on from where it puts
+/// him: the first of the target zone, in its file's order, whose area
+/// holds that point, as the teleporters are tried each frame. None (-1)
+/// for an exit into its own zone, which is said on its own.
+std::vector<int> nextExits(const std::vector<Exit>& exits)
+{
+    std::vector<int> next(exits.size(), -1);
+    for (size_t i = 0; i < exits.size(); ++i) {
+        if (exits[i].target == exits[i].zone)
+            continue;
+        for (size_t j = 0; j < exits.size() && next[i] < 0; ++j)
+            if (lands(exits[i], exits[j]))
+                next[i] = int(j);
+    }
+    return next;
+}
+
+/// The rings of three or more exits, each leading into the next one's
+/// area and the last into the first's: each ring once, from its first
+/// exit. Every exit has one next at most, so each walk ends in a ring or
+/// at an exit that leads on to none, and the whole takes time linear in
+/// the number of exits.
+std::vector<std::vector<int>> exitRings(const std::vector<int>& next)
+{
+    std::vector<std::vector<int>> rings;
+    enum State : char
+    {
+        Unseen,
+        OnPath,
+        Done
+    };
+    std::vector<State> state(next.size(), Unseen);
+    for (size_t start = 0; start < next.size(); ++start) {
+        std::vector<int> path;
+        int at = int(start);
+        while (at >= 0 && state[size_t(at)] == Unseen) {
+            state[size_t(at)] = OnPath;
+            path.push_back(at);
+            at = next[size_t(at)];
+        }
+        if (at >= 0 && state[size_t(at)] == OnPath) {
+            std::vector<int> ring(std::find(path.begin(), path.end(), at), path.end());
+            if (ring.size() >= 3) {
+                std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end()), ring.end());
+                rings.push_back(std::move(ring));
+            }
+        }
+        for (int visited : path)
+            state[size_t(visited)] = Done;
+    }
+    return rings;
+}
+
+std::string ringProblem(const std::vector<Exit>& exits, const std::vector<int>& ring)
+{
+    const Exit& first = exits[size_t(ring.front())];
+    std::string line = limits::describe(*first.entity) + ": zone_teleporter leads to ";
+    bool byUp = false;
+    for (size_t k = 0; k < ring.size(); ++k) {
+        const Exit& e = exits[size_t(ring[k])];
+        byUp = byUp || e.byUp;
+        if (k + 1 < ring.size())
+            line += arrival(e) + ", inside the area of " +
+                    limits::describe(*exits[size_t(ring[k + 1])].entity) + ", which leads " +
+                    (k + 2 < ring.size() ? "to " : "back to ");
+        else
+            line += arrival(e) + ", inside this one's area: the " + intToText(int(ring.size())) +
+                    " exits lead round a ring, so the player is sent round it without end" +
+                    (byUp ? " while Up is held" : "");
+    }
+    return line;
+}
+
 } // namespace
 
 std::vector<std::string> exitLoopProblems(const std::vector<ZoneEntities>& zones)
@@ -500,6 +602,8 @@ std::vector<std::string> exitLoopProblems(const std::vector<ZoneEntities>& zones
                                    "between them");
         }
     }
+    for (const std::vector<int>& ring : exitRings(nextExits(exits)))
+        problems.push_back(ringProblem(exits, ring));
     return problems;
 }
 
@@ -584,19 +688,13 @@ std::vector<std::string> tileSizeProblems(const GameLevelResource& level, const 
             ", so the map is drawn wrong"};
 }
 
-std::string cutShortProblem(const std::string& path)
+std::string cutShortProblem(const ContentDb& db, const std::string& path)
 {
-    std::string bytes;
-    if (!whyUnreadable(path).empty() || !loadText(path, bytes))
+    const ContentDb::CutShort* cut = db.entitiesFileCutShort(path);
+    if (!cut)
         return "";
-    Ref<VaskFile> file(new VaskFile());
-    file->loadFromString(bytes);
-    if (file->getGivenUpLine() == 0)
-        return "";
-    const int lines = int(std::count(bytes.begin(), bytes.end(), '\n')) +
-                      (bytes.empty() || bytes.back() == '\n' ? 0 : 1);
-    return "it ends at line " + intToText(lines) + " (byte " + intToText(int(bytes.size())) +
-           ") inside the group begun at line " + intToText(file->getGivenUpLine()) +
+    return "it ends at line " + intToText(cut->lines) + " (byte " + intToText(cut->bytes) +
+           ") inside the group begun at line " + intToText(cut->groupLine) +
            ", so that group and all it holds are lost";
 }
 

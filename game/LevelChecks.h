@@ -5,7 +5,7 @@
 // who starts where the screen does not look, map cells naming tiles the
 // tile set lacks, layers and tile frames that would draw nothing, and the
 // resources of every level that are not there to load, and launchers
-// whose shots are launchers themselves. Each function
+// whose shots are launchers themselves or name no template. Each function
 // gives the lines to report; DataLimits and the gameplay screen decide
 // whether the game stops, skips or goes on.
 
@@ -135,10 +135,20 @@ readZoneEntities(const std::vector<vt::Ref<vt::EntityTemplate>>& zones, vt::Cont
 [[nodiscard]] std::vector<std::string> launcherProblems(const vt::EntityTemplate& t,
                                                         const vt::ContentDb& db);
 
+/// Why the template's launcher fires nothing: its projectile_type names no
+/// template (or it has none). One line naming the template, its file and
+/// line, and the name; empty without a launcher, when the name is found,
+/// and when the template keeps the name of the one it specializes (whose
+/// own line says it). A warning: the level plays on without the shots.
+[[nodiscard]] std::vector<std::string> shotProblems(const vt::EntityTemplate& t,
+                                                    const vt::ContentDb& db);
+
 /// Exits within the level that put the player inside an exit's area: one
 /// leading into its own zone (into its own area or another exit's there),
-/// and two leading into each other. Either sends the player back at once
-/// (or while Up is held, for a door), so he is bounced between them.
+/// two leading into each other, and a ring of three or more, each leading
+/// into the next one's area and the last into the first's (said once, on
+/// its first exit). Each sends the player on at once (or while Up is held,
+/// for a door), so he is bounced between them or sent round the ring.
 [[nodiscard]] std::vector<std::string> exitLoopProblems(const std::vector<ZoneEntities>& zones);
 
 /// Names given twice where one would be looked up: two entities of one
@@ -162,9 +172,10 @@ repeatedEntityProblems(const std::vector<vt::Ref<vt::EntityTemplate>>& zoneEntit
                                                         const vt::Image& image,
                                                         const vt::ResourceManager* resources);
 
-/// Why an entities file reads short: it ends inside a group, and what
-/// follows its start is lost. "" when it reads whole or cannot be read.
-[[nodiscard]] std::string cutShortProblem(const std::string& path);
+/// Why an entities file read short when it was last read into the
+/// database: it ends inside a group, and what follows its start is lost.
+/// "" when it read whole or was not read. The file is not read again.
+[[nodiscard]] std::string cutShortProblem(const vt::ContentDb& db, const std::string& path);
 
 } // namespace levelchecks
 } // namespace kestrix

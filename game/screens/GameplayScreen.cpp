@@ -406,7 +406,7 @@ void GameplayScreen::spawnZoneEntities(const std::string& entitiesFile, const st
     _zoneEntityTemplates = readEntityFile(path, why);
     // What a file cut short loses may be the door or the way out.
     if (why.empty() && startZone)
-        why = levelchecks::cutShortProblem(path);
+        why = levelchecks::cutShortProblem(*_contentDbService->getContentDb(), path);
     if (!why.empty() && startZone) {
         // Its door and sign: without them the level cannot be won.
         reportProblem("In " + describeZone(zoneTag) + ", the start zone " + zoneTag +
@@ -590,8 +590,6 @@ void GameplayScreen::reportZoneFileProblems()
     for (std::string& line : levelchecks::exitLoopProblems(zones))
         lines.push_back(std::move(line));
     for (std::string& line : levelchecks::repeatedEntityProblems(_zoneDefinitions, zones))
-        lines.push_back(std::move(line));
-    for (std::string& line : levelchecks::sharedKeyProblems(*resources, db))
         lines.push_back(std::move(line));
     for (const std::string& line : lines)
         reportProblemOnce(line);

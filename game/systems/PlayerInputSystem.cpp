@@ -50,14 +50,13 @@ void PlayerInputSystem::initialize()
         _mapHelper = kernel->getService<MapHelperService>();
         _sessionDb = kernel->getService<GameSessionService>();
     }
-    if (_mapHelper && _mapHelper->getCurrentTilemap())
+    if (probes::hasMap(_mapHelper.get()))
         cacheMapInternals();
 }
 
 void PlayerInputSystem::cacheMapInternals()
 {
-    _map = _mapHelper ? _mapHelper->getCurrentTilemap() : nullptr;
-    _tileset = _mapHelper ? _mapHelper->getCurrentTileset() : nullptr;
+    probes::cacheMap(_mapHelper.get(), _map, _tileset);
 }
 
 // --- One update ---------------------------------------------------------------------

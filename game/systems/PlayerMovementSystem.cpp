@@ -24,11 +24,11 @@ void PlayerMovementSystem::initialize()
         _resourceDb = kernel->getService<ResourceService>();
         _entityDb = kernel->getService<GameEntityService>();
         _audio = kernel->getService<AudioService>();
-        // The map, for the walls the movement meets.
-        if (auto* maps = kernel->getService<MapHelperService>()) {
-            _map = maps->getCurrentTilemap();
-            _tileset = maps->getCurrentTileset();
-        }
+        // The map, for the walls the movement meets, taken as the input
+        // system takes it.
+        auto* maps = kernel->getService<MapHelperService>();
+        if (probes::hasMap(maps))
+            probes::cacheMap(maps, _map, _tileset);
     }
 }
 

@@ -1,11 +1,24 @@
 #include "game/systems/Probes.h"
 
 #include "gfx/ClampToInt.h"
+#include "scripting/MapHelperService.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace kestrix::probes {
+
+void cacheMap(const vt::MapHelperService* maps, vt::Ref<vt::TileMap>& map,
+              vt::Ref<vt::TileSet>& tiles)
+{
+    map = maps ? maps->getCurrentTilemap() : nullptr;
+    tiles = maps ? maps->getCurrentTileset() : nullptr;
+}
+
+bool hasMap(const vt::MapHelperService* maps)
+{
+    return maps && maps->getCurrentTilemap();
+}
 
 vt::Ref<vt::Tile> floorTile(const vt::TileMap* map, const vt::TileSet* tiles, int column, int row)
 {

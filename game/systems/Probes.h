@@ -11,7 +11,19 @@
 #include "gfx/tilemap/TileSet.h"
 #include "scripting/GameEntityService.h"
 
+namespace vt {
+class MapHelperService;
+} // namespace vt
+
 namespace kestrix::probes {
+
+/// The one way the systems that probe the map take it: the tile map and
+/// tile set the level handed the map helper (Null without the helper).
+/// Each system caches them as it is initialized, when the helper holds a
+/// map (hasMap).
+void cacheMap(const vt::MapHelperService* maps, vt::Ref<vt::TileMap>& map,
+              vt::Ref<vt::TileSet>& tiles);
+[[nodiscard]] bool hasMap(const vt::MapHelperService* maps);
 
 /// Layer 0's tile at (column, row): the value v read as tile v - 1, empty
 /// cells as the first tile; Null outside the map or without a map.

@@ -29,14 +29,13 @@ void ProjectileSystem::initialize()
         _entityDb = kernel->getService<GameEntityService>();
         _resourceDb = kernel->getService<ResourceService>();
     }
-    if (_mapHelper && _mapHelper->getCurrentTilemap())
+    if (probes::hasMap(_mapHelper.get()))
         cacheMapInternals();
 }
 
 void ProjectileSystem::cacheMapInternals()
 {
-    _map = _mapHelper ? _mapHelper->getCurrentTilemap() : nullptr;
-    _tileset = _mapHelper ? _mapHelper->getCurrentTileset() : nullptr;
+    probes::cacheMap(_mapHelper.get(), _map, _tileset);
 }
 
 void ProjectileSystem::end(Entity* projectile)

@@ -24,7 +24,9 @@ class XmlTileSetSerializer : public TileSetSerializer
 {
     VT_CLASS(XmlTileSetSerializer, TileSetSerializer)
 public:
-    /// Null when the bytes are not well-formed XML or have no root element.
+    /// Null when the bytes are not well-formed XML or have no root element;
+    /// a document cut short (it opens an element and the bytes end before
+    /// it closes) fails with TileReadException, saying where it ends.
     Ref<TileSet> Load(Stream& stream) override;
     /// Writes with indentation; returns 0. A meta key that cannot be an
     /// element name writes nothing and returns -1.

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +64,11 @@ const char* const TEMPLATES = R"(
 )";
 
 using kxtest::failureOf;
+
+std::string realPathOf(const std::string& path)
+{
+    return std::filesystem::canonical(path).string();
+}
 
 class ContentDbTest : public ::testing::Test
 {
@@ -452,6 +459,73 @@ TEST_F(ContentDbTest, LinksIntoTheFoldersBeingReadAreSaidAndNotFollowed)
                                               "Reading templates from " + root + "/sub: self",
                                               "Reading templates from " + root + "/sub: top",
                                               "Reading templates from " + root + "/sub: up"}));
+}
+
+// Folders that all link to each other once had the walk read every path
+// through them: each folder is read once, where it stands, and each link
+// not followed is said once, naming it.
+TEST_F(ContentDbTest, FoldersLinkingToEachOtherAreEachReadOnce)
+{
+    // Three first: the walk that read every path ends there in a moment.
+    for (int folders : {3, 8, 20}) {
+        SCOPED_TRACE(folders);
+        const std::string root = _dir / ("linked_" + std::to_string(folders));
+        for (int i = 0; i < folders; ++i)
+            _dir.write("linked_" + std::to_string(folders) + "/f" + std::to_string(i) + "/t.vask",
+                       "[t:template, n:t_" + std::to_string(i) + "] { }");
+        for (int i = 0; i < folders; ++i)
+            for (int j = 0; j < folders; ++j)
+                if (i != j)
+                    ASSERT_EQ(
+                        symlink(
+                            ("../f" + std::to_string(j)).c_str(),
+                            (root + "/f" + std::to_string(i) + "/to_" + std::to_string(j)).c_str()),
+                        0);
+        _debug.clear();
+        Ref<ContentDb> db = ContentDb::Create();
+        db->addTemplateDirectory(root);
+        db->loadTemplates();
+        ASSERT_EQ(db->countObjectTemplates(), folders) << "each file read once";
+        std::set<std::string> said;
+        for (const std::string& line : _debug)
+            if (line.find(", so it is not followed") != std::string::npos)
+                EXPECT_TRUE(said.insert(line).second) << line;
+        EXPECT_EQ(said.size(), size_t(folders * (folders - 1))) << "a line for each link";
+        EXPECT_EQ(*said.begin(), "Reading templates from " + root + "/f0: to_1 leads to " +
+                                     realPathOf(root + "/f1") +
+                                     ", a folder this reading reads once, as " + root +
+                                     "/f1, so it is not followed");
+    }
+}
+
+// A folder outside the one read, which two links lead to, is read once, by
+// the first; a link into the part of it already read is said, not followed.
+TEST_F(ContentDbTest, AFolderOutsideIsReadOnceWhateverLinksLeadThere)
+{
+    const std::string root = _dir / "content_db";
+    _dir.write("content_db/a.vask", "[t:template, n:a] { }");
+    _dir.write("outside/o.vask", "[t:template, n:o] { }");
+    _dir.write("outside/deep/d.vask", "[t:template, n:d] { }");
+    ASSERT_TRUE(createDirectory(root + "/sub"));
+    for (const auto& [link, to] : {std::pair{"/first", "../outside"},
+                                   {"/second", "../outside"},
+                                   {"/sub/deep", "../../outside/deep"}})
+        ASSERT_EQ(symlink(to, (root + link).c_str()), 0) << link;
+    _db->addTemplateDirectory(root);
+    _db->loadTemplates();
+    EXPECT_EQ(_db->getObjectTemplateList(), (std::vector<std::string>{"a", "d", "o"}));
+    std::vector<std::string> said;
+    for (const std::string& line : _debug)
+        if (line.find(", so it is not followed") != std::string::npos)
+            said.push_back(line);
+    const std::string outside = realPathOf(_dir / "outside");
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "Reading templates from " + root + ": second leads to " + outside +
+                            ", a folder this reading reads once, as " + root +
+                            "/first, so it is not followed",
+                        "Reading templates from " + root + "/sub: deep leads to " + outside +
+                            "/deep, a folder this reading reads once, as " + root +
+                            "/first/deep, so it is not followed"}));
 }
 
 TEST_F(ContentDbTest, RelativePathsAreTakenUnderTheCurrentDirectory)

@@ -294,8 +294,9 @@ TEST_F(EntityFactoryTest, SpawnsPastTheBoundAreRefusedAndSaidOnceATemplate)
             refused.push_back(line);
     ASSERT_EQ(refused.size(), 2u);
     EXPECT_EQ(refused[0], "Refused to spawn the template \"bolt\" (file combat.vask, line 12): the "
-                          "zone already holds 4096 live entities, the most it may hold; it is "
-                          "refused so again, without a line, while the zone is that full");
+                          "world already holds 4096 live entities (the level's zones, the zone's "
+                          "entities and what play spawned), the most it may hold; it is refused "
+                          "so again, without a line, until the world holds 2048 or fewer");
     EXPECT_NE(refused[1].find("the template \"shell\":"), std::string::npos);
 
     std::vector<Entity*> listed = EntityFactory::spawnEntities(
@@ -305,4 +306,45 @@ TEST_F(EntityFactoryTest, SpawnsPastTheBoundAreRefusedAndSaidOnceATemplate)
     _world->deleteEntity(_world->getEntity(1));
     _world->execute(16);
     EXPECT_NE(EntityFactory::spawnObject(bolt.get(), ""), nullptr);
+}
+
+// A storm keeps the world at the bound, its shots ending and new ones
+// refused: said once while it lasts, though the world dips below the
+// bound. Once the world has fallen back to half, a later storm in the same
+// level is said again.
+TEST_F(EntityFactoryTest, ALaterStormIsSaidAgain)
+{
+    Ref<EntityTemplate> bolt = entityTemplate("bolt");
+    const auto refusals = [this] {
+        return std::count_if(_debug.begin(), _debug.end(), [](const std::string& line) {
+            return line.rfind("Refused to spawn the template \"bolt\"", 0) == 0;
+        });
+    };
+    const auto fill = [&] {
+        while (_world->countEntities() < EntityFactory::kMaxLiveEntities)
+            ASSERT_NE(EntityFactory::spawnObject(bolt.get(), ""), nullptr);
+    };
+    const auto dropTo = [&](int32_t count) {
+        std::vector<Entity*> live;
+        ObjectBag* active = _world->getEntityManager()->getActiveEntities();
+        for (int id = 0; id < active->getSize(); ++id)
+            if (auto* e = static_cast<Entity*>(active->get(id)))
+                live.push_back(e);
+        for (size_t i = 0; i + size_t(count) < live.size(); ++i)
+            _world->deleteEntity(live[i]);
+        _world->execute(16);
+        ASSERT_EQ(_world->countEntities(), count);
+    };
+    fill();
+    EXPECT_EQ(EntityFactory::spawnObject(bolt.get(), ""), nullptr);
+    for (int dip = 0; dip < 10; ++dip) { // shots ending, new ones spawned
+        dropTo(EntityFactory::kMaxLiveEntities - 5);
+        fill();
+        EXPECT_EQ(EntityFactory::spawnObject(bolt.get(), ""), nullptr);
+    }
+    EXPECT_EQ(refusals(), 1) << "one storm";
+    dropTo(EntityFactory::kStormOverAt);
+    fill();
+    EXPECT_EQ(EntityFactory::spawnObject(bolt.get(), ""), nullptr);
+    EXPECT_EQ(refusals(), 2) << "a second storm, in the same world";
 }

@@ -33,6 +33,7 @@
 #include "platform/media/Display.h"
 #include "platform/media/Input.h"
 #include "platform/reflect/Registry.h"
+#include "scripting/GameKeys.h"
 #include "scripting/actions/ShowMessageBoxAction.h"
 #include "support/GameServices.h"
 
@@ -185,7 +186,7 @@ protected:
     /// D; the text box that opens (Null when none).
     Ref<ShowMessageBoxAction> punch()
     {
-        pressKey('D');
+        pressKey(KEY_ATTACK);
         for (int frame = 0; frame < 60; ++frame) {
             frames(1);
             for (const Ref<BackgroundAction>& a : actions->getActions())
@@ -252,7 +253,7 @@ TEST_F(Combat, PunchesKillTheSpikerOneRecordAtATime)
     remove("health_restore_1");
     for (int punch = 0; punch < 2; ++punch) {
         place(248, 512, PlayerComponent::DIRECTION_RIGHT); // reaching the spiker at 264
-        pressKey('D');
+        pressKey(KEY_ATTACK);
         frames(2);
         place(150, 512, PlayerComponent::DIRECTION_RIGHT); // out of its reach
         frames(40);                                        // its record expires
@@ -325,7 +326,7 @@ TEST_F(Combat, ALauncherShotPassesOverAnEnemyAndItsBarShowsWhileItIsHurt)
     frames(40);
 
     place(200, 512, PlayerComponent::DIRECTION_RIGHT);
-    pressKey('D');
+    pressKey(KEY_ATTACK);
     for (int i = 0; i < 12 && health->current_health == 3; ++i)
         frames(1);
     EXPECT_EQ(health->current_health, 1) << "a shuriken's 2";
@@ -340,7 +341,7 @@ TEST_F(Combat, ALauncherShotPassesOverAnEnemyAndItsBarShowsWhileItIsHurt)
     EXPECT_EQ(barPixels(), std::make_pair(0, 0)) << "hidden once the record is over";
 
     place(200, 512, PlayerComponent::DIRECTION_RIGHT);
-    pressKey('D');
+    pressKey(KEY_ATTACK);
     for (int i = 0; i < 12 && enemy->isActive(); ++i) {
         Display::clear(0, 0, 0);
         frame();
@@ -471,7 +472,7 @@ TEST_F(Combat, GameOverWaitsForItsPromptThenReturnsToTheTitle)
     Ref<Image> picture = resources->getImage("trevok.ui.game_over");
     ASSERT_NE(picture, nullptr);
     auto shown = [&] { return pixels(59, 24, picture->width(), picture->height()); };
-    pressKey('G');
+    pressKey(KEY_GIVE_UP);
     frames(1);
     Ref<GameScreen> top = screens->getScreens().back(); // kept alive past its leaving
     auto* overlay = dynamic_cast<GameOverOverlay*>(top.get());
@@ -595,7 +596,7 @@ TEST_P(LevelChangeUnder, APopupLeavesOneGameplayScreen)
     if (GetParam() != Popup::Intro) {
         waitForTheIntro();
         if (GetParam() == Popup::GameOver)
-            pressKey('G');
+            pressKey(KEY_GIVE_UP);
         else
             dynamic_cast<GameplayScreen*>(old.get())->victory();
         frames(1);
@@ -696,7 +697,7 @@ TEST_F(Combat, TheSignTalksWhenPunchedAndSClosesItsBox)
     ASSERT_EQ(box->_state, ShowMessageBoxAction::STATE_WAITING) << "typed out";
     const std::vector<uint32_t> open = pixels(40, 60, 140, 24);
     EXPECT_GT(distance(open, closed), int64_t(open.size()) * 30) << "the box covers the level";
-    pressKey('S');
+    pressKey(KEY_JUMP);
     const int jumpsBefore = player()->getComponent<PlayerComponent>()->_is_jumping;
     int gone = -1;
     for (int i = 0; i < 60 && handler->isRunning() == false; ++i) {
@@ -755,7 +756,7 @@ TEST_F(Combat, ASignThatKeepsTheInputRunningLosesItsSToAJump)
         frames(1);
     ASSERT_EQ(box->_state, ShowMessageBoxAction::STATE_WAITING);
     const float y = body()->y_pos;
-    pressKey('S');
+    pressKey(KEY_JUMP);
     frames(5);
     EXPECT_LT(body()->y_pos, y) << "the player jumped";
     EXPECT_EQ(box->_state, ShowMessageBoxAction::STATE_WAITING) << "the box stays open";

@@ -75,6 +75,34 @@ TEST_F(DataLimits, TheGamesOwnDataPassesAsItIs)
         }
 }
 
+// Items of every level that keep one key do not depend on the level
+// played: they are said with the content's checks, run once when the
+// content loads, before any level is entered (and its zone files read).
+TEST_F(DataLimits, ItemsSharingAKeyAreSaidWithTheContentChecks)
+{
+    const std::string zone = "data/resource_db/levels/overworld/zone_09.vask";
+    std::stringstream text;
+    text << std::ifstream(zone).rdbuf();
+    std::string bytes = text.str();
+    const std::string from = "session_identifier = heart_grove;";
+    ASSERT_NE(bytes.find(from), std::string::npos);
+    bytes.replace(bytes.find(from), from.size(), "session_identifier = heart_temple;");
+    std::ofstream(zone, std::ios::trunc) << bytes;
+
+    content->addComponentsFile("data/content_db/components.vask");
+    content->addTemplateDirectory("data/content_db/");
+    content->loadContent();
+    for (const std::string& category : GameplayLoadingScreen::categories())
+        resources->loadResourceFile("data/resource_db/" + category + "/resources.vask", true);
+    datalimits::checkContent(*content->getContentDb(), resources->getManager());
+    EXPECT_NE(lines.find(zone + ", line 18: template \"health_increase_overworld_zone_09_1\": "
+                                "collectable_item.session_identifier \"heart_temple\" is also "
+                                "the key of file data/resource_db/levels/earth_temple/"
+                                "zone_03.vask, line "),
+              std::string::npos)
+        << lines;
+}
+
 TEST_F(DataLimits, PlacesAreCheckedAgainstTheMap)
 {
     const datalimits::MapArea area{320, 160};

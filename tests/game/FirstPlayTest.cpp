@@ -31,6 +31,7 @@
 #include "gfx/requests/ImageSprite.h"
 #include "gfx/resources/AnimationResource.h"
 #include "platform/media/Input.h"
+#include "scripting/GameKeys.h"
 #include "scripting/actions/ShowMessageBoxAction.h"
 #include "support/GameServices.h"
 
@@ -142,13 +143,13 @@ protected:
     void readTheBox()
     {
         ASSERT_NE(pilot.textBox(), nullptr);
-        Input::feedKey('D', true);
+        Input::feedKey(KEY_ATTACK, true);
         for (int i = 0; i < 900 && pilot.textBox()->_state != ShowMessageBoxAction::STATE_WAITING;
              ++i)
             frames(1);
-        Input::feedKey('D', false);
+        Input::feedKey(KEY_ATTACK, false);
         Ref<ShowMessageBoxAction> box(pilot.textBox());
-        tapKey('S');
+        tapKey(KEY_JUMP);
         for (int i = 0; i < 120 && pilot.textBox() == box.get(); ++i)
             frames(1);
     }
@@ -403,7 +404,7 @@ TEST_F(FirstPlay, TheArmourysBoltsFlyThroughAStandingNinjasHeadAndUnderAJump)
         frames(1);
     stand(x, y, kRight);
     ASSERT_NE(near(16, 26), nullptr);
-    tapKey('S');
+    tapKey(KEY_JUMP);
     for (int i = 0; i < 60; ++i) {
         frames(1);
         ASSERT_EQ(hurt(), nullptr) << "jumped, frame " << i;

@@ -29,6 +29,7 @@
 #include "platform/media/Input.h"
 #include "platform/media/gfx/Draw.h"
 #include "platform/reflect/Registry.h"
+#include "scripting/GameKeys.h"
 #include "scripting/screens/ScreenManager.h"
 #include "support/GameServices.h"
 #include "support/TempDir.h"
@@ -130,7 +131,7 @@ TEST_F(Gameplay, EnteredFromTheLoadingScreen)
     frames(30);
     Input::feedKey(VK_RIGHT, false);
     EXPECT_GT(player()->getComponent<RenderBodyComponent>()->x_pos, x0 + 10);
-    pressKey('S');
+    pressKey(KEY_JUMP);
     frames(3);
     EXPECT_TRUE(player()->getComponent<PlayerComponent>()->_is_jumping);
     frames(200); // the intro leaves after 3 s

@@ -17,6 +17,7 @@
 #include "gfx/resources/ResourceManager.h"
 #include "gfx/tilemap/TileMap.h"
 #include "gfx/tilemap/TileSet.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/media/image/Image.h"
 #include "platform/media/image/Pixmap.h"
 #include "platform/text/Text.h"
@@ -181,6 +182,47 @@ TEST(ExitLoops, ExitsLeadingIntoExitsAreSaid)
                       "two exits lead into each other, so the player is bounced between them"}));
 }
 
+// Three or more exits, each into the next one's area and the last into
+// the first's, bounce the player as two do: each ring is said once, from
+// its first exit, and an exit leading into a ring is not part of it.
+TEST(ExitLoops, RingsOfExitsAreSaidOnceEach)
+{
+    const std::vector<levelchecks::ZoneEntities> zones = {
+        {"a",
+         "a.vask",
+         {exitOf("r1", 1, "0", "b", "105"), exitOf("into_ring", 2, "300", "b", "110"),
+          exitOf("nowhere", 3, "400", "b", "600")}},
+        {"b", "b.vask", {exitOf("r2", 4, "100", "c", "205")}},
+        {"c", "c.vask", {exitOf("r3", 5, "200", "a", "5")}},
+        {"d", "d.vask", {exitOf("u1", 6, "0", "e", "5", "1")}},
+        {"e", "e.vask", {exitOf("u2", 7, "0", "f", "5")}},
+        {"f", "f.vask", {exitOf("u3", 8, "0", "g", "5")}},
+        {"g", "g.vask", {exitOf("u4", 9, "0", "d", "5")}},
+    };
+    const auto who = [](int line, const char* name) {
+        return "file zones.vask, line " + std::to_string(line) + ": template \"" + name + "\"";
+    };
+    EXPECT_EQ(
+        levelchecks::exitLoopProblems(zones),
+        (std::vector<std::string>{
+            who(1, "r1") +
+                ": zone_teleporter leads to (105, 10) in the zone b, inside the "
+                "area of " +
+                who(4, "r2") + ", which leads to (205, 10) in the zone c, inside the area of " +
+                who(5, "r3") +
+                ", which leads back to (5, 10) in the zone a, inside this one's area: the 3 "
+                "exits lead round a ring, so the player is sent round it without end",
+            who(6, "u1") +
+                ": zone_teleporter leads to (5, 10) in the zone e, inside the area "
+                "of " +
+                who(7, "u2") + ", which leads to (5, 10) in the zone f, inside the area of " +
+                who(8, "u3") + ", which leads to (5, 10) in the zone g, inside the area of " +
+                who(9, "u4") +
+                ", which leads back to (5, 10) in the zone d, inside this one's area: the 4 "
+                "exits lead round a ring, so the player is sent round it without end while "
+                "Up is held"}));
+}
+
 TEST(RepeatedNames, TwoEntitiesOfANameInAZoneAreSaidOnceNamingBoth)
 {
     const auto entity = [](const std::string& name, const std::string& file, int line) {
@@ -229,16 +271,33 @@ TEST_F(LevelChecks, ATileSetOfAnotherSizeThanItsFramesIsSaid)
               std::vector<std::string>());
 }
 
+// Told from the reading the level did, without reading the file again: a
+// file read whole, or not read, says nothing, and a file cut short that
+// has gone since still says where it ended.
 TEST(CutShort, AnEntitiesFileEndingInsideAGroupSaysWhereItEnds)
 {
+    registerGameTypes();
     TempDir dir;
+    Ref<ContentDb> db = ContentDb::Create();
+    db->registerGameObjectTemplate(EntityTemplate::Create("x", "", ""));
     const std::string whole = "[t:entity, n:a] {\n    specializes = x;\n}\n\n[t:entity, n:b] {\n"
                               "    specializes = x;\n}\n";
-    EXPECT_EQ(levelchecks::cutShortProblem(dir.write("whole.vask", whole)), "");
-    EXPECT_EQ(levelchecks::cutShortProblem(dir.write("cut.vask", whole.substr(0, 65))),
-              "it ends at line 6 (byte 65) inside the group begun at line 5, so that group and "
+    const auto read = [&](const std::string& name, const std::string& text) {
+        const std::string path = dir.write(name, text);
+        ContentDbLoader::loadEntityTemplates(db.get(), path);
+        return path;
+    };
+    const std::string cut = "it ends at line 6 (byte 65) inside the group begun at line 5, so that "
+                            "group and all it holds are lost";
+    EXPECT_EQ(levelchecks::cutShortProblem(*db, read("whole.vask", whole)), "");
+    const std::string path = read("cut.vask", whole.substr(0, 65));
+    ASSERT_TRUE(deleteFile(path));
+    EXPECT_EQ(levelchecks::cutShortProblem(*db, path), cut);
+    EXPECT_EQ(levelchecks::cutShortProblem(*db, read("ends_mid_line.vask", whole.substr(0, 60))),
+              "it ends at line 5 (byte 60) inside the group begun at line 5, so that group and "
               "all it holds are lost");
-    EXPECT_EQ(levelchecks::cutShortProblem(dir / "missing.vask"), "") << "said by its reader";
+    EXPECT_EQ(levelchecks::cutShortProblem(*db, read("cut.vask", whole)), "") << "read whole since";
+    EXPECT_EQ(levelchecks::cutShortProblem(*db, dir / "missing.vask"), "") << "said by its reader";
 }
 
 TEST_F(LevelChecks, ATeleporterMustLeadToAZoneOfALevel)
@@ -349,6 +408,61 @@ TEST(LauncherCheck, AShotThatIsItselfALauncherIsSaid)
             levelchecks::launcherProblems(*db->getObjectTemplate(c.name), *db);
         EXPECT_EQ(problems, c.problem.empty() ? std::vector<std::string>()
                                               : std::vector<std::string>{c.problem});
+    }
+}
+
+// A launcher whose shot names no template fires nothing: said where the
+// name is written, not again by each template or entity that keeps it.
+TEST(LauncherCheck, AShotThatNamesNoTemplateIsSaidWhereItIsNamed)
+{
+    Ref<ContentDb> db = ContentDb::Create();
+    int line = 0;
+    auto make = [&](const std::string& name, const std::string& parent, const char* shot) {
+        Ref<EntityTemplate> t = EntityTemplate::Create(name, "", parent);
+        if (shot) {
+            Ref<ComponentTemplate> c =
+                ComponentTemplate::Create(ComponentSchema::Create("projectile_launcher", ""));
+            if (*shot)
+                c->_setFieldValue("projectile_type", shot);
+            t->addComponentTemplate(c);
+        }
+        t->setSource("combat.vask", ++line);
+        db->registerGameObjectTemplate(t);
+        return t;
+    };
+    make("bolt", "", nullptr);
+    make("turret", "", "Bolt");
+    make("lost", "", "no_such_shot");
+    make("lost_too", "lost", nullptr); // keeps the parent's name
+    make("renamed", "turret", "other_shot");
+    make("unloaded", "", "");
+    make("plain", "", nullptr);
+    db->buildTemplates();
+    const auto who = [](int at, const char* name) {
+        return "file combat.vask, line " + std::to_string(at) + ": template \"" + name + "\"";
+    };
+    const struct
+    {
+        const char* name;
+        std::string problem; // "" when it fires what it names, or fires nothing
+    } cases[] = {
+        {"turret", ""},
+        {"lost", who(3, "lost") + ": projectile_launcher.projectile_type \"no_such_shot\" names no "
+                                  "template, so the launcher fires nothing"},
+        {"lost_too", ""},
+        {"renamed", who(5, "renamed") + ": projectile_launcher.projectile_type \"other_shot\" "
+                                        "names no template, so the launcher fires nothing"},
+        {"unloaded", who(6, "unloaded") + ": projectile_launcher names no projectile_type, so "
+                                          "the launcher fires nothing"},
+        {"plain", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(levelchecks::shotProblems(*db->getObjectTemplate(c.name), *db),
+                  c.problem.empty() ? std::vector<std::string>()
+                                    : std::vector<std::string>{c.problem});
+        EXPECT_TRUE(levelchecks::launcherProblems(*db->getObjectTemplate(c.name), *db).empty())
+            << "a warning, not a refusal";
     }
 }
 

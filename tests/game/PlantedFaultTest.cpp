@@ -55,7 +55,7 @@ constexpr int kNotAPlayer = 4;
 enum class Change
 {
     Replace,    // the one occurrence of `from` becomes `to`
-    Append,     // `to` goes at the end
+    Append,     // `to` goes at the end (a missing file is made, and its folders)
     Truncate,   // the file ends where `from` first begins
     Remove,     // the file goes
     Directory,  // a folder of the same name takes the file's place
@@ -125,6 +125,7 @@ void plant(const fs::path& tree, const Plant& p)
         text.replace(at, p.from.size(), p.to);
         break;
     case Change::Append:
+        fs::create_directories(file.parent_path()); // a file of a folder of its own
         text += p.to;
         break;
     case Change::Truncate:
@@ -891,8 +892,9 @@ const PlantedFault kRunaways[] = {
 
 // Spawning without end: a launcher whose shots are launchers is refused
 // when the level loads (a template stops the game, an entity of a zone is
-// skipped); a script that spawns in a loop fills the zone to its bound,
-// which is said once, and the game plays on.
+// skipped); one whose shot names no template is said, and fires nothing;
+// a script that spawns in a loop fills the world to its bound, which is
+// said, and the game plays on.
 const std::string kLauncherShot = "[projectile_launcher] { projectile_type = launcher_shot; "
                                   "interval = 2500; }";
 const std::string kStartZoneLauncher = "\n[t:entity, n:kx_turret] {\n"
@@ -923,6 +925,27 @@ const PlantedFault kSpawning[] = {
                                 "launcher (the template \"launcher_base\", file ",
       std::string("Skipped entity \"kx_turret\" of ") + kStartZone},
      20},
+    // A shot that names no template: the launcher fires nothing, which is
+    // said where the name is written, and the level plays on.
+    {"LauncherShotNamingNoTemplate",
+     {{Change::Replace, kCombat, kLauncherShot,
+       "[projectile_launcher] { projectile_type = no_such_projectile; interval = 2500; }"},
+      {Change::Append, kStartZone, "", kStartZoneLauncher}},
+     false,
+     {"/data/content_db/combat.vask, line 80: template \"launcher_base\": "
+      "projectile_launcher.projectile_type \"no_such_projectile\" names no template, so the "
+      "launcher fires nothing"},
+     2},
+    {"ZoneLauncherShotNamingNoTemplate",
+     {{Change::Append, kStartZone, "",
+       "\n[t:entity, n:kx_turret] {\n    specializes = launcher_base;\n    [render_body] { "
+       "x_pos = 240; y_pos = 500; }\n    [projectile_launcher] { projectile_type = "
+       "kx_no_shot; }\n}\n"}},
+     false,
+     {std::string(kStartZone) + ", line 35: template \"kx_turret\": "
+                                "projectile_launcher.projectile_type \"kx_no_shot\" names no "
+                                "template, so the launcher fires nothing"},
+     2},
     {"SpawnStormThroughAScript",
      {{Change::Append, kStartZone, "",
        "\n[t:entity, n:kx_storm] {\n    specializes = decorator_flag;\n    [render_body] { "
@@ -930,8 +953,9 @@ const PlantedFault kSpawning[] = {
        "(world:send-signal :spawn-entity \"decorator_flag\") (kx-storm)) (kx-storm)) ]]; }\n}\n"}},
      false,
      {"Refused to spawn the template \"decorator_flag\" (file ",
-      "/data/content_db/base.vask, line 35): the zone already holds 4096 live entities, the most "
-      "it may hold; it is refused so again, without a line, while the zone is that full",
+      "/data/content_db/base.vask, line 35): the world already holds 4096 live entities (the "
+      "level's zones, the zone's entities and what play spawned), the most it may hold; it is "
+      "refused so again, without a line, until the world holds 2048 or fewer",
       "Evaluation stopped: "},
      30},
 };
@@ -952,6 +976,37 @@ std::string templateChain(int length)
     return text;
 }
 
+/// `count` folders under content_db/, each holding a template of its own
+/// and a link to every other: the walk once read each path through them.
+std::vector<Plant> foldersLinkingToEachOther(int count)
+{
+    const auto folder = [](int i) { return "kx_linked_" + std::to_string(i); };
+    std::vector<Plant> plants;
+    for (int i = 0; i < count; ++i)
+        plants.push_back({Change::Append, "data/content_db/" + folder(i) + "/t.vask", "",
+                          "[t:template, n:" + folder(i) + "] { doc = linked; }\n"});
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < count; ++j)
+            if (i != j)
+                plants.push_back({Change::Link,
+                                  "data/content_db/" + folder(i) + "/to_" + std::to_string(j), "",
+                                  "../" + folder(j)});
+    return plants;
+}
+
+/// Its row: a line for each link, and none for a file read twice (which
+/// would say its template is defined again).
+PlantedFault linkedFoldersRow(const char* name, int count)
+{
+    return {name,
+            foldersLinkingToEachOther(count),
+            false,
+            {"/data/content_db/kx_linked_0: to_1 leads to ",
+             "/data/content_db/kx_linked_1, a folder this reading reads once, as ",
+             "/data/content_db/kx_linked_1, so it is not followed"},
+            size_t(count * (count - 1)) + 1};
+}
+
 const char* const kChain = "data/content_db/kx_chain.vask";
 const char* const kItems = "data/content_db/items.vask";
 const char* const kGlobalMissing = "In the script folder ";
@@ -968,6 +1023,8 @@ const PlantedFault kSlips[] = {
      {"/data/content_db: up leads to ",
       "/data, a folder this reading is already inside, so it is not followed"},
      2},
+    linkedFoldersRow("EightFoldersLinkingToEachOther", 8),
+    linkedFoldersRow("TwentyFoldersLinkingToEachOther", 20),
     {"TemplateChainAtTheDepthLimit",
      {{Change::Append, kChain, "", templateChain(ContentDb::kMaxInheritanceDepth)}},
      false,

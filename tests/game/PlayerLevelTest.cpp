@@ -23,6 +23,7 @@
 #include "platform/media/Input.h"
 #include "platform/media/image/Image.h"
 #include "platform/text/Text.h"
+#include "scripting/GameKeys.h"
 #include "support/GameServices.h"
 
 #include <gtest/gtest.h>
@@ -189,13 +190,13 @@ TEST_F(PlayerLevel, RunJumpDoubleJumpDropThroughAndWade)
     Input::feedKey(VK_RIGHT, false);
     play(40);
     EXPECT_EQ(state->_state, PlayerComponent::STATE_STANDING);
-    pressKey('S'); // jump, then double jump at the top: onto the platform
+    pressKey(KEY_JUMP); // jump, then double jump at the top: onto the platform
     play(12);
-    pressKey('S');
+    pressKey(KEY_JUMP);
     play(50);
     EXPECT_EQ(body->y_pos, 96.0f) << "on the platform of row 7";
     Input::feedKey(VK_DOWN, true);
-    pressKey('S'); // down through it
+    pressKey(KEY_JUMP); // down through it
     play(40);
     Input::feedKey(VK_DOWN, false);
     EXPECT_EQ(body->y_pos, 144.0f) << "back on the floor";

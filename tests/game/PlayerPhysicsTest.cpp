@@ -20,6 +20,7 @@
 #include "game/systems/ResourceLoaderSystem.h"
 #include "game/systems/ResourceSweeperSystem.h"
 #include "platform/media/Input.h"
+#include "scripting/GameKeys.h"
 #include "support/GameServices.h"
 
 #include <gtest/gtest.h>
@@ -257,7 +258,7 @@ TEST_F(PlayerPhysics, AnObstacleStopsThePlayerAheadOfItButNeverHoldsItInside)
 TEST_F(PlayerPhysics, AJumpRisesFiveThenTheFirstStep)
 {
     place(48, FLOOR_Y);
-    pressKey('S');
+    pressKey(KEY_JUMP);
     frames(1);
     EXPECT_TRUE(player->_is_jumping);
     EXPECT_TRUE(player->_is_falling) << "gravity in the same update";
@@ -271,13 +272,13 @@ TEST_F(PlayerPhysics, AJumpRisesFiveThenTheFirstStep)
 TEST_F(PlayerPhysics, UpThroughAPlatformOntoItAndDownThroughIt)
 {
     place(96, FLOOR_Y); // under the platform of row 8
-    pressKey('S');
+    pressKey(KEY_JUMP);
     frames(60);
     EXPECT_EQ(body->y_pos, 112.0f) << "risen through the platform and landed on it";
     EXPECT_FALSE(player->_is_falling);
 
     hold(VK_DOWN);
-    pressKey('S');
+    pressKey(KEY_JUMP);
     frames(1);
     EXPECT_TRUE(player->_is_falling);
     EXPECT_FLOAT_EQ(player->_collide_timer, 15.45f) << "the drop ends its update";
@@ -299,7 +300,7 @@ TEST_F(PlayerPhysics, DownAndJumpOnSolidGroundDoesNothing)
 {
     place(48, FLOOR_Y);
     hold(VK_DOWN);
-    pressKey('S');
+    pressKey(KEY_JUMP);
     frames(1);
     release(VK_DOWN);
     EXPECT_FALSE(player->_is_falling);
@@ -479,7 +480,7 @@ protected:
         release(VK_RIGHT);
         if (key)
             hold(key);
-        pressKey('S');
+        pressKey(KEY_JUMP);
         for (int i = 0; i < 70; ++i) {
             frames(1);
             heights.push_back(body->y_pos);
@@ -601,7 +602,7 @@ TEST_F(WallPhysics, RisingAndFallingBesideAWallWithTheKeyTowardItAsInTheOpen)
             replace(c.x, c.y, c.key);
             hold(c.key);
             if (c.y == FLOOR)
-                pressKey('S');
+                pressKey(KEY_JUMP);
             std::vector<float> heights;
             ASSERT_NO_FATAL_FAILURE(run(70, [&](int i) {
                 if (i > 0)
@@ -630,7 +631,7 @@ TEST_F(WallPhysics, TheFeetPassOverALedgeButTheBodyNeverStaysInIt)
         // A jump from against the block, Right held: onto it.
         replace(128, FLOOR, VK_RIGHT);
         hold(VK_RIGHT);
-        pressKey('S');
+        pressKey(KEY_JUMP);
         ASSERT_NO_FATAL_FAILURE(run(100, [&](int i) {
             if (i > 3 && !player->_is_falling)
                 release(VK_RIGHT); // landed

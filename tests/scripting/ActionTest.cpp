@@ -18,6 +18,7 @@
 #include "platform/media/image/Pixmap.h"
 #include "platform/reflect/Registry.h"
 #include "platform/text/Text.h"
+#include "scripting/GameKeys.h"
 #include "scripting/Register.h"
 #include "scripting/ResourceService.h"
 #include "scripting/ScriptEngineService.h"
@@ -615,7 +616,7 @@ TEST_F(Actions, ATextBoxGrowsTypesWaitsForAKeyAndShrinks)
     std::string last;
     while (box->_state != ShowMessageBoxAction::STATE_WAITING && frame < 200) {
         if (frame == 8)
-            pressKey('S'); // while typing: no effect, and flushed when typing ends
+            pressKey(KEY_JUMP); // while typing: no effect, and flushed when typing ends
         actions->update(16);
         ++frame;
         if (box->getTextRequest()->getText() != last) {
@@ -635,7 +636,7 @@ TEST_F(Actions, ATextBoxGrowsTypesWaitsForAKeyAndShrinks)
         actions->update(16);
     EXPECT_EQ(box->_state, ShowMessageBoxAction::STATE_WAITING) << "waits for a key";
 
-    pressKey('S');
+    pressKey(KEY_JUMP);
     actions->update(16);
     EXPECT_EQ(box->_state, ShowMessageBoxAction::STATE_DISAPPEARING);
     EXPECT_FALSE(box->getTextRequest()->isVisible());
@@ -663,12 +664,12 @@ TEST_F(Actions, HoldingDTypesACharacterAFrame)
     actions->pushAction(box);
     for (int i = 0; i < 4; ++i)
         actions->update(16);
-    Input::feedKey('D', true);
+    Input::feedKey(KEY_ATTACK, true);
     actions->update(16);
     actions->update(16);
     actions->update(16);
     EXPECT_EQ(box->getTextRequest()->getText(), "abc");
-    Input::feedKey('D', false);
+    Input::feedKey(KEY_ATTACK, false);
 }
 
 TEST_F(Actions, TextBoxPlacementAndWrapping)
@@ -731,7 +732,7 @@ TEST_F(Actions, AScriptWaitsForItsTextBox)
     int frames = 0;
     while (actions->getActionCount() > 0 && frames < 200) {
         if (frames % 10 == 9)
-            pressKey('D');
+            pressKey(KEY_ATTACK);
         kernel->update(16);
         ++frames;
         if (actions->getActionCount() > 0) {
