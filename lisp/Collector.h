@@ -17,14 +17,16 @@
 // interpreter's objects alive (atoms and environments, the kinds a pass
 // walks) have grown past their count after the last pass by as many as
 // survived it (at least kMinimumInterval). Objects that reference counts
-// free as they go make no pass due; garbage rings do, whatever they hold. So
-// the rings a pass finds hold at most what survived the pass before plus
-// the interval: the objects alive stay within about twice the live heap
-// plus kMinimumInterval, and a pass walks no more than about twice the
-// objects made since the one before. Krell::reset and every evaluation step
-// ask for the paced pass; collect() runs one at once, for a caller that
-// must free now. Passes run only between evaluation steps, when no step of
-// any interpreter is running. A pass's lists are kept for the next one.
+// free as they go make no pass due; garbage rings do, whatever they hold.
+// What this bounds: the garbage a pass finds is at most what survived the
+// pass before plus the interval, so the objects alive stay within about
+// twice the live heap of the last pass plus kMinimumInterval, however many
+// rings the scripts leave; and a pass walks at most about twice as many
+// objects as were made since the one before, so the passes cost a bounded
+// share of the work. Krell::reset and every evaluation step ask for the
+// paced pass; collect() runs one at once, for a caller that must free now.
+// Passes run only between evaluation steps, when no step of any
+// interpreter is running. A pass's lists are kept for the next one.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,8 +38,8 @@ class Krell_Environment;
 class KrellCollector
 {
 public:
-    /// Objects the interpreter's objects alive grow by between two paced
-    /// passes at the least.
+    /// The least growth of objectCount() since the last pass that makes a
+    /// paced pass due.
     static constexpr uint64_t kMinimumInterval = 20000;
 
     /// What the passes did since the program began.
