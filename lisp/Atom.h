@@ -86,8 +86,9 @@ class Krell_Atom final : public Object
     static constexpr uint8_t SYMBOL_UNLESS = 11;
     static constexpr uint8_t SYMBOL_DEFUN = 12;
 
-    Krell_Atom() = default;
-    ~Krell_Atom() override = default;
+    /// Counted for the collector's pace (Collector.h).
+    Krell_Atom() noexcept;
+    ~Krell_Atom() override;
     Krell_Atom(const Krell_Atom&) = delete;
     Krell_Atom& operator=(const Krell_Atom&) = delete;
 

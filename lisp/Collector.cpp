@@ -73,7 +73,6 @@ void KrellCollector::track(Krell_Environment* env) noexcept
         s_head->_gcPrev = env;
     s_head = env;
     ++s_tracked;
-    ++s_made;
 }
 
 void KrellCollector::untrack(Krell_Environment* env) noexcept
@@ -248,14 +247,16 @@ size_t KrellCollector::collect()
     const size_t visited = pass.nodeCount();
     const size_t freed = pass.freeGarbage();
     lists.trim(visited);
-    // The next paced pass comes after as many new environments as the graph
-    // had objects: the passes cost a bounded share of the work.
-    s_madeAtLastPass = s_made;
-    s_interval = std::max<uint64_t>(kMinimumInterval, visited);
+    // The next paced pass comes once the objects alive grew by as many as
+    // survived this one: counted from the garbage too, the interval would
+    // grow with every pass that found some, and with it the garbage.
+    s_aliveAfterPass = objectCount();
+    s_interval = std::max<uint64_t>(kMinimumInterval, visited - freed);
     ++s_stats.passes;
     s_stats.visited += visited;
     s_stats.lastVisited = visited;
     s_stats.freed += freed;
+    s_stats.lastFreed = freed;
     s_stats.nanoseconds += uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::steady_clock::now() - start)
                                         .count());

@@ -1,5 +1,6 @@
 #include "lisp/Krell.h"
 
+#include "lisp/Collector.h"
 #include "lisp/Exceptions.h"
 #include "lisp/Process.h"
 #include "platform/System.h"
@@ -27,6 +28,16 @@ Krell_Name* internName(std::string_view text)
 }
 
 // --- Atoms --------------------------------------------------------------------------
+
+Krell_Atom::Krell_Atom() noexcept
+{
+    KrellCollector::atomMade();
+}
+
+Krell_Atom::~Krell_Atom()
+{
+    KrellCollector::atomGone();
+}
 
 Krell_Atom* Krell_Atom::car(const Ref<Krell_Atom>& set)
 {

@@ -210,15 +210,38 @@ void ScriptEngineService::stepOutOfEnvironment()
 
 // --- Processes ---------------------------------------------------------------------
 
+namespace {
+
+/// Which script an origin names: what runs and where its text stands, not
+/// the process (a handler runs as a new one at each event).
+std::string scriptKey(const ScriptOrigin& origin)
+{
+    return origin.what + "\n" + origin.source;
+}
+
+} // namespace
+
 int ScriptEngineService::runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env,
                                    ScriptOrigin origin)
 {
     if (skipStopped(origin))
         return 0;
+    if (!origin.empty()) {
+        auto known = _processesOfScript.find(scriptKey(origin));
+        if (known != _processesOfScript.end() && known->second >= kMostProcessesOfAScript) {
+            reportFailure(origin, "",
+                          Exception(intToText(kMostProcessesOfAScript) +
+                                    " processes of it are running already, the most one script "
+                                    "may keep; it starts no more until one of them ends"));
+            return 0;
+        }
+    }
     Ref<Krell_Process> p = _lisp->createProcess(std::move(expression), std::move(env));
     _addProcess(p);
-    if (!origin.empty())
+    if (!origin.empty()) {
+        ++_processesOfScript[scriptKey(origin)];
         _origins[p->getPID()] = std::move(origin);
+    }
     p->getEnvironment()->set(p->makeSymbol("%pid%").get(), Krell::MakeInt(p->getPID()));
     p->startProcess();
     return 0;
@@ -270,7 +293,13 @@ void ScriptEngineService::_removeProcess(Krell_Process* process)
     auto entry = _processLookup.find(intToText(process->getPID()));
     if (entry != _processLookup.end() && entry->second.get() == process)
         _processLookup.erase(entry);
-    _origins.erase(process->getPID());
+    auto origin = _origins.find(process->getPID());
+    if (origin != _origins.end()) {
+        auto of = _processesOfScript.find(scriptKey(origin->second));
+        if (of != _processesOfScript.end() && --of->second <= 0)
+            _processesOfScript.erase(of);
+        _origins.erase(origin);
+    }
     --_processesCount;
 }
 
@@ -378,17 +407,6 @@ bool ScriptEngineService::sayOnce(const std::string& key)
 }
 
 // --- Failures ----------------------------------------------------------------------
-
-namespace {
-
-/// Which script an origin names: what runs and where its text stands, not
-/// the process (a handler runs as a new one at each event).
-std::string scriptKey(const ScriptOrigin& origin)
-{
-    return origin.what + "\n" + origin.source;
-}
-
-} // namespace
 
 void ScriptEngineService::reportFailure(const ScriptOrigin& origin, const std::string& detail,
                                         const std::exception& failure)

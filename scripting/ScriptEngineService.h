@@ -48,7 +48,15 @@
 // many steps without a pause as the watchdog lets an evaluation take.
 // Finished processes leave the table.
 //
-// Invariant: _processesCount is the number of processes in _processes.
+// One script (what runs and where its text stands, as runScript is told)
+// keeps at most kMostProcessesOfAScript processes: past that it starts no
+// more until one of them ends, so that a handler that sets off its own
+// event before it waits (a process a frame, each waiting for the player)
+// costs a bounded table, frame and memory instead of growing without end.
+// The refusal is reported as the script's failure: said once, then counted.
+//
+// Invariant: _processesCount is the number of processes in _processes, and
+// _processesOfScript counts those with an origin by their script.
 
 #include "framework/EventService.h"
 #include "framework/GameService.h"
@@ -107,6 +115,13 @@ public:
     /// 64 MB goal leaves beside its own peak (30.3 MB, bench/memory); the
     /// game's own scripts stay far below it.
     static constexpr size_t kDepthLimit = 50000;
+    /// Processes one script may keep at once: the winning run keeps at
+    /// most 2 at once, 1 of one script; frame_bench and share_bench start
+    /// 32 of one. A process waiting in a loop takes some 4 KB (the game's
+    /// resident memory grew by 17,260 KB with 4,340 processes of a handler
+    /// that started itself again), so a script at the bound holds some
+    /// 256 KB.
+    static constexpr int kMostProcessesOfAScript = 64;
 
     ScriptEngineService();
 
@@ -141,7 +156,8 @@ public:
     /// it is stepped from the next process step on. Returns 0. `origin`
     /// says what the process runs, for its report when it fails and for the
     /// script functions it calls; a script a limit stopped (skipStopped) is
-    /// not started.
+    /// not started, nor one that keeps kMostProcessesOfAScript processes
+    /// (reported as its failure).
     int runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env, ScriptOrigin origin = {});
     /// runScript with an origin that only says what the process runs.
     int runScript(Ref<Krell_Atom> expression, Ref<Krell_Environment> env, const std::string& what)
@@ -233,6 +249,9 @@ public:
     int _processesCount = 0;
     /// What each process runs, by id, where runScript was told.
     std::map<int, ScriptOrigin> _origins;
+    /// The processes of each script in the table (scriptKey); a script with
+    /// none has no entry.
+    std::map<std::string, int> _processesOfScript;
     /// The keys sayOnce was given.
     std::set<std::string> _said;
     /// The id of the first running process the latest frame's share did not

@@ -11,8 +11,9 @@
 // walked and their time; then each list's CPU time against the committed
 // tree's (goal: at most 1.5x).
 //
-//   collector_bench [elements...]
+//   collector_bench [elements...]   (each from 1 to 20,000,000)
 
+#include "WholeNumber.h"
 #include "drive/HeadlessGame.h"
 #include "drive/SteeredGame.h"
 #include "drive/WinningRun.h"
@@ -203,9 +204,14 @@ Figures bestOf(const std::string& tree)
     return best;
 }
 
-int usage(const char* why)
+constexpr const char* kUsage = "usage: collector_bench [elements...]\n";
+/// Ten times the larger default: building a list of 2,000,000 elements
+/// peaks at 1.5 GB resident (krell-run), so this one at some 15 GB.
+constexpr uint64_t kMostElements = 20000000;
+
+int refuse(const std::string& why)
 {
-    std::fprintf(stderr, "collector_bench: %s\nusage: collector_bench [elements...]\n", why);
+    std::fprintf(stderr, "collector_bench: %s\n%s", why.c_str(), kUsage);
     return 2;
 }
 
@@ -215,17 +221,20 @@ int main(int argc, char** argv)
 {
     std::vector<long> sizes;
     for (int i = 1; i < argc; ++i) {
-        char* end = nullptr;
-        const long n = std::strtol(argv[i], &end, 10);
-        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-            std::printf("usage: collector_bench [elements...]\n"
-                        "The winning run on the committed data and with a list of each size "
-                        "(default 250000 2000000) kept live from load.\n");
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("%sThe winning run on the committed data and with a list of each size "
+                        "(default 250000 2000000, at most %llu) kept live from load.\n",
+                        kUsage, (unsigned long long)kMostElements);
             return 0;
         }
-        if (!*argv[i] || *end || n <= 0)
-            return usage(("not a number of elements: " + std::string(argv[i])).c_str());
-        sizes.push_back(n);
+        if (arg.size() > 1 && arg[0] == '-' && (arg[1] < '0' || arg[1] > '9'))
+            return refuse("unknown option '" + arg + "'");
+        const auto n = wholeNumber(arg, 1, kMostElements);
+        if (!n)
+            return refuse("not a number of elements from 1 to " + std::to_string(kMostElements) +
+                          ": " + arg);
+        sizes.push_back(long(*n));
     }
     if (sizes.empty())
         sizes = {250000, 2000000};

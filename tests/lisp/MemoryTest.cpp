@@ -159,6 +159,71 @@ TEST_F(MemoryTest, ResetLeavesALargeHeapToThePaceAnExplicitPassFreesRingsAtOnce)
     EXPECT_EQ(eval("(car kept)"), "1") << "what is held stays";
 }
 
+// Mend: the pace counted what a pass walked, garbage included, and counted
+// it in environments made, while a pass walks objects of every kind: each
+// pass that found rings put the next one off further, and rings whose
+// environments hold a list left dozens of objects an environment. Scripts
+// that each leave a ring, a reset after each, now keep the objects alive
+// and those a pass walks within a constant times the live heap plus the
+// minimum interval, whatever the rings hold.
+TEST_F(MemoryTest, GarbageRingsStayWithinTheLiveHeapAndTheMinimumInterval)
+{
+    struct Case
+    {
+        const char* name;
+        int kept;     // elements of a list kept live in the global environment
+        int elements; // of the list each ring holds; 0: the ring alone
+    };
+    const Case cases[] = {
+        {"the ring alone", 0, 0},
+        {"a ring holding 20 numbers", 0, 20},
+        {"a ring holding 200 numbers", 0, 200},
+        {"20 numbers beside a live heap past the minimum interval", 30000, 20},
+    };
+    eval("(define (grow n acc) (if (= n 0) acc (grow (- n 1) (cons (+ n 1000) acc))))");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eval("(define kept (grow " + std::to_string(c.kept) + " nil))");
+        std::string items = "nil";
+        if (c.elements > 0) {
+            items = "'(";
+            for (int i = 1; i <= c.elements; ++i)
+                items += std::to_string(1000 + i) + " ";
+            items.back() = ')';
+        }
+        const std::string text =
+            "(progn (define items " + items + ") (define (ring) (list ring items)))";
+        KrellCollector::collect();
+        const uint64_t heap = uint64_t(Object::liveCount());
+        const uint64_t bound = 2 * (heap + KrellCollector::kMinimumInterval);
+        const uint64_t passesAtStart = KrellCollector::stats().passes;
+        uint64_t passes = passesAtStart;
+        for (int i = 0; i < 100000 && passes < passesAtStart + 3; ++i) {
+            // As an entity's script runs: in a child of the global
+            // environment, which only the ring holds after, then a reset.
+            lisp->evaluateExpression(lisp->parseExpression(text),
+                                     Krell_Environment::Create(global));
+            lisp->reset();
+            lisp->setEnvironment(global);
+            const uint64_t alive = uint64_t(Object::liveCount());
+            if (alive > bound) {
+                ADD_FAILURE() << alive << " objects alive after " << i + 1 << " scripts and "
+                              << passes - passesAtStart << " passes; the live heap is " << heap;
+                break;
+            }
+            const KrellCollector::Stats& s = KrellCollector::stats();
+            if (s.passes != passes && s.lastVisited > bound) {
+                ADD_FAILURE() << "a pass walked " << s.lastVisited << " objects after " << i + 1
+                              << " scripts; the live heap is " << heap;
+                break;
+            }
+            passes = s.passes;
+        }
+        EXPECT_GE(passes - passesAtStart, 3u) << "passes in 100,000 scripts";
+        EXPECT_EQ(eval("(length kept)"), std::to_string(c.kept)) << "what is held stays";
+    }
+}
+
 TEST_F(MemoryTest, CollectorWaitsWhileAStepRuns)
 {
     struct Collect : Krell_Callable

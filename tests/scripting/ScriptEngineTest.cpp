@@ -1022,6 +1022,56 @@ TEST_F(ScriptEngine, AProcessThatKillsItselfIsCountedOnce)
     EXPECT_EQ(engine->getProcessCount(), 0);
 }
 
+// Mend: a handler that set off its own event before it waited started
+// itself again a frame later, and again: a process a frame, each waiting for
+// ever, and the table, the frame and the game's memory grew without end.
+// One script keeps at most its share of processes; it starts no more until
+// one of them ends, said once and counted, and other scripts start as before.
+TEST_F(ScriptEngine, AScriptThatStartsItselfAgainKeepsABoundedShareOfProcesses)
+{
+    kernel->start();
+    const ScriptOrigin origin{"the script handler of event KX_MEET of entity \"hermit\"",
+                              "file F, line 3", "hermit"};
+    // It waits for what never comes.
+    Ref<Krell_Atom> body = engine->parseScript("(progn (again) (nap) 'done)");
+    bind("again", [&](Krell&, const Ref<Krell_Atom>&) {
+        engine->runScript(body, nullptr, origin); // as its event would
+        return Krell::makeNil();
+    });
+    bind("nap", [](Krell& k, const Ref<Krell_Atom>&) {
+        dynamic_cast<Krell_Process&>(k).sleepFor(1000000);
+        return Krell::makeNil();
+    });
+    const int most = ScriptEngineService::kMostProcessesOfAScript;
+    engine->runScript(body, nullptr, origin);
+    debug.clear();
+    for (int frame = 0; frame < most + 20; ++frame)
+        engine->update(16);
+    EXPECT_EQ(engine->getProcessCount(), most);
+    const std::string refused = std::to_string(most) +
+                                " processes of it are running already, the most one script may "
+                                "keep; it starts no more until one of them ends";
+    EXPECT_EQ(reported(),
+              (std::vector<std::string>{"Skipped " + origin.describe() + ":", refused}));
+
+    Ref<Krell_Atom> waits = engine->parseScript("(progn (nap) 'done)");
+    Krell_Process* other = start("(progn (nap) 'done)");
+    engine->runScript(waits, nullptr,
+                      ScriptOrigin{"the script handler of event KX_MEET of entity \"guard\"",
+                                   "file F, line 3", "guard"});
+    EXPECT_EQ(engine->getProcessCount(), most + 2) << "other scripts start";
+    engine->killProcess(engine->getProcesses().front()->getPID());
+    engine->killProcess(other->getPID());
+    engine->runScript(waits, nullptr, origin);
+    EXPECT_EQ(engine->getProcessCount(), most + 1) << "one ended, one more starts";
+    engine->runScript(waits, nullptr, origin);
+    EXPECT_EQ(engine->getProcessCount(), most + 1);
+    debug.clear();
+    engine->sayRepeats();
+    EXPECT_EQ(reported(), std::vector<std::string>{"Skipped " + origin.describe() +
+                                                   " 1 more time, the same way"});
+}
+
 TEST_F(ScriptEngine, ResumeEventResumesTheProcessItCarries)
 {
     kernel->start();
