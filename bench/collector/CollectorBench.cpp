@@ -13,7 +13,7 @@
 //
 //   collector_bench [elements...]   (each from 1 to 20,000,000)
 
-#include "WholeNumber.h"
+#include "bench/Arguments.h"
 #include "drive/HeadlessGame.h"
 #include "drive/SteeredGame.h"
 #include "drive/WinningRun.h"
@@ -204,38 +204,23 @@ Figures bestOf(const std::string& tree)
     return best;
 }
 
-constexpr const char* kUsage = "usage: collector_bench [elements...]\n";
 /// Ten times the larger default: building a list of 2,000,000 elements
 /// peaks at 1.5 GB resident (krell-run), so this one at some 15 GB.
 constexpr uint64_t kMostElements = 20000000;
-
-int refuse(const std::string& why)
-{
-    std::fprintf(stderr, "collector_bench: %s\n%s", why.c_str(), kUsage);
-    return 2;
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const kxbench::Usage usage(
+        "collector_bench", "collector_bench [elements...]",
+        "The winning run on the committed data and with a list of each size (default 250000 "
+        "2000000, at most " +
+            std::to_string(kMostElements) + ") kept live from load.");
+    usage.answerHelp(argc, argv);
     std::vector<long> sizes;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%sThe winning run on the committed data and with a list of each size "
-                        "(default 250000 2000000, at most %llu) kept live from load.\n",
-                        kUsage, (unsigned long long)kMostElements);
-            return 0;
-        }
-        if (arg.size() > 1 && arg[0] == '-' && (arg[1] < '0' || arg[1] > '9'))
-            return refuse("unknown option '" + arg + "'");
-        const auto n = wholeNumber(arg, 1, kMostElements);
-        if (!n)
-            return refuse("not a number of elements from 1 to " + std::to_string(kMostElements) +
-                          ": " + arg);
-        sizes.push_back(long(*n));
-    }
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(long(usage.whole("elements", argv[i], 1, kMostElements)));
     if (sizes.empty())
         sizes = {250000, 2000000};
 

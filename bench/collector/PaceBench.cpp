@@ -13,7 +13,7 @@
 //
 //   pace_bench [scripts, 1000000 by default, at least 10]
 
-#include "WholeNumber.h"
+#include "bench/Arguments.h"
 #include "lisp/Collector.h"
 #include "lisp/Krell.h"
 #include "lisp/Register.h"
@@ -31,17 +31,10 @@ using namespace vt;
 
 namespace {
 
-constexpr const char* kUsage = "usage: pace_bench [scripts, 1000000 by default, at least 10]\n";
 constexpr uint64_t kDefaultScripts = 1000000;
 constexpr uint64_t kLeastScripts = 10;
 /// Far past what a run may ask for, and far inside uint64_t.
 constexpr uint64_t kMostScripts = 1000000000000;
-
-int refuse(const std::string& why)
-{
-    std::fprintf(stderr, "pace_bench: %s\n%s", why.c_str(), kUsage);
-    return 2;
-}
 
 long residentKb()
 {
@@ -72,26 +65,16 @@ std::string scriptText()
 
 int main(int argc, char** argv)
 {
-    uint64_t scripts = kDefaultScripts;
+    const kxbench::Usage usage(
+        "pace_bench", "pace_bench [scripts, 1000000 by default, at least 10]",
+        "Runs the scripts, each leaving a ring of garbage that holds a list of 20 numbers, a reset "
+        "after each; prints the collector's passes, the objects they walk and the resident memory "
+        "after each tenth.");
+    usage.answerHelp(argc, argv);
     if (argc > 2)
-        return refuse("one argument at most");
-    if (argc == 2) {
-        const std::string arg = argv[1];
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%sRuns the scripts, each leaving a ring of garbage that holds a list "
-                        "of 20 numbers, a reset after each; prints the collector's passes, the "
-                        "objects they walk and the resident memory after each tenth.\n",
-                        kUsage);
-            return 0;
-        }
-        if (arg.size() > 1 && arg[0] == '-' && (arg[1] < '0' || arg[1] > '9'))
-            return refuse("unknown option '" + arg + "'");
-        const auto n = wholeNumber(arg, kLeastScripts, kMostScripts);
-        if (!n)
-            return refuse("not a number of scripts from 10 to " + std::to_string(kMostScripts) +
-                          ": " + arg);
-        scripts = *n;
-    }
+        usage.refuse("one argument at most, not " + std::to_string(argc - 1));
+    const uint64_t scripts =
+        argc == 2 ? usage.whole("scripts", argv[1], kLeastScripts, kMostScripts) : kDefaultScripts;
 
     registerLispTypes();
     Ref<Krell> lisp = make<Krell>();

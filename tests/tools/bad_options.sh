@@ -276,6 +276,19 @@ done <<'TABLE'
 2 -  krell-run --bogus
 2 -  krell-run a.lisp b.lisp
 0 -  krell-run --help
+2 -  collector_bench 5x
+2 -  collector_bench -1
+2 -  collector_bench 0
+2 -  collector_bench ''
+2 -  collector_bench 250000 --bogus
+2 -  collector_bench 20000001
+0 -  collector_bench --help
+2 -  pace_bench 5x
+2 -  pace_bench 9
+2 -  pace_bench +20
+2 -  pace_bench --bogus
+2 -  pace_bench 100 100
+0 -  pace_bench --help
 # Google Benchmark's programs take its --benchmark_* options and nothing else.
 2 -  entities_bench --bogus
 2 -  entities_bench 5
