@@ -106,7 +106,9 @@ bool applies(const FieldLimit& limit, const EntityTemplate& t)
 const std::vector<FieldLimit>& fieldLimits()
 {
     using K = Kind;
-    static const std::vector<FieldLimit> all = {
+    // Never destroyed: the level's loader checks the templates by it, and
+    // exit may come while it does (platform/BackgroundThread.h).
+    static const auto* all = new std::vector<FieldLimit>{
         {"render_body", "x_pos", K::Number, -kMaxPx, kMaxPx, nullptr},
         {"render_body", "y_pos", K::Number, -kMaxPx, kMaxPx, nullptr},
         {"render_body", "rotation_speed", K::Number, -kMaxRotationStep, kMaxRotationStep, nullptr},
@@ -144,7 +146,7 @@ const std::vector<FieldLimit>& fieldLimits()
         {"zone_teleporter", "player_x", K::Whole, 0, kMaxPx, nullptr},
         {"zone_teleporter", "player_y", K::Whole, 0, kMaxPx, nullptr},
     };
-    return all;
+    return *all;
 }
 
 std::string describe(const EntityTemplate& t)

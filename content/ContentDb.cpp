@@ -217,7 +217,7 @@ void ContentDb::buildChildren(
     const std::unordered_map<std::string, std::vector<EntityTemplate*>>& children,
     std::unordered_set<std::string>& chain)
 {
-    static const std::vector<EntityTemplate*> kNone;
+    const std::vector<EntityTemplate*> kNone; // not static: the loader runs this, up to exit
     struct Level
     {
         std::string key; // "" when not in the chain

@@ -1,9 +1,11 @@
 #include "game/KestrixGame.h"
 
+#include "framework/Problems.h"
 #include "game/screens/TitleScreen.h"
 #include "gfx/VeltrumGfx.h"
 #include "platform/BackgroundThread.h"
 #include "platform/Random.h"
+#include "platform/System.h"
 #include "platform/Time.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/media/Display.h"
@@ -35,9 +37,30 @@ std::string KestrixGame::missingData(const std::string& folder)
            "kestrix in the project's build/ folder";
 }
 
+namespace {
+
+/// How long the game's end waits for its loader. A loader stops at its next
+/// file; its longest stretch without one (a file and what follows it
+/// before the next: the templates' inheritance, the content's checks) was
+/// 2 ms on the game's data and 40 ms with a chain of 4,096 templates, the
+/// deepest the content may hold (30 ms and 1.3 s under the sanitizers).
+/// Far above that on a slow machine, short enough that a read that never
+/// returns is said, not waited for with no end.
+constexpr std::chrono::seconds kLoaderStopBound{10};
+
+} // namespace
+
 KestrixGame::~KestrixGame()
 {
-    BackgroundThread::stopAll();
+    // Its own loaders only: those started by the screens of its screen
+    // manager. What they fill goes with the game.
+    auto* screens = getKernel() ? getKernel()->getService<ScreenManagerService>() : nullptr;
+    if (!screens || BackgroundThread::stopAll(screens, kLoaderStopBound))
+        return;
+    reportProblem("The game ended while its level loaded, and the loader did not stop within " +
+                  std::to_string(kLoaderStopBound.count()) +
+                  " s: the game stops here, before what the loader reads is freed");
+    immediateExit(-1);
 }
 
 int KestrixGame::run()

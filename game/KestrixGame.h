@@ -25,8 +25,10 @@ class KestrixGame : public vt::GameBase
 {
     VT_CLASS(KestrixGame, vt::GameBase)
 public:
-    /// Stops a level's loader still running and waits for it, before the
-    /// services it fills go.
+    /// Stops a level's loader of its own still running and waits for it,
+    /// before the services it fills go; one that does not stop in time
+    /// (10 s: a loader stops at its next file) ends the process, with a
+    /// line saying so.
     ~KestrixGame() override;
 
     /// Every platform event that reaches the game object is ignored.

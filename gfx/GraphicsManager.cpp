@@ -94,7 +94,9 @@ void GraphicsManager::startGraphics()
     // There is one display, so the one just opened is the current one.
     _driver = Display::openContext(mode);
     if (!_driver) {
-        reportProblem("The display did not open: " + Display::lastError() + ":");
+        // Ends in the video system's reason: a colon after it would read as
+        // a reason cut off.
+        reportProblem("The display did not open: " + Display::lastError());
         throw Exception("Could not make the graphics");
     }
     if (_resolution->_isEnabled)

@@ -16,6 +16,7 @@ namespace vt {
 struct BackgroundThread::State
 {
     std::function<void()> body;
+    const void* owner = nullptr; // whose stopAll takes it
     std::thread thread;
     std::atomic<bool> stop{false};
     std::mutex lock; // guards finished
@@ -106,18 +107,51 @@ void joinState(BackgroundThread::State& state)
         state.thread.join();
 }
 
+/// Asks the live threads that `taken` takes, but the caller's own, to stop
+/// and waits for each to finish, for at most `bound` in all.
+template <class Taken>
+bool stopEach(Taken taken, std::chrono::milliseconds bound)
+{
+    std::vector<std::shared_ptr<BackgroundThread::State>> live;
+    {
+        std::lock_guard<std::mutex> hold(registryLock());
+        for (const auto& weak : registry())
+            if (auto state = weak.lock(); state && state.get() != t_current && taken(*state))
+                live.push_back(std::move(state));
+    }
+    for (const auto& state : live)
+        state->stop.store(true, std::memory_order_release);
+    const bool forever = bound == std::chrono::milliseconds::max();
+    const auto deadline = std::chrono::steady_clock::now() + (forever ? bound.zero() : bound);
+    bool all = true;
+    for (const auto& state : live) {
+        std::unique_lock<std::mutex> hold(state->lock);
+        auto done = [&] { return state->finished; };
+        if (forever)
+            state->ended.wait(hold, done);
+        else if (!state->ended.wait_until(hold, deadline, done)) {
+            all = false;
+            continue;
+        }
+        hold.unlock();
+        joinState(*state);
+    }
+    return all;
+}
+
 } // namespace
 
-BackgroundThread::BackgroundThread(std::function<void()> body) : _state(std::make_shared<State>())
+BackgroundThread::BackgroundThread(std::function<void()> body, const void* owner)
+    : _state(std::make_shared<State>())
 {
-    static std::once_flag forkHandlers;
-    std::call_once(forkHandlers,
-                   [] { pthread_atfork(lockBeforeFork, unlockInParent, forgetInChild); });
-    // Again at every start: exit handlers run before the static objects made
-    // before them are destroyed, so this one runs before whatever the
-    // process had made by now, the class registry among it.
-    std::atexit(stopAllAtExit);
+    // Once: each registration would stay for the rest of the process.
+    static std::once_flag handlers;
+    std::call_once(handlers, [] {
+        pthread_atfork(lockBeforeFork, unlockInParent, forgetInChild);
+        std::atexit(stopAllAtExit);
+    });
     _state->body = std::move(body);
+    _state->owner = owner;
     std::shared_ptr<State> state = _state;
     {
         std::lock_guard<std::mutex> hold(_state->joinLock);
@@ -171,31 +205,12 @@ void BackgroundThread::stopPoint()
 
 bool BackgroundThread::stopAll(std::chrono::milliseconds bound)
 {
-    std::vector<std::shared_ptr<State>> live;
-    {
-        std::lock_guard<std::mutex> hold(registryLock());
-        for (const auto& weak : registry())
-            if (auto state = weak.lock(); state && state.get() != t_current)
-                live.push_back(std::move(state));
-    }
-    for (const auto& state : live)
-        state->stop.store(true, std::memory_order_release);
-    const bool forever = bound == std::chrono::milliseconds::max();
-    const auto deadline = std::chrono::steady_clock::now() + (forever ? bound.zero() : bound);
-    bool all = true;
-    for (const auto& state : live) {
-        std::unique_lock<std::mutex> hold(state->lock);
-        auto done = [&] { return state->finished; };
-        if (forever)
-            state->ended.wait(hold, done);
-        else if (!state->ended.wait_until(hold, deadline, done)) {
-            all = false;
-            continue;
-        }
-        hold.unlock();
-        joinState(*state);
-    }
-    return all;
+    return stopEach([](const State&) { return true; }, bound);
+}
+
+bool BackgroundThread::stopAll(const void* owner, std::chrono::milliseconds bound)
+{
+    return stopEach([owner](const State& state) { return state.owner == owner; }, bound);
 }
 
 } // namespace vt

@@ -16,10 +16,12 @@ using namespace vt;
 
 const std::vector<std::string>& GameplayLoadingScreen::categories()
 {
-    static const std::vector<std::string> all = {
+    // Never destroyed: the loader reads it, and exit may come while it does
+    // (platform/BackgroundThread.h).
+    static const auto* all = new std::vector<std::string>{
         "backgrounds", "decorators", "enemies", "entities", "items", "levels",
         "music",       "particles",  "sounds",  "tilesets", "ui"};
-    return all;
+    return *all;
 }
 
 GameplayLoadingScreen::~GameplayLoadingScreen()
@@ -47,13 +49,22 @@ void GameplayLoadingScreen::enter()
     add(_label, "");
     _label->hide(); // nothing shows it again
     Ref<Object> self(this);
-    _loadThread = std::make_unique<BackgroundThread>([self] { backgroundLoader(self); });
+    // For its screen manager: the game that owns that stops it at its end.
+    _loadThread = std::make_unique<BackgroundThread>([self] { backgroundLoader(self); },
+                                                     _screenManager.get());
 }
 
 void GameplayLoadingScreen::leave()
 {
-    if (_loadThread)
-        _loadThread->join();
+    if (!_loadThread)
+        return;
+    _loadThread->requestStop();
+    _loadThread->join();
+    // Stopped among the templates: the next load would take the ones read
+    // so far for all of them, and read no more.
+    if (_fillingContent && _contentService)
+        _contentService->_db = ContentDb::Create();
+    _fillingContent = false;
 }
 
 Ref<Object> GameplayLoadingScreen::backgroundLoader(const Ref<Object>& data)
@@ -68,9 +79,11 @@ void GameplayLoadingScreen::enterLevel()
     setText("content_db");
     const bool fresh = _contentService->getContentDb()->countObjectTemplates() == 0;
     if (fresh) {
+        _fillingContent = true;
         _contentService->addComponentsFile("data/content_db/components.vask");
         _contentService->addTemplateDirectory("data/content_db/");
         _contentService->loadContent();
+        _fillingContent = false;
     }
     increaseProgress(0.1f);
     setText("resource_db");

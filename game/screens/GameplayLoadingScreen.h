@@ -14,7 +14,8 @@
 // resource files when asked, and the screen's end, the game's end and the
 // process's end each ask it and wait for it (platform/BackgroundThread).
 // Once it is done the main thread joins it, a moment's wait, before the
-// gameplay screen comes.
+// gameplay screen comes. What it reads is built before it starts or never
+// destroyed (categories), as exit may come while it reads.
 
 #include "gfx/requests/ProgressBarRenderRequest.h"
 #include "gfx/requests/TextRenderRequest.h"
@@ -44,8 +45,10 @@ public:
     void loadResources() override;
     /// The bar, the hidden label, then the loader thread.
     void enter() override;
-    /// Taken off the stack before its level is in: waits for the loader,
-    /// which uses services that may go once the screens have.
+    /// Taken off the stack before its level is in: asks the loader to stop
+    /// and waits for it, as it uses services that may go once the screens
+    /// have. A load stopped among the templates leaves the content
+    /// database empty, so that the next load reads it whole.
     void leave() override;
     /// Once the loader is done: off the stack, and a new GameplayScreen on it.
     void update(float frameTime, int focusTaken, int covered) override;
@@ -79,6 +82,8 @@ public:
     vt::Ref<vt::ProgressBarRenderRequest> _bar;
     vt::Ref<vt::TextRenderRequest> _label;
     std::atomic<float> _progress{0.0f};
+    /// The loader is reading the templates; read after it is joined.
+    bool _fillingContent = false;
 };
 
 } // namespace kestrix

@@ -432,12 +432,13 @@ TEST_F(Gameplay, TheLoadingScreensThreadFillsThenTheLevelComes)
     EXPECT_EQ(resources->getLoadedFiles().size(), files);
     frame();
 
-    // Taken off the stack while it loads, the screen waits for its loader.
+    // Taken off the stack while it loads, the screen asks its loader to
+    // stop and waits for it.
     screens->leaveAllScreens();
     Ref<GameplayLoadingScreen> left(new GameplayLoadingScreen());
     screens->addScreen(left, 1);
     screens->leaveAllScreens();
-    EXPECT_TRUE(left->isFinished());
+    EXPECT_TRUE(left->_loadThread->finished());
 }
 
 } // namespace

@@ -140,8 +140,9 @@ TEST_F(GfxSetUp, AVideoDriverThatDoesNotStartIsNamed)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0),
-        "The display did not open: the video driver \"no-such-video\" did not start: .+:\n"
-        "Could not make the graphics");
+        // The line ends in the video system's reason, not in a colon.
+        "The display did not open: the video driver \"no-such-video\" did not start: "
+        "[^\n]*[^:\n]\nCould not make the graphics");
 }
 
 TEST_F(GfxSetUp, OnlyOneGraphicsManager)

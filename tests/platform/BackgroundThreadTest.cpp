@@ -1,7 +1,8 @@
 // A background thread stops at its next stop point when asked, and lets go
-// of what its body held before it counts as finished; each way out of the
-// process (its owner going, exit, immediateExit) stops it first, so it
-// never runs on into objects the process tears down.
+// of what its body held before it counts as finished; an owner's stop takes
+// its own threads alone; each way out of the process (its owner going,
+// exit, immediateExit) stops it first, so it never runs on into objects the
+// process tears down.
 #include "platform/BackgroundThread.h"
 
 #include "platform/Exception.h"
@@ -82,6 +83,23 @@ TEST(BackgroundThread, StopsWhenAskedAndLetsGoOfWhatItsBodyHeld)
         EXPECT_EQ(held.use_count(), 1) << "the body's copy is gone once it has ended";
     }
     EXPECT_NO_THROW(BackgroundThread::stopPoint()) << "only a background thread is stopped";
+}
+
+TEST(BackgroundThread, AnOwnersStopTakesItsOwnThreadsAlone)
+{
+    const int mine = 0;
+    const int theirs = 0;
+    auto held = std::make_shared<int>(1);
+    std::atomic<int> ownRounds{0};
+    std::atomic<int> otherRounds{0};
+    BackgroundThread own(busyBody(held, ownRounds), &mine);
+    BackgroundThread other(busyBody(held, otherRounds), &theirs);
+    BackgroundThread none(busyBody(held, otherRounds));
+    waitForRounds(ownRounds);
+    EXPECT_TRUE(BackgroundThread::stopAll(&mine, std::chrono::milliseconds::max()));
+    EXPECT_TRUE(own.finished());
+    EXPECT_FALSE(other.stopRequested());
+    EXPECT_FALSE(none.stopRequested());
 }
 
 TEST(BackgroundThread, AWaitWithABoundGivesUpOnABodyThatDoesNotStop)
