@@ -11,6 +11,8 @@
 // means to; in the content's checks, which hold nothing, the end comes as
 // soon as the first is said, while 1,000 more templates are checked.
 
+#include "CopiedTree.h"
+
 #include "content/ContentDbSerializer.h"
 #include "drive/HangGuard.h"
 #include "drive/SteeredGame.h"
@@ -116,16 +118,12 @@ protected:
 /// The loader never came to where it was to be held.
 constexpr int kNeverHeld = 5;
 
-class LoaderEnd : public HeadlessTest
+class LoaderEnd : public InACopiedTree
 {
 protected:
     void SetUp() override
     {
-        HeadlessTest::SetUp();
-        kxdrive::useHeadlessDrivers();
-        registerGameTypes();
-        SteeredGame::registerTypes();
-        fs::copy(fs::absolute("data"), tree / "data", fs::copy_options::recursive);
+        InACopiedTree::SetUp();
         registerClass<HeldTemplateFile>("HeldTemplateFile");
         tree.write(std::string("data/content_db/") + kAmongTheTemplates, "");
         // Read first, so checked first: the others are checked after its
@@ -156,7 +154,7 @@ protected:
         g_holdAt.clear();
         setApplicationDirectory("");
         changeDirectory(_directory);
-        HeadlessTest::TearDown();
+        InACopiedTree::TearDown();
     }
 
     /// Started on the loading screen, its loader held at `holdAt`: the
@@ -173,7 +171,6 @@ protected:
         return game;
     }
 
-    TempDir tree;
     Ref<GameplayLoadingScreen> loading;
     std::string _directory;
 };

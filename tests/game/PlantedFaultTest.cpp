@@ -6,6 +6,8 @@
 // after its warnings; no row may hang or crash, and each has a bound of
 // frames.
 
+#include "CopiedTree.h"
+
 #include "content/ContentDb.h"
 #include "drive/Busiest.h"
 #include "drive/Pilot.h"
@@ -168,23 +170,6 @@ std::string inOrder(const std::vector<std::string>& lines)
     }
     return pattern;
 }
-
-/// The game's types and headless drivers, and a copy of the data tree to
-/// plant in.
-class InACopiedTree : public HeadlessTest
-{
-protected:
-    void SetUp() override
-    {
-        HeadlessTest::SetUp();
-        kxdrive::useHeadlessDrivers();
-        registerGameTypes();
-        SteeredGame::registerTypes();
-        fs::copy(fs::absolute("data"), tree / "data", fs::copy_options::recursive);
-    }
-
-    TempDir tree;
-};
 
 class PlantedFaults : public InACopiedTree, public ::testing::WithParamInterface<PlantedFault>
 {
