@@ -13,6 +13,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -64,6 +68,43 @@ inline std::vector<uint8_t> numberedFrame(int actionId, int seq, size_t bodySize
         m->WriteData(rest);
     }
     return frameOf(*m);
+}
+
+/// The whole of text as a number from lo to hi; false for anything else
+/// ("", "5x", "-1", a number out of range), never read as 0.
+inline bool wholeNumber(const char* text, long lo, long hi, long& out)
+{
+    if (!text || *text < '0' || *text > '9')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+/// A refused command line, before any work: what was wrong and the usage
+/// on standard error, status 2.
+[[noreturn]] inline void refuse(const char* program, const char* usage, const std::string& why)
+{
+    std::fprintf(stderr, "%s: %s\nusage: %s\n", program, why.c_str(), usage);
+    std::exit(2);
+}
+
+/// The process's resident memory now, and at its peak, in KiB.
+inline long residentKiB(bool peak = false)
+{
+    std::ifstream in("/proc/self/status");
+    const std::string key = peak ? "VmHWM:" : "VmRSS:";
+    for (std::string word; in >> word;)
+        if (word == key) {
+            long kib = 0;
+            in >> kib;
+            return kib;
+        }
+    return 0;
 }
 
 /// Writes what the socket takes now; the bytes written, -1 once it has failed.

@@ -11,7 +11,11 @@
 //  - 2,000 frames of an action id nobody handles: lines on standard output;
 //  - 300 idle peers after one 1 MiB frame each: resident memory;
 //  - a frame cut off by the peer's close, and a malformed frame: what is
-//    said, and where.
+//    said, and where;
+//  - many peers, and peers slow on purpose (ManyPeers.cpp): peers that
+//    never read, peers that read a trickle, half-sent frames, header
+//    dribblers at the descriptor limit, packed bombs, a mass close, a
+//    broadcast to peers that never read, and the memory once they are gone.
 // Usage: net_faults [word...]: only the cases whose names hold one of the words.
 
 #include "BenchSupport.h"
@@ -144,6 +148,14 @@ int streamingServer();
 int unknownIds();
 int idlePeersMemory();
 int closesSaid();
+void registerManyPeersTypes();
+int neverRead();
+int trickle();
+int halfFrames();
+int dribblers();
+int packedBombs();
+int massClose();
+int broadcastMemory();
 
 // ---------------------------------------------------------------------------
 // A handler that lets go of its connection
@@ -506,12 +518,6 @@ int closesSaid()
 
 int main(int argc, char** argv)
 {
-    registerNetTypes();
-    registerClass<EchoServer>("EchoServer");
-    registerClass<GoodbyeHandler>("GoodbyeHandler");
-    registerClass<InOrder>("InOrder");
-    registerClass<CountingServer>("CountingServer");
-    registerClass<PongHandler>("PongHandler");
     const std::pair<const char*, int (*)()> cases[] = {
         {"handler drops its connection", handlerDropsItsConnection},
         {"descriptor limit", descriptorLimit},
@@ -519,11 +525,46 @@ int main(int argc, char** argv)
         {"unknown ids", unknownIds},
         {"idle peers", idlePeersMemory},
         {"closes", closesSaid},
+        {"never read", neverRead},
+        {"trickle", trickle},
+        {"half frames", halfFrames},
+        {"header dribblers", dribblers},
+        {"packed bombs", packedBombs},
+        {"mass close", massClose},
+        {"broadcast memory", broadcastMemory},
     };
+    constexpr const char* USAGE = "net_faults [word...]  (only the cases whose names hold one of "
+                                  "the words; none: every case)";
+    auto holds = [](const char* name, const std::string& word) {
+        return std::string(name).find(word) != std::string::npos;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--help" || word == "-h") {
+            std::printf("usage: %s\ncases:\n", USAGE);
+            for (const auto& c : cases)
+                std::printf("  %s\n", c.first);
+            return 0;
+        }
+        bool known = !word.empty() && word[0] != '-';
+        bool matches = false;
+        for (const auto& c : cases)
+            matches = matches || holds(c.first, word);
+        if (!known || !matches)
+            refuse("net_faults", USAGE,
+                   (known ? "no case's name holds '" : "unknown option '") + word + "'");
+    }
+    registerNetTypes();
+    registerClass<EchoServer>("EchoServer");
+    registerClass<GoodbyeHandler>("GoodbyeHandler");
+    registerClass<InOrder>("InOrder");
+    registerClass<CountingServer>("CountingServer");
+    registerClass<PongHandler>("PongHandler");
+    registerManyPeersTypes();
     for (const auto& [name, body] : cases) {
         bool wanted = argc < 2;
         for (int i = 1; i < argc; ++i)
-            wanted = wanted || std::string(name).find(argv[i]) != std::string::npos;
+            wanted = wanted || holds(name, argv[i]);
         if (wanted)
             inChild(name, body);
     }
