@@ -1,11 +1,12 @@
 #pragma once
 // BaseGameServer: listens on a TCP or UDP port and serves its clients.
 //
-// The owner calls process() repeatedly; each pass accepts at most one new
-// connection (waiting up to the given time) and then polls the clients in
-// accept order. A client whose peer has gone is removed and the pass ends
-// there; a client with bytes waiting has them handed to processMessage as
-// one header-less message. Connects and disconnects are announced as
+// The owner calls process() repeatedly; each pass accepts the connections
+// waiting, up to MAX_ACCEPTS_PER_PASS (the first accept waiting up to the
+// given time), and then polls the clients in accept order. Every client
+// whose peer has gone is removed and the pass goes on to the rest; a
+// client with bytes waiting has them handed to processMessage as one
+// header-less message. Connects and disconnects are announced as
 // platform events whose source is the server, so a server lives in a Ref.
 // Everything runs on the calling thread.
 //
@@ -22,6 +23,15 @@
 // time-out. The reason a client was closed is said on the debug
 // output and can be read, while EVENT_CLIENT_DISCONNECTED and onDisconnect
 // run, from lastDisconnectReason (the event's source is the server).
+//
+// What the server holds for all its clients together has limits too
+// (PeerTotals): the bytes waiting to be sent to them, and the bytes of
+// frames received from them in part, each DEFAULT_TOTAL_LIMIT (64 MiB)
+// unless set otherwise. A reply or a read that would pass a limit closes
+// the client holding the most of that kind (its reason names it and the
+// bytes), not the one asking unless it is that client. A broadcast is
+// built once and counted once, however many queues hold it. Once a large
+// amount of memory was let go and nothing waits, the heap is trimmed.
 
 #include "net/BaseGameClient.h"
 #include "platform/Event.h"
@@ -42,8 +52,12 @@ class BaseGameServer : public Object
 public:
     static constexpr int SERVER_TYPE_TCP = 1;
     static constexpr int SERVER_TYPE_UDP = 2;
+    /// The most connections one pass accepts, so a storm of connects
+    /// leaves each pass's work bounded.
+    static constexpr int MAX_ACCEPTS_PER_PASS = 64;
+    static constexpr size_t DEFAULT_TOTAL_LIMIT = PeerTotals::DEFAULT_LIMIT;
 
-    BaseGameServer() = default;
+    BaseGameServer();
     BaseGameServer(const BaseGameServer&) = delete;
     BaseGameServer& operator=(const BaseGameServer&) = delete;
 
@@ -62,14 +76,17 @@ public:
     /// Disconnects every client (the list keeps them) and closes the
     /// listening socket; 0.
     virtual int stopListening();
-    /// send to every client in list order; 0.
+    /// The message built (and packed) once and its bytes sent to every
+    /// client in list order, each queue holding the same buffer; 0.
     virtual int sendGlobalData(const Ref<BaseGameMessage>& message);
     /// Passes of accept-then-poll while at most milliseconds have gone by
     /// (tested before each pass); 0. One pass may wait up to milliseconds
     /// in its accept, so the whole call can take about twice as long.
     virtual int process(int milliseconds);
-    /// One accept waiting at most timeout milliseconds; a new client is
-    /// appended, announced with EVENT_CLIENT_CONNECTED, then onConnect. 0.
+    /// Accepts what waits: the first accept waiting at most timeout
+    /// milliseconds, then up to MAX_ACCEPTS_PER_PASS in all without
+    /// waiting; each new client is appended, announced with
+    /// EVENT_CLIENT_CONNECTED, then onConnect. 0.
     /// A connection that cannot be taken for lack of descriptors (or
     /// memory) is said once, on standard error and the debug output, until
     /// an accept succeeds again, and the call waits out its time-out rather
@@ -80,14 +97,33 @@ public:
     /// Fails with "Needs overriding"; subclasses handle their clients' data here.
     virtual int processMessage(const Ref<BaseGameClient>& client,
                                const Ref<BaseGameMessage>& message);
-    /// Takes the client out of the list, emits EVENT_CLIENT_DISCONNECTED,
-    /// then onDisconnect; its socket is left as it is. 0.
+    /// Takes the client out of the list and its bytes out of the server's
+    /// totals, emits EVENT_CLIENT_DISCONNECTED, then onDisconnect; its
+    /// socket is left as it is. 0.
     virtual int removeClient(const Ref<BaseGameClient>& client);
     /// Why the client removed last was closed (its closeReason); "" before
     /// any was removed.
     [[nodiscard]] const std::string& lastDisconnectReason() const noexcept
     {
         return _lastDisconnectReason;
+    }
+    /// The bytes waiting to be sent to all the clients, and their limit.
+    [[nodiscard]] size_t outgoingTotal() const noexcept
+    {
+        return _totals->count(PeerTotals::OUTGOING);
+    }
+    void setOutgoingTotalLimit(size_t bytes) noexcept
+    {
+        _totals->setLimit(PeerTotals::OUTGOING, bytes);
+    }
+    /// The bytes of frames held from all the clients, and their limit.
+    [[nodiscard]] size_t incomingTotal() const noexcept
+    {
+        return _totals->count(PeerTotals::INCOMING);
+    }
+    void setIncomingTotalLimit(size_t bytes) noexcept
+    {
+        _totals->setLimit(PeerTotals::INCOMING, bytes);
     }
     /// Hooks for subclasses; 0 here.
     virtual int onConnect(const Ref<BaseGameClient>& client);
@@ -101,6 +137,8 @@ public:
     std::vector<Ref<BaseGameClient>> _clients;
 
 protected:
+    /// Removes a client found gone in a pass, with its reason.
+    void removeGone(const Ref<BaseGameClient>& client);
     void emitClientEvent(int eventId, const BaseGameClient* client);
     /// A reference that keeps the server alive through calls into hooks;
     /// Null for a server that no Ref holds (one on the stack).
@@ -109,6 +147,8 @@ protected:
     /// until an accept succeeds again, and the rest of the time-out waited
     /// out. Other failures are left alone.
     void acceptFailed(int error, uint64_t startedMs, int timeout);
+
+    Ref<PeerTotals> _totals;
 
 private:
     std::string _lastDisconnectReason;

@@ -23,7 +23,7 @@ int32_t peekInt(const uint8_t* p)
 /// or -1 when the header is rejected.
 int64_t frameSizeAt(const uint8_t* h)
 {
-    if (!MessageIn::checkHeader(h[4], peekInt(h + 5), peekInt(h + 9)).empty())
+    if (!MessageIn::headerAcceptable(h[4], peekInt(h + 5), peekInt(h + 9)))
         return -1;
     return int64_t(GameMessage::HEADER_SIZE) + peekInt(h + 5);
 }
@@ -90,13 +90,13 @@ void FrameBuffer::startLargeFrame()
     _start = _end = 0;
 }
 
-size_t FrameBuffer::fillLarge(Socket& socket)
+size_t FrameBuffer::fillLarge(Socket& socket, size_t most)
 {
     // Through the storage, empty meanwhile: growing the body to receive in
     // place would first clear every byte of it.
     if (_capacity < READ_CHUNK)
         reallocate(ORDINARY_CAPACITY);
-    const size_t want = std::min(READ_CHUNK, _largeBodySize - _largeBody->size());
+    const size_t want = std::min({most, READ_CHUNK, _largeBodySize - _largeBody->size()});
     int got = socket.receive(_bytes.get(), want);
     if (got <= 0)
         return 0;
@@ -104,15 +104,15 @@ size_t FrameBuffer::fillLarge(Socket& socket)
     return size_t(got);
 }
 
-size_t FrameBuffer::fill(Socket& socket)
+size_t FrameBuffer::fill(Socket& socket, size_t most)
 {
     startLargeFrame();
     if (_largeBody)
-        return fillLarge(socket);
+        return fillLarge(socket, most);
     const size_t limit = readAheadLimit();
-    if (stored() >= limit)
+    if (stored() >= limit || most == 0)
         return 0;
-    size_t want = std::min(READ_CHUNK, limit - stored());
+    size_t want = std::min({most, READ_CHUNK, limit - stored()});
     if (_capacity - _end < want) {
         // Read what fits (the frame under way fits the storage, or it would
         // be read into its own body); the rest waits in the socket.
@@ -176,7 +176,7 @@ bool FrameBuffer::hasFrame() const
     return completeFrameSize() != 0;
 }
 
-Ref<MessageIn> FrameBuffer::next()
+Ref<MessageIn> FrameBuffer::next(const Ref<MessageIn>& reuse)
 {
     if (_largeBody) {
         if (_largeBody->size() < _largeBodySize)
@@ -199,7 +199,12 @@ Ref<MessageIn> FrameBuffer::next()
             const uint8_t* h = _bytes.get() + _start;
             throw Exception(MessageIn::checkHeader(h[4], peekInt(h + 5), peekInt(h + 9)));
         }
-        message = MessageIn::FromFrame(_bytes.get() + _start, size_t(frame));
+        if (reuse && reuse->refCount() == 1) { // the caller's alone
+            message = reuse;
+            message->readWholeFrame(_bytes.get() + _start, size_t(frame));
+        } else {
+            message = MessageIn::FromFrame(_bytes.get() + _start, size_t(frame));
+        }
     } catch (...) {
         clear();
         throw;
@@ -210,12 +215,27 @@ Ref<MessageIn> FrameBuffer::next()
     return message;
 }
 
-std::string FrameBuffer::peerCloseReason() const
+size_t FrameBuffer::nextFrameCost() const
+{
+    const uint8_t* h = _largeBody ? _largeHeader : _bytes.get() + _start;
+    if (!hasFrame() || frameSizeAt(h) < 0)
+        return 0;
+    return size_t(GameMessage::HEADER_SIZE) + size_t(std::max(peekInt(h + 5), peekInt(h + 9)));
+}
+
+size_t FrameBuffer::nextFrameInflation() const
+{
+    const uint8_t* h = _largeBody ? _largeHeader : _bytes.get() + _start;
+    if (!hasFrame() || h[4] != 1 || frameSizeAt(h) < 0)
+        return 0;
+    return size_t(peekInt(h + 9));
+}
+
+std::string FrameBuffer::partialFrame() const
 {
     const size_t header = size_t(GameMessage::HEADER_SIZE);
-    const std::string start = "Frame cut off by the peer's close: ";
     if (_largeBody && _largeBody->size() < _largeBodySize)
-        return start + "a header and " + std::to_string(_largeBody->size()) + " of its " +
+        return "a header and " + std::to_string(_largeBody->size()) + " of its " +
                std::to_string(_largeBodySize) + " body bytes";
     const uint8_t* at = _bytes.get() + _start;
     size_t left = stored();
@@ -226,11 +246,17 @@ std::string FrameBuffer::peerCloseReason() const
         left -= size_t(frame);
     }
     if (left == 0)
-        return "Closed by the peer";
+        return {};
     if (left < header)
-        return start + std::to_string(left) + " of its 17 header bytes";
-    return start + "a header and " + std::to_string(left - header) + " of its " +
+        return std::to_string(left) + " of its 17 header bytes";
+    return "a header and " + std::to_string(left - header) + " of its " +
            std::to_string(peekInt(at + 5)) + " body bytes";
+}
+
+std::string FrameBuffer::peerCloseReason() const
+{
+    const std::string cut = partialFrame();
+    return cut.empty() ? "Closed by the peer" : "Frame cut off by the peer's close: " + cut;
 }
 
 } // namespace vt

@@ -37,16 +37,19 @@ public:
     /// The buffer's own storage; larger frames are read into their body.
     static constexpr size_t ORDINARY_CAPACITY = READ_CHUNK;
 
-    /// One receive of what the socket has waiting, at most READ_CHUNK bytes
-    /// and never past one largest frame ahead; the bytes read.
-    size_t fill(Socket& socket);
+    /// One receive of what the socket has waiting, at most `most` bytes
+    /// (READ_CHUNK at the most) and never past one largest frame ahead;
+    /// the bytes read.
+    size_t fill(Socket& socket, size_t most = READ_CHUNK);
     void append(const void* data, size_t size);
     /// True when next() would give a frame or fail, without waiting.
     [[nodiscard]] bool hasFrame() const;
     /// The next complete frame, or Null while it is incomplete. Fails on a
     /// malformed frame (see MessageIn); the buffer is then emptied, as the
-    /// stream cannot be followed any further.
-    Ref<MessageIn> next();
+    /// stream cannot be followed any further. A frame held in the buffer's
+    /// own storage is read into `reuse` when one is given that nothing
+    /// else holds (a message handled and let go), instead of a new one.
+    Ref<MessageIn> next(const Ref<MessageIn>& reuse = nullptr);
     /// The bytes held, a large frame's included.
     [[nodiscard]] size_t size() const noexcept;
     /// The bytes of memory held for frames, used or not.
@@ -56,6 +59,17 @@ public:
     /// Goes back to ORDINARY_CAPACITY when what is held fits there (the
     /// storage grows beyond it only through append).
     void trim();
+    /// What the next frame costs to hand out: the bytes its body unpacks
+    /// to (or its plain body's) and its header; 0 when no whole frame is
+    /// buffered, or its header is rejected.
+    [[nodiscard]] size_t nextFrameCost() const;
+    /// The bytes the next whole frame inflates to when it is packed; 0
+    /// for a plain one, or when no whole frame is buffered.
+    [[nodiscard]] size_t nextFrameInflation() const;
+    /// The frame under way, cut off after the whole ones held: "a header
+    /// and 483 of its 1000 body bytes", "10 of its 17 header bytes"; ""
+    /// when the buffer ends on a frame boundary.
+    [[nodiscard]] std::string partialFrame() const;
     /// The reason for the peer's close of the stream now: what it cuts off
     /// ("Frame cut off by the peer's close: ..."), or "Closed by the peer"
     /// when the buffer ends on a frame boundary.
@@ -66,7 +80,7 @@ private:
     /// A frame larger than the storage whose header is in starts being
     /// read into its own body.
     void startLargeFrame();
-    size_t fillLarge(Socket& socket);
+    size_t fillLarge(Socket& socket, size_t most);
     /// Moves what is held to the start of the storage.
     void compact() noexcept;
     /// Room for n more bytes after the end.

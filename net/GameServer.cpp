@@ -19,30 +19,53 @@ int GameServer::process(int milliseconds)
 int GameServer::handleConnectedClients()
 {
     Ref<BaseGameServer> alive = keepAlive();
-    for (const auto& client : std::vector<Ref<BaseGameClient>>(_clients)) {
+    {
+        const std::vector<Ref<BaseGameClient>> clients(_clients);
+        for (const auto& client : clients)
+            serveClient(client);
+    } // the clients removed are let go here, unless the owner holds them
+    _totals->trimIfIdle();
+    return 0;
+}
+
+void GameServer::serveClient(const Ref<BaseGameClient>& client)
+{
+    const Socket* socket = client->_socketConnection.get();
+    if (client->outgoingBytes() > 0) {
         client->flushOutgoing();
-        // Whole frames that arrived before the peer closed are still served.
-        if (!client->isConnected() && !client->hasWholeFrame()) {
-            client->notePeerGone();
-            removeClient(client);
-            return 0;
-        }
-        // A peer is served more once it has taken the replies it was given.
-        if (client->outgoingBytes() > 0 || !client->isMessageWaiting())
-            continue;
-        for (int i = 0; i < MAX_FRAMES_PER_CLIENT; ++i) {
-            Ref<MessageIn> message = client->getWaitingFrame();
-            if (!message)
-                break;
-            processMessage(client, message);
-            // What arrives meanwhile waits for the next pass, and nothing
-            // more is read from a client that processMessage closed.
-            if (!client->hasWholeFrame() || !client->_socketConnection ||
-                !client->_socketConnection->isOpen())
-                break;
+        // A peer is served more once it has taken the replies it was given;
+        // until then its close is asked after, as nothing is read from it.
+        if (client->outgoingBytes() > 0) {
+            if (client->isConnected() || client->hasWholeFrame())
+                client->holdReading();
+            else
+                removeGone(client);
+            return;
         }
     }
-    return 0;
+    // Whole frames that arrived before the peer closed are still served.
+    if ((!socket || !socket->isOpen() || socket->peerClosed()) && !client->hasWholeFrame()) {
+        removeGone(client);
+        return;
+    }
+    size_t spent = 0;
+    for (int i = 0; i < MAX_FRAMES_PER_CLIENT; ++i) {
+        const size_t cost = client->frames().nextFrameCost();
+        if (i > 0 && spent + cost > MAX_BYTES_PER_CLIENT)
+            break; // the rest waits for the next pass
+        Ref<MessageIn> message = client->getWaitingFrame(std::move(_spare));
+        if (!message)
+            break;
+        spent += cost > 0 ? cost : size_t(message->getTotalSize());
+        processMessage(client, message);
+        if (message->refCount() == 1)
+            _spare = std::move(message);
+        // What arrives meanwhile waits for the next pass, and nothing
+        // more is read from a client that processMessage closed.
+        if (!client->hasWholeFrame() || !client->_socketConnection ||
+            !client->_socketConnection->isOpen())
+            break;
+    }
 }
 
 int GameServer::processMessage(const Ref<BaseGameClient>&, const Ref<BaseGameMessage>&)
@@ -62,10 +85,9 @@ int GameServer::onDisconnect(const Ref<BaseGameClient>&)
 
 int GameServer::sendGlobalMessage(const Ref<GameMessage>& message)
 {
-    std::vector<Ref<BaseGameClient>> clients(_clients);
-    for (const auto& client : clients)
-        client->send(message);
-    return static_cast<int>(clients.size());
+    const int clients = countConnectedClients();
+    sendGlobalData(message);
+    return clients;
 }
 
 } // namespace vt

@@ -3,11 +3,16 @@
 //
 // Its poll assembles each client's frames in that client's own buffer and
 // hands every whole frame to processMessage as a MessageIn, at most
-// MAX_FRAMES_PER_CLIENT per client and pass, reading at most one chunk
-// (FrameBuffer::READ_CHUNK) from each client a pass, so a client that never
-// stops sending, or sends large frames, cannot stall the others. A
-// malformed frame closes that client's connection (it is removed, with its
-// disconnect event, at the next poll) and the others are served as before.
+// MAX_FRAMES_PER_CLIENT per client and pass and, after the first, no more
+// than MAX_BYTES_PER_CLIENT of them, a packed frame counted at the size it
+// inflates to; it reads at most one chunk (FrameBuffer::READ_CHUNK) from
+// each client a pass. So a client that never stops sending, sends large
+// frames or frames that inflate a thousandfold, has its share of a pass
+// and cannot stall the others. A malformed frame closes that client's
+// connection (it is removed, with its disconnect event, at the next poll)
+// and the others are served as before. A peer's close is seen by the read
+// that meets it, so a pass asks the system nothing more of a client than
+// that one read.
 // processMessage, onConnect and onDisconnect do nothing here; subclasses
 // give them a meaning.
 
@@ -22,6 +27,7 @@ class GameServer : public BaseGameServer
     VT_CLASS(GameServer, BaseGameServer)
 public:
     static constexpr int MAX_FRAMES_PER_CLIENT = 64;
+    static constexpr size_t MAX_BYTES_PER_CLIENT = FrameBuffer::READ_CHUNK;
 
     GameServer();
 
@@ -37,13 +43,20 @@ public:
     /// A GameServer of the type, so startListening opens a socket of it.
     static Ref<GameServer> Create(int type);
 
-    /// send to each client in list order; the number of clients.
+    /// The message built once and sent to each client in list order, as
+    /// sendGlobalData; the number of clients.
     int sendGlobalMessage(const Ref<GameMessage>& message);
 
     int m_ServerType = 0;
     Ref<Socket> m_ServerSocket;
     std::vector<Ref<Object>> _messageHandlers;
     Ref<ObjectBag> _messageLookup;
+
+private:
+    /// One client's turn in a pass.
+    void serveClient(const Ref<BaseGameClient>& client);
+
+    Ref<MessageIn> _spare; // a message handled and let go, filled again
 };
 
 } // namespace vt

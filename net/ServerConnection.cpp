@@ -135,33 +135,63 @@ int ServerConnection::dispatchMessages()
     Ref<GameClient> client = _client;
     if (!client)
         return 0;
-    const uint64_t readBefore = client->bytesReceived();
+    if (_socket && _socket->kind() == Socket::TCP) {
+        dispatchStream(client);
+        reportUnhandledCounts();
+        return 0;
+    }
+    // A datagram is a frame: one receive each, dropped when malformed.
     for (int handled = 0; handled < MAX_MESSAGES_PER_DISPATCH; ++handled) {
         if (_client != client || !isMessageReady())
             break;
-        const bool budgetLeft = client->bytesReceived() - readBefore < MAX_BYTES_PER_DISPATCH;
-        if (!budgetLeft && !client->hasWholeFrame())
-            break;
-        const uint64_t readNow = client->bytesReceived();
-        Ref<MessageIn> message = getNextMessage();
-        if (!message) {
-            // A dropped datagram, or part of a frame: go on only while a
-            // read takes a whole chunk, as then more may be waiting.
-            if (_socket && _socket->kind() == Socket::UDP)
-                continue;
-            if (client->bytesReceived() - readNow < FrameBuffer::READ_CHUNK)
-                break;
-            continue;
-        }
-        debugOutput("Received a message");
-        Ref<MessageHandler> handler = findMessageHandler(message->getActionID());
-        if (handler)
-            handler->HandleMessage(message);
-        else
-            reportUnhandled(message->getActionID());
+        if (Ref<MessageIn> message = getNextMessage())
+            dispatchOne(message);
     }
     reportUnhandledCounts();
     return 0;
+}
+
+void ServerConnection::dispatchStream(const Ref<GameClient>& client)
+{
+    size_t spent = 0;
+    bool drained = false; // a read took less than a chunk: nothing more waits
+    for (int handled = 0; handled < MAX_MESSAGES_PER_DISPATCH;) {
+        if (_client != client || !_socket->isOpen())
+            return;
+        if (!client->hasWholeFrame()) {
+            if (drained || spent >= MAX_BYTES_PER_DISPATCH)
+                return;
+            const size_t got = client->receiveSome();
+            spent += got;
+            drained = got < FrameBuffer::READ_CHUNK;
+            if (got == 0 || !client->hasWholeFrame())
+                continue;
+        }
+        // A frame read is counted by its bytes; a packed one also by what
+        // it inflates to, before it is inflated.
+        const size_t inflation = client->frames().nextFrameInflation();
+        if (handled > 0 && spent + inflation > MAX_BYTES_PER_DISPATCH)
+            return;
+        spent += inflation;
+        Ref<MessageIn> message = getNextMessage();
+        if (!message)
+            continue; // malformed: the connection is closed
+        ++handled;
+        dispatchOne(message);
+        if (message->refCount() == 1 && _client == client)
+            client->reuseMessage(message); // nobody kept it
+    }
+}
+
+void ServerConnection::dispatchOne(const Ref<MessageIn>& message)
+{
+    static const std::string received = "Received a message";
+    debugOutput(received);
+    Ref<MessageHandler> handler = findMessageHandler(message->getActionID());
+    if (handler)
+        handler->HandleMessage(message);
+    else
+        reportUnhandled(message->getActionID());
 }
 
 int ServerConnection::Flush()
@@ -186,7 +216,7 @@ void ServerConnection::reportUnhandled(int actionId)
         return;
     }
     _unhandled[actionId] = {1, 1};
-    printLine("FUUUUU");
+    printLine("No handler for a message from " + _address + ":" + std::to_string(_port));
     printLine("Message ID: " + std::to_string(actionId));
     printLine("Registered handlers:");
     for (const auto& handler : m_MessageHandlers) {

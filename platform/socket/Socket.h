@@ -94,6 +94,9 @@ public:
     /// True while the socket is open, has a peer and that peer has not
     /// closed its end (pending bytes from it still count as connected).
     [[nodiscard]] bool isConnected();
+    /// True once a receive has met the peer's close, without asking the
+    /// system again (isConnected asks).
+    [[nodiscard]] bool peerClosed() const noexcept { return _peerClosed; }
 
     /// The bound local port; 0 when unbound or closed.
     [[nodiscard]] int localPort() const;

@@ -610,10 +610,11 @@ TEST_F(Peers, UnknownIdsAreSaidOnceEachThenCounted)
     ASSERT_TRUE(ended);
 
     const int said = int(ServerConnection::MAX_UNHANDLED_IDS_SAID);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "FUUUUU"), said);
+    const std::string first = "No handler for a message from 127.0.0.1:" + std::to_string(port);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), first), said);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
-              (std::vector<std::string>{"FUUUUU", "Message ID: 99",
+              (std::vector<std::string>{first, "Message ID: 99",
                                         "Registered handlers:", " * RecordingHandler [5,  ]"}));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Message ID: 99"), 1);
     // The blocks, one line of counts after the first call, one at the end.
@@ -764,4 +765,258 @@ TEST_F(Peers, ASendTheServerDoesNotTakeClosesTheClientWithItsReason)
     EXPECT_EQ(conn->closeReason().rfind("Send not completed: the server took ", 0), 0u)
         << conn->closeReason();
     EXPECT_TRUE(debugSaid("closed: Send not completed"));
+}
+
+// ---------------------------------------------------------------------------
+// What the server holds for all its peers together
+// ---------------------------------------------------------------------------
+
+namespace {
+
+/// Answers a frame holding (count, size) with count replies of size bytes.
+class Replier : public EchoServer
+{
+    VT_CLASS(Replier, EchoServer)
+public:
+    int processMessage(const Ref<BaseGameClient>& client,
+                       const Ref<BaseGameMessage>& message) override
+    {
+        if (message->getBodySize() != 8)
+            return EchoServer::processMessage(client, message);
+        for (int i = 0; i < message->ReadInt(0) && client->_socketConnection->isOpen(); ++i) {
+            auto reply = MessageOut::Create(2, 0);
+            reply->WriteData(make<ByteBuffer>(size_t(message->ReadInt(4))));
+            client->send(reply);
+        }
+        return 0;
+    }
+};
+
+std::vector<uint8_t> askFor(int count, int size)
+{
+    auto m = MessageOut::Create(1, 0);
+    m->WriteInt(count);
+    m->WriteInt(size);
+    return nettest::frameBytes(*m);
+}
+
+} // namespace
+
+TEST_F(Peers, TheServersTotalsCloseThePeerHoldingTheMostAndComeBackToZero)
+{
+    registerClass<Replier>("Replier");
+    FakeClock clock;
+    setClock(&clock);
+    ReasonHook reasons;
+    auto server = make<Replier>();
+    server->setOutgoingTotalLimit(512 * 1024);
+    server->setIncomingTotalLimit(300 * 1024);
+    int port = nettest::listenOnRandomPort(*server);
+    auto good = connectTo(*server, port);
+    auto pongs = make<RecordingHandler>(std::vector<int>{109});
+    good->registerHandler(pongs);
+    auto roundTrip = [&] {
+        size_t before = pongs->got.size();
+        good->_client->Send(textMessage(9, "ping"));
+        return pumpUntil([&] { return pongs->got.size() > before; },
+                         [&] {
+                             pass(*server);
+                             good->dispatchMessages();
+                         });
+    };
+    // A peer that never reads, its window small and the server's send buffer to it fixed.
+    auto deaf = [&](const std::vector<uint8_t>& ask) {
+        int fd = startConnect(port, 4096);
+        const int before = server->countConnectedClients();
+        EXPECT_TRUE(pumpUntil([&] { return server->countConnectedClients() > before; },
+                              [&] { pass(*server); }));
+        pinSendBufferOfPeer(localPortOf(fd), 16 * 1024);
+        Ref<BaseGameClient> side = server->getConnectedClients().back();
+        EXPECT_EQ(writeSome(fd, ask, 0), ask.size());
+        EXPECT_TRUE(pumpUntil([&] { return side->outgoingBytes() > 0; }, [&] { pass(*server); }));
+        return std::make_pair(fd, side);
+    };
+    auto [most, mostSide] = deaf(askFor(12, 32 * 1024));
+    EXPECT_GT(server->outgoingTotal(), 300u * 1024);
+    auto [next, nextSide] = deaf(askFor(6, 32 * 1024));
+    // Queuing the second one's replies passed the total: the first, holding most, went.
+    EXPECT_FALSE(mostSide->_socketConnection->isOpen());
+    EXPECT_TRUE(nextSide->_socketConnection->isOpen());
+    EXPECT_EQ(mostSide->closeReason().rfind("Outgoing bytes past the server's total: ", 0), 0u)
+        << mostSide->closeReason();
+    EXPECT_NE(mostSide->closeReason().find("the most of any"), std::string::npos);
+    EXPECT_TRUE(debugSaid(" closed: Outgoing bytes past the server's total: "));
+    // The whole of each buffer kept, the one sent in part too.
+    EXPECT_GE(server->outgoingTotal(), nextSide->outgoingBytes());
+    EXPECT_LE(server->outgoingTotal(), nextSide->outgoingBytes() + 32 * 1024 + 17);
+    EXPECT_TRUE(roundTrip());
+
+    // Half frames: the one holding most goes when reading more would pass the total.
+    Ref<BaseGameClient> bigHalf, smallHalf;
+    Ref<Socket> a = rawPeer(*server, port, &bigHalf), b = rawPeer(*server, port, &smallHalf);
+    std::vector<uint8_t> part = nettest::header(1, 0, 200000, 200000);
+    part.resize(part.size() + 180000, 'x');
+    a->send(part.data(), part.size());
+    ASSERT_TRUE(
+        pumpUntil([&] { return bigHalf->frames().size() == part.size(); }, [&] { pass(*server); }));
+    part.resize(17 + 150000);
+    b->send(part.data(), part.size());
+    ASSERT_TRUE(
+        pumpUntil([&] { return !bigHalf->_socketConnection->isOpen(); }, [&] { pass(*server); }));
+    EXPECT_EQ(bigHalf->closeReason().rfind("Received bytes past the server's total: 180017 bytes "
+                                           "of frames held from this peer, the most of any",
+                                           0),
+              0u)
+        << bigHalf->closeReason();
+    EXPECT_TRUE(smallHalf->_socketConnection->isOpen());
+    EXPECT_LE(server->incomingTotal(), 300u * 1024);
+    EXPECT_TRUE(roundTrip());
+
+    // Every other way a connection goes gives its bytes back too.
+    ::close(next);           // the peer's close
+    smallHalf->disconnect(); // the server's own
+    Ref<BaseGameClient> late;
+    Ref<Socket> malformed = rawPeer(*server, port, &late);
+    std::vector<uint8_t> bad = nettest::header(1, 2, 4, 4);
+    malformed->send(bad.data(), bad.size());
+    Ref<Socket> dribbler = rawPeer(*server, port, nullptr);
+    dribbler->send(bad.data(), 5);
+    ASSERT_TRUE(pumpUntil([&] { return server->countConnectedClients() == 1; },
+                          [&] {
+                              clock.advance(1000); // the dribbler's frame runs out of time
+                              pass(*server);
+                          }));
+    good->disconnect();
+    ASSERT_TRUE(
+        pumpUntil([&] { return server->countConnectedClients() == 0; }, [&] { pass(*server); }));
+    EXPECT_EQ(server->outgoingTotal(), 0u);
+    EXPECT_EQ(server->incomingTotal(), 0u);
+    ::close(most);
+}
+
+TEST_F(Peers, AHalfFramePastItsTimeLimitIsClosedAndAWholeOneInTimeIsServed)
+{
+    FakeClock clock;
+    setClock(&clock);
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    std::vector<uint8_t> frame = nettest::frameBytes(*textMessage(1, std::string(100, 'q')));
+    // One peer's frame comes a byte at a time but whole within the limit;
+    // the other sends the header alone.
+    Ref<BaseGameClient> slow, dribbler;
+    Ref<Socket> inTime = rawPeer(*server, port, &slow);
+    Ref<Socket> late = rawPeer(*server, port, &dribbler);
+    for (size_t i = 0; i < frame.size(); ++i) {
+        ASSERT_EQ(inTime->send(&frame[i], 1), 1);
+        if (i < 17)
+            ASSERT_EQ(late->send(&frame[i], 1), 1);
+        ASSERT_TRUE(nettest::waitBytes(*slow->_socketConnection, 1));
+        server->handleConnectedClients();
+        clock.advance(i < 17 ? 200 : 10);
+    }
+    ASSERT_EQ(server->received.size(), 1u);
+    EXPECT_EQ(server->received[0].client, slow.get());
+    EXPECT_TRUE(dribbler->_socketConnection->isOpen());
+    clock.advance(BaseGameClient::FRAME_TIMEOUT_MS);
+    server->handleConnectedClients();
+    EXPECT_FALSE(dribbler->_socketConnection->isOpen());
+    EXPECT_EQ(dribbler->closeReason(),
+              "Frame not whole within 5000 ms: a header and 0 of its 101 body bytes");
+    EXPECT_TRUE(debugSaid("closed: Frame not whole within 5000 ms"));
+    EXPECT_TRUE(slow->_socketConnection->isOpen());
+}
+
+TEST_F(Peers, ABroadcastToSlowPeersIsOneBufferHeldOnce)
+{
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    std::vector<int> peers;
+    for (int i = 0; i < 4; ++i) {
+        peers.push_back(startConnect(port, 4096));
+        ASSERT_TRUE(pumpUntil([&] { return server->countConnectedClients() == i + 1; },
+                              [&] { pass(*server); }));
+        pinSendBufferOfPeer(localPortOf(peers.back()), 16 * 1024);
+    }
+    auto message = MessageOut::Create(3, 0);
+    message->WriteData(make<ByteBuffer>(256 * 1024));
+    EXPECT_EQ(server->sendGlobalMessage(message), 4);
+    size_t perPeer = 0;
+    for (const auto& c : server->getConnectedClients()) {
+        EXPECT_GT(c->outgoingBytes(), 128u * 1024);
+        perPeer += c->outgoingBytes();
+    }
+    // Four queues, one buffer: counted once.
+    EXPECT_EQ(server->outgoingTotal(), size_t(message->getTotalSize()));
+    EXPECT_GT(perPeer, 2 * server->outgoingTotal());
+    for (int fd : peers)
+        ::close(fd);
+    ASSERT_TRUE(
+        pumpUntil([&] { return server->countConnectedClients() == 0; }, [&] { pass(*server); }));
+    EXPECT_EQ(server->outgoingTotal(), 0u);
+}
+
+TEST_F(Peers, PackedFramesCountAtWhatTheyInflateToInAPassAndADispatch)
+{
+    const int max = MessageIn::getMaxMessageSize();
+    auto bomb = MessageOut::Create(5, 1);
+    bomb->WriteData(make<ByteBuffer>(size_t(max)));
+    const std::vector<uint8_t> one = nettest::frameBytes(*bomb);
+    ASSERT_LT(one.size(), 4096u); // a thousandfold
+    std::vector<uint8_t> three = nettest::concat(nettest::concat(one, one), one);
+
+    // The server: one such frame a pass, beside a good client served in each.
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    Ref<BaseGameClient> side;
+    Ref<Socket> peer = rawPeer(*server, port, &side);
+    Ref<BaseGameClient> goodSide;
+    Ref<Socket> good = rawPeer(*server, port, &goodSide);
+    peer->send(three.data(), three.size());
+    ASSERT_TRUE(nettest::waitBytes(*side->_socketConnection, int(three.size())));
+    std::vector<uint8_t> ping = nettest::frameBytes(*textMessage(9, "ping"));
+    for (int passNo = 1; passNo <= 3; ++passNo) {
+        good->send(ping.data(), ping.size());
+        ASSERT_TRUE(nettest::waitBytes(*goodSide->_socketConnection, int(ping.size())));
+        server->handleConnectedClients();
+        size_t fromBomber = 0, fromGood = 0;
+        for (const auto& r : server->received)
+            (r.client == side.get() ? fromBomber : fromGood) += 1;
+        EXPECT_EQ(fromBomber, size_t(passNo));
+        EXPECT_EQ(fromGood, size_t(passNo));
+        // The echoes are read, so that the server reads on.
+        std::vector<uint8_t> sink(1 << 20);
+        ASSERT_TRUE(pumpUntil([&] { return side->outgoingBytes() == 0; },
+                              [&] {
+                                  while (peer->receive(sink.data(), sink.size()) > 0) {
+                                  }
+                                  side->flushOutgoing();
+                              }));
+    }
+
+    // The client: one such frame a dispatch.
+    auto conn = connectTo(*server, port);
+    auto handler = make<RecordingHandler>(std::vector<int>{5});
+    conn->registerHandler(handler);
+    Socket& out = *server->getConnectedClients().back()->_socketConnection;
+    ASSERT_EQ(out.send(three.data(), three.size()), int(three.size()));
+    ASSERT_TRUE(nettest::waitBytes(*conn->_socket, int(three.size())));
+    for (size_t calls = 1; calls <= 3; ++calls) {
+        conn->dispatchMessages();
+        EXPECT_EQ(handler->got.size(), calls);
+    }
+    EXPECT_EQ(handler->got.back()->getBodySize(), max);
+}
+
+TEST_F(Peers, APassAcceptsTheConnectionsWaitingUpToItsBound)
+{
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    const int waiting = BaseGameServer::MAX_ACCEPTS_PER_PASS + 6;
+    std::vector<Ref<Socket>> peers;
+    for (int i = 0; i < waiting; ++i)
+        peers.push_back(nettest::rawConnect(port)); // each completed by the system
+    server->handleIncomingClients(0);
+    EXPECT_EQ(server->countConnectedClients(), BaseGameServer::MAX_ACCEPTS_PER_PASS);
+    server->handleIncomingClients(0);
+    EXPECT_EQ(server->countConnectedClients(), waiting);
 }
