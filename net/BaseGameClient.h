@@ -90,6 +90,10 @@ public:
     /// it): the frame's time limit starts again when reading does.
     void holdReading() noexcept { _readingHeld = true; }
 
+    /// What the peer took of passes beyond its share (a frame that
+    /// inflated past it), which the next passes make up by not reading it.
+    size_t passShareOwed = 0;
+
     /// Sends what the peer takes now of what waits for it; closes the
     /// connection when the peer has taken nothing for SEND_TIMEOUT_MS.
     void flushOutgoing();

@@ -48,7 +48,13 @@ void GameServer::serveClient(const Ref<BaseGameClient>& client)
         removeGone(client);
         return;
     }
-    size_t spent = 0;
+    if (client->passShareOwed >= MAX_BYTES_PER_CLIENT) {
+        client->passShareOwed -= MAX_BYTES_PER_CLIENT; // its share went to an earlier pass
+        client->holdReading();
+        return;
+    }
+    size_t spent = client->passShareOwed;
+    client->passShareOwed = 0;
     for (int i = 0; i < MAX_FRAMES_PER_CLIENT; ++i) {
         const size_t cost = client->frames().nextFrameCost();
         if (i > 0 && spent + cost > MAX_BYTES_PER_CLIENT)
@@ -66,6 +72,8 @@ void GameServer::serveClient(const Ref<BaseGameClient>& client)
             !client->_socketConnection->isOpen())
             break;
     }
+    if (spent > MAX_BYTES_PER_CLIENT)
+        client->passShareOwed = spent - MAX_BYTES_PER_CLIENT;
 }
 
 int GameServer::processMessage(const Ref<BaseGameClient>&, const Ref<BaseGameMessage>&)

@@ -6,7 +6,9 @@
 // MAX_FRAMES_PER_CLIENT per client and pass and, after the first, no more
 // than MAX_BYTES_PER_CLIENT of them, a packed frame counted at the size it
 // inflates to; it reads at most one chunk (FrameBuffer::READ_CHUNK) from
-// each client a pass. So a client that never stops sending, sends large
+// each client a pass. The first frame always goes, and what it took past
+// the share is made up in the passes after, which read nothing from that
+// client until it is. So a client that never stops sending, sends large
 // frames or frames that inflate a thousandfold, has its share of a pass
 // and cannot stall the others. A malformed frame closes that client's
 // connection (it is removed, with its disconnect event, at the next poll)

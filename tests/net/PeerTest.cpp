@@ -973,18 +973,22 @@ TEST_F(Peers, PackedFramesCountAtWhatTheyInflateToInAPassAndADispatch)
     Ref<Socket> good = rawPeer(*server, port, &goodSide);
     peer->send(three.data(), three.size());
     ASSERT_TRUE(nettest::waitBytes(*side->_socketConnection, int(three.size())));
+    // The bomber's first frame goes in the first pass; what it took past
+    // its share is made up by the passes after, the good client served in
+    // every one of them.
     std::vector<uint8_t> ping = nettest::frameBytes(*textMessage(9, "ping"));
-    for (int passNo = 1; passNo <= 3; ++passNo) {
+    std::vector<uint8_t> sink(1 << 20);
+    size_t fromBomber = 0, fromGood = 0, passes = 0;
+    while (fromBomber < 2 && passes < 100) {
         good->send(ping.data(), ping.size());
         ASSERT_TRUE(nettest::waitBytes(*goodSide->_socketConnection, int(ping.size())));
         server->handleConnectedClients();
-        size_t fromBomber = 0, fromGood = 0;
+        ++passes;
+        fromBomber = fromGood = 0;
         for (const auto& r : server->received)
             (r.client == side.get() ? fromBomber : fromGood) += 1;
-        EXPECT_EQ(fromBomber, size_t(passNo));
-        EXPECT_EQ(fromGood, size_t(passNo));
+        EXPECT_EQ(fromGood, passes);
         // The echoes are read, so that the server reads on.
-        std::vector<uint8_t> sink(1 << 20);
         ASSERT_TRUE(pumpUntil([&] { return side->outgoingBytes() == 0; },
                               [&] {
                                   while (peer->receive(sink.data(), sink.size()) > 0) {
@@ -992,6 +996,8 @@ TEST_F(Peers, PackedFramesCountAtWhatTheyInflateToInAPassAndADispatch)
                                   side->flushOutgoing();
                               }));
     }
+    EXPECT_EQ(fromBomber, 2u);
+    EXPECT_EQ(passes, 1 + (size_t(max) + 17) / GameServer::MAX_BYTES_PER_CLIENT);
 
     // The client: one such frame a dispatch.
     auto conn = connectTo(*server, port);
