@@ -255,13 +255,16 @@ TEST_F(Endpoint, AFramedServerRemovesEveryGoneClientAndServesTheRestInOnePass)
     b->send(frame.data(), frame.size());
     ASSERT_TRUE(waitBytes(*last->_socketConnection, int(frame.size())));
     // A pass sees each close in its read and the next removes them all;
-    // the one listed after them is served all the while.
+    // the one listed after them is served in both.
     server->handleConnectedClients();
     ASSERT_EQ(server->received.size(), 1u);
+    b->send(frame.data(), frame.size());
+    ASSERT_TRUE(waitBytes(*last->_socketConnection, int(frame.size())));
     server->handleConnectedClients();
     EXPECT_EQ(server->countConnectedClients(), 1);
     EXPECT_EQ(events.count(EVENT_CLIENT_DISCONNECTED), 5);
-    EXPECT_EQ(server->received[0].client, last.get());
+    ASSERT_EQ(server->received.size(), 2u);
+    EXPECT_EQ(server->received[1].client, last.get());
 }
 
 TEST_F(Endpoint, BaseServerLeavesMessagesToSubclassesAndProcessKeepsItsBudget)
