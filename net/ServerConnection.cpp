@@ -216,7 +216,7 @@ void ServerConnection::reportUnhandled(int actionId)
         return;
     }
     _unhandled[actionId] = {1, 1};
-    printLine("No handler for a message from " + _address + ":" + std::to_string(_port));
+    printLine("FUUUUU");
     printLine("Message ID: " + std::to_string(actionId));
     printLine("Registered handlers:");
     for (const auto& handler : m_MessageHandlers) {

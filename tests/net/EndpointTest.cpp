@@ -562,12 +562,11 @@ TEST_F(Endpoint, UnhandledMessagesAreReportedAndDropped)
     testing::internal::CaptureStdout();
     conn->dispatchMessages();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "No handler for a message from 127.0.0.1:" + std::to_string(port) +
-                       "\n"
-                       "Message ID: 5\n"
-                       "Registered handlers:\n"
-                       " * RecordingHandler [8, 9,  ]\n"
-                       " * OtherHandler [10,  ]\n");
+    EXPECT_EQ(out, "FUUUUU\n"
+                   "Message ID: 5\n"
+                   "Registered handlers:\n"
+                   " * RecordingHandler [8, 9,  ]\n"
+                   " * OtherHandler [10,  ]\n");
     EXPECT_TRUE(gone->got.empty());
     ASSERT_EQ(other->got.size(), 1u);
     EXPECT_EQ(other->got[0]->ReadString(0, -1), "somebody");

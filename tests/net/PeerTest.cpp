@@ -610,7 +610,7 @@ TEST_F(Peers, UnknownIdsAreSaidOnceEachThenCounted)
     ASSERT_TRUE(ended);
 
     const int said = int(ServerConnection::MAX_UNHANDLED_IDS_SAID);
-    const std::string first = "No handler for a message from 127.0.0.1:" + std::to_string(port);
+    const std::string first = "FUUUUU";
     EXPECT_EQ(std::count(lines.begin(), lines.end(), first), said);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
