@@ -908,8 +908,9 @@ TEST_F(Peers, AHalfFramePastItsTimeLimitIsClosedAndAWholeOneInTimeIsServed)
     Ref<Socket> late = rawPeer(*server, port, &dribbler);
     for (size_t i = 0; i < frame.size(); ++i) {
         ASSERT_EQ(inTime->send(&frame[i], 1), 1);
-        if (i < 17)
+        if (i < 17) {
             ASSERT_EQ(late->send(&frame[i], 1), 1);
+        }
         ASSERT_TRUE(nettest::waitBytes(*slow->_socketConnection, 1));
         server->handleConnectedClients();
         clock.advance(i < 17 ? 200 : 10);
