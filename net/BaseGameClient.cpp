@@ -206,7 +206,7 @@ int BaseGameClient::remoteIp() const
     return _remoteIp;
 }
 
-Ref<MessageIn> BaseGameClient::getWaitingFrame(Ref<MessageIn> reuse)
+Ref<MessageIn> BaseGameClient::getWaitingFrame(const Ref<MessageIn>& reuse)
 {
     if (!_socketConnection || !_socketConnection->isOpen())
         return nullptr;
@@ -252,7 +252,9 @@ void BaseGameClient::frameBytesChanged(bool frameHandedOut)
             _totals->changeIncoming(_incomingCounted, now);
         _incomingCounted = now;
     }
-    if (now == 0)
+    // The clock runs while the frame at the front is not whole: one that
+    // arrives whole in a read, as nearly all do, reads no clock.
+    if (now == 0 || _frames.hasFrame())
         _frameStartedMs = 0;
     else if (frameHandedOut || _frameStartedMs == 0)
         _frameStartedMs = millis();

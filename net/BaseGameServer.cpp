@@ -91,7 +91,7 @@ int BaseGameServer::handleIncomingClients(int timeout)
     if (!_serverSocket)
         return 0;
     Ref<BaseGameServer> alive = keepAlive();
-    const uint64_t start = millis();
+    const uint64_t start = timeout > 0 ? millis() : 0; // for a failed accept to wait out
     for (int accepted = 0; accepted < MAX_ACCEPTS_PER_PASS && _serverSocket->isOpen(); ++accepted) {
         int error = 0;
         Ref<Socket> socket = _serverSocket->accept(accepted == 0 ? timeout : 0, &error);

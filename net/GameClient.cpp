@@ -46,8 +46,10 @@ Ref<MessageIn> GameClient::GetWaitingMessage()
         }
         if (!_frames.hasFrame())
             receiveSome();
-        Ref<MessageIn> reuse = std::move(_spare);
-        return _frames.next(reuse);
+        Ref<MessageIn> message = _frames.next(_spare);
+        if (message && message == _spare)
+            _spare = nullptr; // the caller's now
+        return message;
     } catch (const Exception& e) {
         if (m_SocketConnection->kind() == Socket::TCP)
             closeFor(e.what());

@@ -59,13 +59,17 @@ void GameServer::serveClient(const Ref<BaseGameClient>& client)
         const size_t cost = client->frames().nextFrameCost();
         if (i > 0 && spent + cost > MAX_BYTES_PER_CLIENT)
             break; // the rest waits for the next pass
-        Ref<MessageIn> message = client->getWaitingFrame(std::move(_spare));
+        Ref<MessageIn> message = client->getWaitingFrame(_spare);
         if (!message)
             break;
         spent += cost > 0 ? cost : size_t(message->getTotalSize());
+        const bool reused = message == _spare;
         processMessage(client, message);
-        if (message->refCount() == 1)
+        // Filled again next time when nobody kept it.
+        if (message->refCount() == (reused ? 2 : 1))
             _spare = std::move(message);
+        else if (reused)
+            _spare = nullptr;
         // What arrives meanwhile waits for the next pass, and nothing
         // more is read from a client that processMessage closed.
         if (!client->hasWholeFrame() || !client->_socketConnection ||

@@ -209,10 +209,12 @@ void ServerConnection::reportUnhandled(int actionId)
     auto it = _unhandled.find(actionId);
     if (it != _unhandled.end()) {
         ++it->second.count;
+        _countsToSay = true;
         return;
     }
     if (_unhandled.size() >= MAX_UNHANDLED_IDS_SAID) {
         ++_otherUnhandled.count;
+        _countsToSay = true;
         return;
     }
     _unhandled[actionId] = {1, 1};
@@ -229,6 +231,8 @@ void ServerConnection::reportUnhandled(int actionId)
 
 void ServerConnection::reportUnhandledCounts()
 {
+    if (!_countsToSay)
+        return; // nearly every dispatch ends here
     std::string line;
     for (const auto& [id, counts] : _unhandled)
         if (counts.count != counts.said)
@@ -237,8 +241,6 @@ void ServerConnection::reportUnhandledCounts()
     if (_otherUnhandled.count != _otherUnhandled.said)
         line +=
             (line.empty() ? "" : ", ") + std::to_string(_otherUnhandled.count) + " of other IDs";
-    if (line.empty())
-        return; // nearly every dispatch ends here, without reading the clock
     const uint64_t now = millis();
     if (_countsSaid && now - _countsSaidAtMs < uint64_t(UNHANDLED_COUNT_INTERVAL_MS))
         return;
@@ -248,6 +250,7 @@ void ServerConnection::reportUnhandledCounts()
     _otherUnhandled.said = _otherUnhandled.count;
     _countsSaidAtMs = now;
     _countsSaid = true;
+    _countsToSay = false;
 }
 
 } // namespace vt

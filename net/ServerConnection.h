@@ -108,6 +108,7 @@ private:
     Unhandled _otherUnhandled;           // ids past MAX_UNHANDLED_IDS_SAID
     uint64_t _countsSaidAtMs = 0;
     bool _countsSaid = false;
+    bool _countsToSay = false; // a count changed since the line was last said
 };
 
 } // namespace vt
