@@ -138,18 +138,20 @@ private:
     bool frameTimedOut();
     void releaseBuffers();
 
+    // What a pass looks at for every client comes first, on as few cache
+    // lines as it can: most passes find most clients with nothing to do.
+    size_t _outgoingBytes = 0;
+    uint64_t _frameStartedMs = 0; // when the frame under way began
+    size_t _incomingCounted = 0;
+    bool _readingHeld = false;
+    Ref<PeerTotals> _totals;
     FrameBuffer _frames;
     // What waits for the peer: whole messages, kept as they were built (no
     // copy), the first of them sent up to _outgoingOffset.
     std::deque<Ref<ByteBuffer>> _outgoing;
     std::vector<uint8_t> _scratch; // a message built to be sent at once
     size_t _outgoingOffset = 0;
-    size_t _outgoingBytes = 0;
-    uint64_t _lastTakenMs = 0;    // when the peer last took bytes
-    uint64_t _frameStartedMs = 0; // when the frame under way began
-    bool _readingHeld = false;
-    size_t _incomingCounted = 0;
-    Ref<PeerTotals> _totals;
+    uint64_t _lastTakenMs = 0; // when the peer last took bytes
     CloseReason _reason;
     int _remotePort = 0;
 };

@@ -98,11 +98,11 @@ private:
     size_t _capacity = 0;
     size_t _start = 0;
     size_t _end = 0;
-    // The large frame under way, if any: its header, and its body so far
-    // (its room reserved for the whole body, which is _largeBodySize).
-    uint8_t _largeHeader[GameMessage::HEADER_SIZE] = {};
+    // The large frame under way, if any: its body so far (its room reserved
+    // for the whole body, which is _largeBodySize), and its header.
     Ref<ByteBuffer> _largeBody;
     size_t _largeBodySize = 0;
+    uint8_t _largeHeader[GameMessage::HEADER_SIZE] = {};
 };
 
 } // namespace vt

@@ -60,10 +60,14 @@ void GameMessage::writeFrame(std::vector<uint8_t>& out)
     const int bodySize = getBodySize();
     const bool packing = _isPacked && bodySize > 0;
     if (!packing) {
-        out.resize(at + size_t(getTotalSize()));
+        // Appended, not cleared first and then copied over.
+        const size_t total = size_t(getTotalSize());
+        out.reserve(at + total);
+        uint8_t header[HEADER_SIZE] = {};
+        out.insert(out.end(), header, header + HEADER_SIZE);
         if (_packedSize > 0 && _unpackedSize > 0 && bodySize > 0)
-            std::copy(_messageData->bytes().begin(), _messageData->bytes().end(),
-                      out.begin() + ptrdiff_t(at + HEADER_SIZE));
+            out.insert(out.end(), _messageData->bytes().begin(), _messageData->bytes().end());
+        out.resize(at + total);
     } else {
         // The compressed body may be longer than the plain one
         // (incompressible data), so room is made by zlib's bound and trimmed

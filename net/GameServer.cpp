@@ -21,8 +21,16 @@ int GameServer::handleConnectedClients()
     Ref<BaseGameServer> alive = keepAlive();
     {
         const std::vector<Ref<BaseGameClient>> clients(_clients);
-        for (const auto& client : clients)
-            serveClient(client);
+        for (size_t i = 0; i < clients.size(); ++i) {
+            // Most clients have nothing to do, and the time goes in fetching
+            // their state from memory: the next ones' is fetched while this
+            // one's read is with the system.
+            if (i + 2 < clients.size())
+                __builtin_prefetch(clients[i + 2].get());
+            if (i + 1 < clients.size())
+                __builtin_prefetch(clients[i + 1]->_socketConnection.get());
+            serveClient(clients[i]);
+        }
     } // the clients removed are let go here, unless the owner holds them
     _totals->trimIfIdle();
     return 0;

@@ -130,13 +130,26 @@ Ref<MessageHandler> ServerConnection::findMessageHandler(int id) const
 
 int ServerConnection::dispatchMessages()
 {
+    GameClient* const current = _client.get();
+    if (!current)
+        return 0;
+    size_t read = 0;
+    if (_socket && _socket->kind() == Socket::TCP && !current->hasWholeFrame()) {
+        // The first read calls no handler, so it holds no reference: most
+        // dispatches of a quiet connection end with it.
+        if (!_socket->isOpen())
+            return 0;
+        read = current->receiveSome();
+        if (!current->hasWholeFrame() && read < FrameBuffer::READ_CHUNK) {
+            reportUnhandledCounts();
+            return 0;
+        }
+    }
     // A handler may disconnect and let go of the caller's last reference.
     Ref<ServerConnection> alive(refCount() > 0 ? this : nullptr);
     Ref<GameClient> client = _client;
-    if (!client)
-        return 0;
     if (_socket && _socket->kind() == Socket::TCP) {
-        dispatchStream(client);
+        dispatchStream(client, read);
         reportUnhandledCounts();
         return 0;
     }
@@ -151,10 +164,10 @@ int ServerConnection::dispatchMessages()
     return 0;
 }
 
-void ServerConnection::dispatchStream(const Ref<GameClient>& client)
+void ServerConnection::dispatchStream(const Ref<GameClient>& client, size_t read)
 {
-    size_t spent = 0;
-    bool drained = false; // a read took less than a chunk: nothing more waits
+    size_t spent = read;
+    bool drained = read > 0 && read < FrameBuffer::READ_CHUNK; // nothing more waits
     for (int handled = 0; handled < MAX_MESSAGES_PER_DISPATCH;) {
         if (_client != client || !_socket->isOpen())
             return;

@@ -91,8 +91,8 @@ public:
     std::map<std::string, Ref<MessageHandler>> m_MessageLookup;
 
 private:
-    /// dispatchMessages over a stream.
-    void dispatchStream(const Ref<GameClient>& client);
+    /// dispatchMessages over a stream, after a first read of `read` bytes.
+    void dispatchStream(const Ref<GameClient>& client, size_t read);
     void dispatchOne(const Ref<MessageIn>& message);
     /// One message with no handler: said or counted.
     void reportUnhandled(int actionId);
