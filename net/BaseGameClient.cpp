@@ -58,6 +58,7 @@ int BaseGameClient::send(const Ref<BaseGameMessage>& message)
     // once, and become a buffer of their own (no copy) only if kept.
     _scratch.clear();
     message->writeFrame(_scratch);
+    _bytesGiven += _scratch.size();
     int n = _socketConnection->sendSome(_scratch.data(), _scratch.size());
     if (n == int(_scratch.size())) {
         if (_scratch.capacity() > FrameBuffer::READ_CHUNK)
@@ -86,6 +87,7 @@ void BaseGameClient::sendBuffer(const Ref<ByteBuffer>& bytes)
     if (!_socketConnection->isOpen())
         return;
     const size_t size = bytes->size();
+    _bytesGiven += size;
     if (_outgoingBytes > 0 && _outgoingBytes + size > MAX_OUTGOING_BYTES) {
         closeFor("Outgoing bytes past the limit: " + std::to_string(_outgoingBytes) +
                  " bytes waiting for the peer and " + std::to_string(size) +

@@ -94,6 +94,13 @@ public:
     /// What the peer took of passes beyond its share (a frame that
     /// inflated past it), which the next passes make up by not reading it.
     size_t passShareOwed = 0;
+    /// What the last pass that handed the peer's frames over cost: the
+    /// bytes read, counting what packed frames inflate to, and the bytes
+    /// the server gave to send in answer; unknown (the most) until then.
+    size_t lastTurnCost = SIZE_MAX;
+    /// Every byte handed to send or sendBuffer for the peer so far, sent
+    /// at once or kept.
+    [[nodiscard]] uint64_t bytesGiven() const noexcept { return _bytesGiven; }
 
     /// Sends what the peer takes now of what waits for it; closes the
     /// connection when the peer has taken nothing for SEND_TIMEOUT_MS.
@@ -143,6 +150,7 @@ private:
     size_t _outgoingBytes = 0;
     uint64_t _frameStartedMs = 0; // when the frame under way began
     size_t _incomingCounted = 0;
+    uint64_t _bytesGiven = 0;
     bool _readingHeld = false;
     Ref<PeerTotals> _totals;
     FrameBuffer _frames;

@@ -80,7 +80,7 @@ int BaseGameServer::process(int milliseconds)
     Ref<BaseGameServer> alive = keepAlive();
     const uint64_t start = millis();
     while (int64_t(millis() - start) <= int64_t(milliseconds)) {
-        handleIncomingClients(milliseconds);
+        handleIncomingClients(_passCutShort ? 0 : milliseconds);
         handleConnectedClients();
     }
     return 0;
@@ -103,6 +103,7 @@ int BaseGameServer::handleIncomingClients(int timeout)
             return 0;
         }
         _acceptFailureSaid = false;
+        socket->limitSendBuffer(PEER_SEND_BUFFER);
         Ref<BaseGameClient> client = BaseGameClient::Create(socket);
         client->countIn(_totals);
         _clients.push_back(client);

@@ -56,6 +56,14 @@ public:
     /// leaves each pass's work bounded.
     static constexpr int MAX_ACCEPTS_PER_PASS = 64;
     static constexpr size_t DEFAULT_TOTAL_LIMIT = PeerTotals::DEFAULT_LIMIT;
+    /// The system's send buffer of each accepted connection. Left to
+    /// itself the system lets it grow to megabytes for a peer that does
+    /// not read, outside the server's own limits, and a few hundred such
+    /// peers press on the memory of every connection on the machine (the
+    /// system then drops packets, and every peer waits seconds for their
+    /// resending). Held to this, what waits beyond it is the server's own,
+    /// counted against its limits.
+    static constexpr int PEER_SEND_BUFFER = 256 * 1024;
 
     BaseGameServer();
     BaseGameServer(const BaseGameServer&) = delete;
@@ -149,6 +157,9 @@ protected:
     void acceptFailed(int error, uint64_t startedMs, int timeout);
 
     Ref<PeerTotals> _totals;
+    /// The last pass left work for the next (its budget ran out), which
+    /// then does not wait for a connection first.
+    bool _passCutShort = false;
 
 private:
     std::string _lastDisconnectReason;

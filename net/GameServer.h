@@ -15,6 +15,15 @@
 // and the others are served as before. A peer's close is seen by the read
 // that meets it, so a pass asks the system nothing more of a client than
 // that one read.
+//
+// The turns of all clients together have a budget too, since one frame
+// can ask for megabytes of replies: once a pass has read and given to send
+// PASS_BUDGET bytes, it hands frames over only to the light clients, those
+// whose last turn stayed within MAX_BYTES_PER_CLIENT read and given; the
+// others (and new clients, whose cost is not yet known) wait, and the next
+// pass starts with the first of them, without waiting for a connection. So
+// a client that asks for little is answered in every pass however many ask
+// for much, and each of those has its turn in order.
 // processMessage, onConnect and onDisconnect do nothing here; subclasses
 // give them a meaning.
 
@@ -30,6 +39,10 @@ class GameServer : public BaseGameServer
 public:
     static constexpr int MAX_FRAMES_PER_CLIENT = 64;
     static constexpr size_t MAX_BYTES_PER_CLIENT = FrameBuffer::READ_CHUNK;
+    /// The bytes a pass reads and gives to send for all its clients before
+    /// it serves only the light ones (see above). Building and sending
+    /// this much takes a few milliseconds.
+    static constexpr size_t PASS_BUDGET = size_t(8) << 20;
 
     GameServer();
 
@@ -55,10 +68,12 @@ public:
     Ref<ObjectBag> _messageLookup;
 
 private:
-    /// One client's turn in a pass.
-    void serveClient(const Ref<BaseGameClient>& client);
+    /// One client's turn in a pass; what it cost (BaseGameClient::
+    /// lastTurnCost). Without `mayHandOver` its frames wait.
+    size_t serveClient(const Ref<BaseGameClient>& client, bool mayHandOver);
 
     Ref<MessageIn> _spare; // a message handled and let go, filled again
+    size_t _nextFirst = 0; // where the next pass starts
 };
 
 } // namespace vt

@@ -158,6 +158,15 @@ struct GoodClient
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
+    /// Half a second of round trips, then forgotten: the client has had
+    /// turns of its own when the peers start, as one already being served
+    /// has.
+    void warmUp()
+    {
+        run(0.5);
+        rtts.clear();
+        longestWaitS = 0;
+    }
     std::string said()
     {
         std::vector<int64_t> sorted = rtts;
@@ -238,6 +247,7 @@ int neverRead()
     GoodClient good(s.port);
     const long before = residentKiB();
     std::vector<int> peers = connectPeers(s, PEERS);
+    good.warmUp();
     const std::vector<uint8_t> ask = askFrame(64, int(64 * KIB));
     for (int fd : peers)
         writeSome(fd, ask.data(), ask.size());
@@ -264,6 +274,7 @@ int trickle()
     GoodClient good(s.port);
     const long before = residentKiB();
     std::vector<int> peers = connectPeers(s, PEERS);
+    good.warmUp();
     std::atomic<bool> stop{false};
     std::atomic<int> stillOpen{0};
     std::thread reading([&] {
@@ -320,6 +331,7 @@ int halfFrames()
     GoodClient good(s.port);
     const long before = residentKiB();
     std::vector<int> peers = connectPeers(s, PEERS);
+    good.warmUp();
     std::vector<uint8_t> frame =
         numberedFrame(ACTION_PING, 0, size_t(MessageIn::getMaxMessageSize()));
     frame.pop_back(); // all but the last byte
@@ -506,6 +518,7 @@ int packedBombs()
         Serving s;
         GoodClient good(s.port);
         std::vector<int> peers = connectPeers(s, BOMBERS);
+        good.warmUp();
         std::atomic<bool> stop{false};
         std::thread bombing([&] {
             std::vector<size_t> at(peers.size(), 0);

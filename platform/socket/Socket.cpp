@@ -113,6 +113,11 @@ void Socket::close()
     _connected = false;
 }
 
+bool Socket::limitSendBuffer(int bytes)
+{
+    return _fd >= 0 && ::setsockopt(_fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
+}
+
 bool Socket::bind(int port)
 {
     if (_fd < 0 || port < 0 || port > 65535)

@@ -64,6 +64,10 @@ public:
     bool connect(uint32_t ip, int port, int timeoutMs = CONNECT_TIMEOUT_MS);
     /// Closes the descriptor; further calls fail quietly.
     void close();
+    /// Holds the system's send buffer to about `bytes` (the system counts
+    /// its own overhead in it too), instead of letting it grow as the
+    /// system sees fit; false on failure.
+    bool limitSendBuffer(int bytes);
 
     /// Sends all n bytes (one datagram for UDP), waiting for room at most
     /// SEND_TIMEOUT_MS. Returns the bytes sent; when that is less than n

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -790,6 +791,12 @@ public:
         }
         return 0;
     }
+    std::vector<int> acceptWaits; // what each pass of process waited for a connection
+    int handleIncomingClients(int timeout) override
+    {
+        acceptWaits.push_back(timeout);
+        return EchoServer::handleIncomingClients(timeout);
+    }
 };
 
 std::vector<uint8_t> askFor(int count, int size)
@@ -1026,4 +1033,145 @@ TEST_F(Peers, APassAcceptsTheConnectionsWaitingUpToItsBound)
     EXPECT_EQ(server->countConnectedClients(), BaseGameServer::MAX_ACCEPTS_PER_PASS);
     server->handleIncomingClients(0);
     EXPECT_EQ(server->countConnectedClients(), waiting);
+}
+
+TEST_F(Peers, AConnectionsSystemSendBufferIsHeldToItsLimit)
+{
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    Ref<BaseGameClient> side;
+    Ref<Socket> deaf = rawPeer(*server, port, &side); // never reads
+    auto message = MessageOut::Create(3, 0);
+    message->WriteData(make<ByteBuffer>(64 * 1024));
+    // What the system takes for a peer that does not read, given time to
+    // take all it will.
+    for (int i = 0; i < 32; ++i) // 2 MiB
+        side->send(message);
+    for (int i = 0; i < 50; ++i) {
+        side->flushOutgoing();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // The system's buffers on both ends, with their overhead; left to grow,
+    // the sending end alone takes megabytes.
+    const uint64_t taken = side->bytesGiven() - side->outgoingBytes();
+    EXPECT_LT(taken, uint64_t(4) * BaseGameServer::PEER_SEND_BUFFER);
+    EXPECT_TRUE(side->_socketConnection->isOpen()) << side->closeReason();
+}
+
+TEST_F(Peers, APassOverItsBudgetServesOnlyLightClientsAndTheRestNextInTurn)
+{
+    registerClass<Replier>("Replier");
+    auto server = make<Replier>();
+    int port = nettest::listenOnRandomPort(*server);
+    // Each ask is for half a MiB: a pass's budget answers `perPass` of them.
+    const int replies = 8, replySize = 64 * 1024;
+    const size_t perPass =
+        (GameServer::PASS_BUDGET + replies * replySize - 1) / (replies * replySize);
+    const size_t late = 4, askers = perPass + late;
+    std::vector<Ref<Socket>> peers;
+    std::vector<Ref<BaseGameClient>> sides(askers);
+    for (size_t i = 0; i < askers; ++i)
+        peers.push_back(rawPeer(*server, port, &sides[i]));
+    // The good client, listed last, asks for little.
+    Ref<BaseGameClient> goodSide;
+    Ref<Socket> good = rawPeer(*server, port, &goodSide);
+    std::vector<uint8_t> ping = nettest::frameBytes(*textMessage(9, "ping"));
+    auto pingAndPass = [&] {
+        good->send(ping.data(), ping.size());
+        ASSERT_TRUE(nettest::waitBytes(*goodSide->_socketConnection, int(ping.size())));
+        server->handleConnectedClients();
+    };
+    pingAndPass();
+    ASSERT_EQ(server->received.size(), 1u);
+    const std::vector<uint8_t> ask = askFor(replies, replySize);
+    auto askFrom = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const int before = sides[i]->_socketConnection->bytesWaiting();
+            peers[i]->send(ask.data(), ask.size());
+            ASSERT_TRUE(nettest::waitBytes(*sides[i]->_socketConnection, before + int(ask.size())));
+        }
+    };
+    // How many asks of each peer were answered.
+    uint64_t perAnswer = 0;
+    auto answered = [&] {
+        std::vector<uint64_t> got;
+        for (const auto& side : sides)
+            got.push_back(side->bytesGiven() / perAnswer);
+        return got;
+    };
+    auto expect = [&](std::initializer_list<std::pair<size_t, uint64_t>> runs) {
+        std::vector<uint64_t> want;
+        for (auto [n, asks] : runs)
+            want.insert(want.end(), n, asks);
+        return want;
+    };
+
+    // The first pass answers the asks its budget covers, and the good
+    // client listed after them.
+    askFrom(0, askers);
+    pingAndPass();
+    perAnswer = sides[0]->bytesGiven();
+    ASSERT_GT(perAnswer, uint64_t(replies) * replySize);
+    EXPECT_EQ(answered(), expect({{perPass, 1}, {late, 0}}));
+    EXPECT_EQ(server->received.size(), 2u);
+    // The next starts with those left, though the first ones ask again.
+    askFrom(0, perPass);
+    pingAndPass();
+    EXPECT_EQ(answered(), expect({{perPass - late, 2}, {late, 1}, {late, 1}}));
+    EXPECT_EQ(server->received.size(), 3u);
+    pingAndPass();
+    EXPECT_EQ(answered(), expect({{perPass, 2}, {late, 1}}));
+    EXPECT_EQ(server->received.size(), 4u);
+    // A pass cut short is followed by one that waits for no connection.
+    // (The peers take their replies first: until they have, nothing more
+    // is read from them.)
+    std::vector<uint8_t> sink(1 << 20);
+    for (size_t i = 0; i < askers; ++i)
+        ASSERT_TRUE(pumpUntil([&] { return sides[i]->outgoingBytes() == 0; },
+                              [&] {
+                                  while (peers[i]->receive(sink.data(), sink.size()) > 0) {
+                                  }
+                                  sides[i]->flushOutgoing();
+                              }));
+    askFrom(0, askers);
+    server->handleConnectedClients();
+    server->acceptWaits.clear();
+    server->process(20);
+    ASSERT_FALSE(server->acceptWaits.empty());
+    EXPECT_EQ(server->acceptWaits[0], 0);
+    EXPECT_EQ(answered(), expect({{perPass, 3}, {late, 2}}));
+    for (const auto& side : sides)
+        EXPECT_TRUE(side->_socketConnection->isOpen()) << side->closeReason();
+}
+
+TEST_F(Peers, AClientsTurnEndsOnceWhatItWasGivenToSendPassesItsShare)
+{
+    registerClass<Replier>("Replier");
+    auto server = make<Replier>();
+    int port = nettest::listenOnRandomPort(*server);
+    Ref<BaseGameClient> side;
+    Ref<Socket> peer = rawPeer(*server, port, &side);
+    // Three small asks at once, each answered past the share.
+    std::vector<uint8_t> asks;
+    for (int i = 0; i < 3; ++i) {
+        std::vector<uint8_t> ask = askFor(2, int(GameServer::MAX_BYTES_PER_CLIENT));
+        asks.insert(asks.end(), ask.begin(), ask.end());
+    }
+    peer->send(asks.data(), asks.size());
+    ASSERT_TRUE(nettest::waitBytes(*side->_socketConnection, int(asks.size())));
+    std::vector<uint8_t> sink(1 << 20);
+    uint64_t perAnswer = 0;
+    for (uint64_t pass = 1; pass <= 3; ++pass) {
+        server->handleConnectedClients();
+        if (pass == 1)
+            perAnswer = side->bytesGiven();
+        EXPECT_EQ(side->bytesGiven(), pass * perAnswer);
+        ASSERT_TRUE(pumpUntil([&] { return side->outgoingBytes() == 0; },
+                              [&] {
+                                  while (peer->receive(sink.data(), sink.size()) > 0) {
+                                  }
+                                  side->flushOutgoing();
+                              }));
+    }
+    EXPECT_GT(perAnswer, 2 * GameServer::MAX_BYTES_PER_CLIENT);
 }
