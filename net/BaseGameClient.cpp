@@ -272,6 +272,13 @@ bool BaseGameClient::frameTimedOut()
     return true;
 }
 
+void BaseGameClient::closeForWaitingConnection()
+{
+    closeFor("Descriptors exhausted: closed for a waiting connection, this peer's frame under "
+             "way the longest (" +
+             std::to_string(millis() - _frameStartedMs) + " ms): " + _frames.partialFrame());
+}
+
 void BaseGameClient::notePeerGone()
 {
     _reason.note(_frames.peerCloseReason());

@@ -87,6 +87,12 @@ public:
     /// True when a whole frame (or a malformed one) is already buffered.
     [[nodiscard]] bool hasWholeFrame() const { return _frames.hasFrame(); }
     [[nodiscard]] const FrameBuffer& frames() const noexcept { return _frames; }
+    /// When the frame under way, begun and not whole, began (millis); 0
+    /// when none is.
+    [[nodiscard]] uint64_t frameUnderWaySince() const noexcept { return _frameStartedMs; }
+    /// Closed, at the descriptor limit, for a connection waiting to be
+    /// accepted, as the peer whose frame has been longest under way.
+    void closeForWaitingConnection();
     /// The server reads nothing from the peer this pass (replies wait for
     /// it): the frame's time limit starts again when reading does.
     void holdReading() noexcept { _readingHeld = true; }

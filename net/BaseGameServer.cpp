@@ -95,6 +95,8 @@ int BaseGameServer::handleIncomingClients(int timeout)
     for (int accepted = 0; accepted < MAX_ACCEPTS_PER_PASS && _serverSocket->isOpen(); ++accepted) {
         int error = 0;
         Ref<Socket> socket = _serverSocket->accept(accepted == 0 ? timeout : 0, &error);
+        if (!socket && (error == EMFILE || error == ENFILE) && closeLongestFrameUnderWay())
+            socket = _serverSocket->accept(0, &error);
         if (!socket) {
             if (accepted == 0)
                 acceptFailed(error, start, timeout);
@@ -111,6 +113,21 @@ int BaseGameServer::handleIncomingClients(int timeout)
         onConnect(client);
     }
     return 0;
+}
+
+bool BaseGameServer::closeLongestFrameUnderWay()
+{
+    BaseGameClient* oldest = nullptr;
+    for (const auto& client : _clients) {
+        const uint64_t since = client->frameUnderWaySince();
+        if (since != 0 && client->_socketConnection && client->_socketConnection->isOpen() &&
+            (!oldest || since < oldest->frameUnderWaySince()))
+            oldest = client.get();
+    }
+    if (!oldest)
+        return false;
+    oldest->closeForWaitingConnection();
+    return true;
 }
 
 void BaseGameServer::acceptFailed(int error, uint64_t startedMs, int timeout)

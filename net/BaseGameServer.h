@@ -95,10 +95,14 @@ public:
     /// milliseconds, then up to MAX_ACCEPTS_PER_PASS in all without
     /// waiting; each new client is appended, announced with
     /// EVENT_CLIENT_CONNECTED, then onConnect. 0.
-    /// A connection that cannot be taken for lack of descriptors (or
-    /// memory) is said once, on standard error and the debug output, until
-    /// an accept succeeds again, and the call waits out its time-out rather
-    /// than return at once to a connection it cannot take.
+    /// At the descriptor limit, the client whose frame has been longest
+    /// under way (half sent) is closed to take the waiting connection, so
+    /// peers that send frames slowly on purpose cannot hold every
+    /// descriptor. A connection that still cannot be taken for lack of
+    /// descriptors (or memory) is said once, on standard error and the
+    /// debug output, until an accept succeeds again, and the call waits out
+    /// its time-out rather than return at once to a connection it cannot
+    /// take.
     virtual int handleIncomingClients(int timeout);
     /// One poll of the clients (see above); 0.
     virtual int handleConnectedClients();
@@ -155,6 +159,9 @@ protected:
     /// until an accept succeeds again, and the rest of the time-out waited
     /// out. Other failures are left alone.
     void acceptFailed(int error, uint64_t startedMs, int timeout);
+    /// Closes the client whose frame has been longest under way, freeing
+    /// its descriptor; false when no client has a frame under way.
+    bool closeLongestFrameUnderWay();
 
     Ref<PeerTotals> _totals;
     /// The last pass left work for the next (its budget ran out), which

@@ -472,9 +472,9 @@ int dribblers()
     std::sort(waits.begin(), waits.end());
     std::printf("%d header dribblers (a byte every 3 s) against a server at 1,024 descriptors, "
                 "%.0f s: the good client's new connections %d served, %d failed (median wait "
-                "%.2f s); dribblers connected again %d times; server: %s\n",
+                "%.2f s, longest %.2f s); dribblers connected again %d times; server: %s\n",
                 PEERS, SECONDS, served, failed, waits.empty() ? 0.0 : waits[waits.size() / 2],
-                reconnects.load(), said);
+                waits.empty() ? 0.0 : waits.back(), reconnects.load(), said);
     return 0;
 }
 

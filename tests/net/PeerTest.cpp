@@ -524,6 +524,66 @@ TEST_F(Peers, AtTheDescriptorLimitTheServerSaysSoOnceAndWaits)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
 }
 
+TEST_F(Peers, AtTheDescriptorLimitTheLongestHalfFrameGivesWayToAWaitingConnection)
+{
+#if KX_VPTR_CHECKS
+    GTEST_SKIP() << "the sanitizer's vtable check cannot run at a real descriptor limit";
+#endif
+    // At the descriptor limit, in a process of its own, two peers holding half
+    // a header and a client whose connection waits: 0 when the one whose
+    // frame began first was closed for it and the client was served; what it
+    // saw goes to `report`.
+    auto giveWay = [&](int report) {
+        FakeClock clock;
+        setClock(&clock);
+        auto server = make<EchoServer>();
+        int port = nettest::listenOnRandomPort(*server);
+        Ref<BaseGameClient> first, second;
+        Ref<Socket> a = rawPeer(*server, port, &first), b = rawPeer(*server, port, &second);
+        std::vector<uint8_t> header = nettest::header(1, 0, 4, 4);
+        a->send(header.data(), 5);
+        pumpUntil([&] { return first->frames().size() == 5; }, [&] { pass(*server); });
+        clock.advance(1000);
+        b->send(header.data(), 5);
+        pumpUntil([&] { return second->frames().size() == 5; }, [&] { pass(*server); });
+        Ref<Socket> waiting = nettest::rawConnect(port); // completed by the system, not accepted
+        runOutOfDescriptors();
+        for (int i = 0; i < 4; ++i)
+            server->handleIncomingClients(0);
+        std::vector<uint8_t> ping = nettest::frameBytes(*textMessage(1, "let in"));
+        waiting->send(ping.data(), ping.size());
+        const bool answered = pumpUntil([&] { return waiting->bytesWaiting() >= int(ping.size()); },
+                                        [&] { pass(*server); });
+        const std::string seen = "accepted " + std::to_string(server->countConnectedClients()) +
+                                 "; first: \"" + first->closeReason() + "\"; second: \"" +
+                                 second->closeReason() + "\"; the waiting client " +
+                                 (answered ? "answered" : "not answered");
+        EXPECT_EQ(::write(report, seen.data(), seen.size()), ssize_t(seen.size()));
+        const bool gaveWay =
+            answered && server->countConnectedClients() == 2 && second->closeReason().empty() &&
+            first->closeReason() == "Descriptors exhausted: closed for a waiting connection, this "
+                                    "peer's frame under way the longest (1000 ms): 5 of its 17 "
+                                    "header bytes";
+        return gaveWay ? 0 : 1;
+    };
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        std::_Exit(giveWay(report[1]));
+    }
+    ::close(report[1]);
+    std::string seen;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        seen.append(buffer, size_t(n));
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+}
+
 // ---------------------------------------------------------------------------
 // What one dispatch does
 // ---------------------------------------------------------------------------
