@@ -79,7 +79,9 @@ void FrameBuffer::startLargeFrame()
     const size_t header = size_t(GameMessage::HEADER_SIZE);
     if (_largeBody || stored() < header)
         return;
-    const int64_t frame = frameSizeAt(_bytes.get() + _start);
+    if (_frontFrame == 0)
+        _frontFrame = frameSizeAt(_bytes.get() + _start);
+    const int64_t frame = _frontFrame;
     if (frame <= int64_t(ORDINARY_CAPACITY) || frame <= int64_t(stored()))
         return; // a rejected header, a frame that fits, or one already whole
     std::memcpy(_largeHeader, _bytes.get() + _start, header);
@@ -88,6 +90,7 @@ void FrameBuffer::startLargeFrame()
     _largeBody->bytes().reserve(_largeBodySize);
     _largeBody->append(_bytes.get() + _start + header, stored() - header);
     _start = _end = 0;
+    _frontFrame = 0;
 }
 
 size_t FrameBuffer::fillLarge(Socket& socket, size_t most)
@@ -146,6 +149,7 @@ void FrameBuffer::clear() noexcept
 {
     _start = 0;
     _end = 0;
+    _frontFrame = 0;
     _largeBody = nullptr;
     if (_capacity > ORDINARY_CAPACITY) {
         _bytes.reset();
@@ -163,7 +167,9 @@ int64_t FrameBuffer::completeFrameSize() const
 {
     if (stored() < size_t(GameMessage::HEADER_SIZE))
         return 0;
-    int64_t frame = frameSizeAt(_bytes.get() + _start);
+    if (_frontFrame == 0)
+        _frontFrame = frameSizeAt(_bytes.get() + _start);
+    const int64_t frame = _frontFrame;
     if (frame < 0)
         return -1;
     return int64_t(stored()) >= frame ? frame : 0;
@@ -174,6 +180,13 @@ bool FrameBuffer::hasFrame() const
     if (_largeBody)
         return _largeBody->size() == _largeBodySize;
     return completeFrameSize() != 0;
+}
+
+bool FrameBuffer::wholeAcceptedFrame() const
+{
+    if (_largeBody) // its header was accepted when its body was begun
+        return _largeBody->size() == _largeBodySize;
+    return completeFrameSize() > 0;
 }
 
 Ref<MessageIn> FrameBuffer::next(const Ref<MessageIn>& reuse)
@@ -210,6 +223,7 @@ Ref<MessageIn> FrameBuffer::next(const Ref<MessageIn>& reuse)
         throw;
     }
     _start += size_t(frame);
+    _frontFrame = 0;
     if (_start == _end)
         _start = _end = 0;
     return message;
@@ -218,7 +232,7 @@ Ref<MessageIn> FrameBuffer::next(const Ref<MessageIn>& reuse)
 size_t FrameBuffer::nextFrameCost() const
 {
     const uint8_t* h = _largeBody ? _largeHeader : _bytes.get() + _start;
-    if (!hasFrame() || frameSizeAt(h) < 0)
+    if (!wholeAcceptedFrame())
         return 0;
     return size_t(GameMessage::HEADER_SIZE) + size_t(std::max(peekInt(h + 5), peekInt(h + 9)));
 }
@@ -226,7 +240,7 @@ size_t FrameBuffer::nextFrameCost() const
 size_t FrameBuffer::nextFrameInflation() const
 {
     const uint8_t* h = _largeBody ? _largeHeader : _bytes.get() + _start;
-    if (!hasFrame() || h[4] != 1 || frameSizeAt(h) < 0)
+    if (!wholeAcceptedFrame() || h[4] != 1)
         return 0;
     return size_t(peekInt(h + 9));
 }

@@ -90,6 +90,8 @@ private:
     /// Header checks passed and the whole frame's size, or 0 when the
     /// header is incomplete; -1 when the header is rejected.
     [[nodiscard]] int64_t completeFrameSize() const;
+    /// A whole frame is held and its header was accepted.
+    [[nodiscard]] bool wholeAcceptedFrame() const;
     [[nodiscard]] static size_t readAheadLimit();
 
     // Bytes _start .. _end of the storage are held. The storage is left
@@ -98,6 +100,9 @@ private:
     size_t _capacity = 0;
     size_t _start = 0;
     size_t _end = 0;
+    // The size of the frame at _start once its header is in (-1: rejected),
+    // 0 until then: a frame's header is checked once, not at every look.
+    mutable int64_t _frontFrame = 0;
     // The large frame under way, if any: its body so far (its room reserved
     // for the whole body, which is _largeBodySize), and its header.
     Ref<ByteBuffer> _largeBody;

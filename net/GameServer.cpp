@@ -30,15 +30,15 @@ int GameServer::handleConnectedClients()
         const size_t first = count > 0 ? _nextFirst % count : 0;
         size_t budget = PASS_BUDGET;
         bool cut = false;
-        for (size_t k = 0; k < count; ++k) {
-            const size_t i = (first + k) % count;
+        auto after = [count](size_t i, size_t n) { return i + n < count ? i + n : i + n - count; };
+        for (size_t k = 0, i = first; k < count; ++k, i = after(i, 1)) {
             // Most clients have nothing to do, and the time goes in fetching
             // their state from memory: the next ones' is fetched while this
             // one's read is with the system.
             if (k + 2 < count)
-                __builtin_prefetch(clients[(i + 2) % count].get());
+                __builtin_prefetch(clients[after(i, 2)].get());
             if (k + 1 < count)
-                __builtin_prefetch(clients[(i + 1) % count]->_socketConnection.get());
+                __builtin_prefetch(clients[after(i, 1)]->_socketConnection.get());
             const Ref<BaseGameClient>& client = clients[i];
             const bool light = client->lastTurnCost <= MAX_BYTES_PER_CLIENT;
             if (!light && budget == 0 && !cut) {
