@@ -30,7 +30,7 @@ using namespace netbench;
 namespace {
 
 constexpr int ACTION_ASK = 3;
-constexpr size_t KIB = 1024, MIB = 1024 * 1024;
+constexpr size_t KIB = 1024;
 
 /// Room for both ends of every connection in this one process.
 void allowDescriptors(int wanted)
