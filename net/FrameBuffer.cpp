@@ -64,11 +64,6 @@ void FrameBuffer::reserveTail(size_t n)
         reallocate(std::max({_end + n, _capacity * 2, ORDINARY_CAPACITY}));
 }
 
-size_t FrameBuffer::size() const noexcept
-{
-    return stored() + (_largeBody ? _largeBody->size() + GameMessage::HEADER_SIZE : 0);
-}
-
 size_t FrameBuffer::capacity() const noexcept
 {
     return _capacity + (_largeBody ? _largeBody->bytes().capacity() : 0);
@@ -80,7 +75,7 @@ void FrameBuffer::startLargeFrame()
     if (_largeBody || stored() < header)
         return;
     if (_frontFrame == 0)
-        _frontFrame = frameSizeAt(_bytes.get() + _start);
+        _frontFrame = frontFrameSize();
     const int64_t frame = _frontFrame;
     if (frame <= int64_t(ORDINARY_CAPACITY) || frame <= int64_t(stored()))
         return; // a rejected header, a frame that fits, or one already whole
@@ -163,30 +158,9 @@ void FrameBuffer::trim()
         reallocate(ORDINARY_CAPACITY);
 }
 
-int64_t FrameBuffer::completeFrameSize() const
+int64_t FrameBuffer::frontFrameSize() const
 {
-    if (stored() < size_t(GameMessage::HEADER_SIZE))
-        return 0;
-    if (_frontFrame == 0)
-        _frontFrame = frameSizeAt(_bytes.get() + _start);
-    const int64_t frame = _frontFrame;
-    if (frame < 0)
-        return -1;
-    return int64_t(stored()) >= frame ? frame : 0;
-}
-
-bool FrameBuffer::hasFrame() const
-{
-    if (_largeBody)
-        return _largeBody->size() == _largeBodySize;
-    return completeFrameSize() != 0;
-}
-
-bool FrameBuffer::wholeAcceptedFrame() const
-{
-    if (_largeBody) // its header was accepted when its body was begun
-        return _largeBody->size() == _largeBodySize;
-    return completeFrameSize() > 0;
+    return frameSizeAt(_bytes.get() + _start);
 }
 
 Ref<MessageIn> FrameBuffer::next(const Ref<MessageIn>& reuse)

@@ -43,7 +43,12 @@ public:
     size_t fill(Socket& socket, size_t most = READ_CHUNK);
     void append(const void* data, size_t size);
     /// True when next() would give a frame or fail, without waiting.
-    [[nodiscard]] bool hasFrame() const;
+    [[nodiscard]] bool hasFrame() const
+    {
+        if (_largeBody) [[unlikely]]
+            return _largeBody->size() == _largeBodySize;
+        return completeFrameSize() != 0;
+    }
     /// The next complete frame, or Null while it is incomplete. Fails on a
     /// malformed frame (see MessageIn); the buffer is then emptied, as the
     /// stream cannot be followed any further. A frame held in the buffer's
@@ -51,7 +56,10 @@ public:
     /// else holds (a message handled and let go), instead of a new one.
     Ref<MessageIn> next(const Ref<MessageIn>& reuse = nullptr);
     /// The bytes held, a large frame's included.
-    [[nodiscard]] size_t size() const noexcept;
+    [[nodiscard]] size_t size() const noexcept
+    {
+        return stored() + (_largeBody ? _largeBody->size() + GameMessage::HEADER_SIZE : 0);
+    }
     /// The bytes of memory held for frames, used or not.
     [[nodiscard]] size_t capacity() const noexcept;
     /// Empties the buffer; storage beyond the ordinary size is let go.
@@ -89,9 +97,27 @@ private:
     void reallocate(size_t capacity);
     /// Header checks passed and the whole frame's size, or 0 when the
     /// header is incomplete; -1 when the header is rejected.
-    [[nodiscard]] int64_t completeFrameSize() const;
+    // Asked many times a frame, so inline; the header is checked once.
+    [[nodiscard]] int64_t completeFrameSize() const
+    {
+        if (stored() < size_t(GameMessage::HEADER_SIZE))
+            return 0;
+        if (_frontFrame == 0)
+            _frontFrame = frontFrameSize();
+        if (_frontFrame < 0)
+            return -1;
+        return int64_t(stored()) >= _frontFrame ? _frontFrame : 0;
+    }
+    /// The size of the frame whose header is at the start, its header
+    /// checks passed; -1 when they fail.
+    [[nodiscard]] int64_t frontFrameSize() const;
     /// A whole frame is held and its header was accepted.
-    [[nodiscard]] bool wholeAcceptedFrame() const;
+    [[nodiscard]] bool wholeAcceptedFrame() const
+    {
+        if (_largeBody) // its header was accepted when its body was begun
+            return _largeBody->size() == _largeBodySize;
+        return completeFrameSize() > 0;
+    }
     [[nodiscard]] static size_t readAheadLimit();
 
     // Bytes _start .. _end of the storage are held. The storage is left

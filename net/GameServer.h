@@ -23,7 +23,10 @@
 // others (and new clients, whose cost is not yet known) wait, and the next
 // pass starts with the first of them, without waiting for a connection. So
 // a client that asks for little is answered in every pass however many ask
-// for much, and each of those has its turn in order.
+// for much, and each of those has its turn in order. A client's own turn
+// ends, after a frame, once the replies given for it pass
+// MAX_BYTES_PER_CLIENT.
+//
 // processMessage, onConnect and onDisconnect do nothing here; subclasses
 // give them a meaning.
 
