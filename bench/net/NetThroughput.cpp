@@ -103,8 +103,10 @@ Run layerRun(int clients, int messages)
     bool finished = false;
     while (!finished && SteadyClock::now() - start < DEADLINE) {
         finished = true;
+        // As the plain loop: a client that is done is not read again.
         for (size_t i = 0; i < conns.size(); ++i) {
-            conns[i]->dispatchMessages();
+            if (!handlers[i]->done())
+                conns[i]->dispatchMessages();
             finished = finished && handlers[i]->done();
         }
     }
