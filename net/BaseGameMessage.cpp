@@ -65,7 +65,15 @@ int BaseGameMessage::writeHeader(const Ref<ByteBuffer>&) const
 
 Ref<ByteBuffer> BaseGameMessage::toBuffer()
 {
-    return _messageData ? make<ByteBuffer>(_messageData->bytes()) : make<ByteBuffer>();
+    auto out = make<ByteBuffer>();
+    writeFrame(out->bytes());
+    return out;
+}
+
+void BaseGameMessage::writeFrame(std::vector<uint8_t>& out)
+{
+    if (_messageData)
+        out.insert(out.end(), _messageData->bytes().begin(), _messageData->bytes().end());
 }
 
 Ref<BaseGameMessage> BaseGameMessage::CreateFromString(const std::string& text)

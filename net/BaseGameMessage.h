@@ -43,6 +43,9 @@ public:
     virtual int writeHeader(const Ref<ByteBuffer>& buffer) const;
     /// A copy of the body.
     virtual Ref<ByteBuffer> toBuffer();
+    /// Appends to `out` the bytes toBuffer gives, without a buffer object
+    /// of their own (what the endpoints send through).
+    virtual void writeFrame(std::vector<uint8_t>& out);
 
     /// A message whose body is the low byte of each character, no terminator.
     static Ref<BaseGameMessage> CreateFromString(const std::string& text);

@@ -14,6 +14,8 @@
 
 namespace vt {
 
+BaseGameServer::BaseGameServer() : _totals(make<PeerTotals>()) {}
+
 Ref<BaseGameServer> BaseGameServer::Create(int type)
 {
     auto server = make<BaseGameServer>();
@@ -65,8 +67,11 @@ int BaseGameServer::stopListening()
 
 int BaseGameServer::sendGlobalData(const Ref<BaseGameMessage>& message)
 {
+    if (!message || _clients.empty())
+        return 0;
+    Ref<ByteBuffer> bytes = message->toBuffer();
     for (const auto& client : std::vector<Ref<BaseGameClient>>(_clients))
-        client->send(message);
+        client->sendBuffer(bytes);
     return 0;
 }
 
@@ -75,7 +80,7 @@ int BaseGameServer::process(int milliseconds)
     Ref<BaseGameServer> alive = keepAlive();
     const uint64_t start = millis();
     while (int64_t(millis() - start) <= int64_t(milliseconds)) {
-        handleIncomingClients(milliseconds);
+        handleIncomingClients(_passCutShort ? 0 : milliseconds);
         handleConnectedClients();
     }
     return 0;
@@ -86,19 +91,43 @@ int BaseGameServer::handleIncomingClients(int timeout)
     if (!_serverSocket)
         return 0;
     Ref<BaseGameServer> alive = keepAlive();
-    const uint64_t start = millis();
-    int error = 0;
-    Ref<Socket> socket = _serverSocket->accept(timeout, &error);
-    if (!socket) {
-        acceptFailed(error, start, timeout);
-        return 0;
+    const uint64_t start = timeout > 0 ? millis() : 0; // for a failed accept to wait out
+    for (int accepted = 0; accepted < MAX_ACCEPTS_PER_PASS && _serverSocket->isOpen(); ++accepted) {
+        int error = 0;
+        Ref<Socket> socket = _serverSocket->accept(accepted == 0 ? timeout : 0, &error);
+        if (!socket && (error == EMFILE || error == ENFILE) && closeLongestFrameUnderWay())
+            socket = _serverSocket->accept(0, &error);
+        if (!socket) {
+            if (accepted == 0)
+                acceptFailed(error, start, timeout);
+            else if (error != 0)
+                acceptFailed(error, start, 0); // said, but the pass goes on at once
+            return 0;
+        }
+        _acceptFailureSaid = false;
+        socket->limitSendBuffer(PEER_SEND_BUFFER);
+        Ref<BaseGameClient> client = BaseGameClient::Create(socket);
+        client->countIn(_totals);
+        _clients.push_back(client);
+        emitClientEvent(EVENT_CLIENT_CONNECTED, client.get());
+        onConnect(client);
     }
-    _acceptFailureSaid = false;
-    Ref<BaseGameClient> client = BaseGameClient::Create(socket);
-    _clients.push_back(client);
-    emitClientEvent(EVENT_CLIENT_CONNECTED, client.get());
-    onConnect(client);
     return 0;
+}
+
+bool BaseGameServer::closeLongestFrameUnderWay()
+{
+    BaseGameClient* oldest = nullptr;
+    for (const auto& client : _clients) {
+        const uint64_t since = client->frameUnderWaySince();
+        if (since != 0 && client->_socketConnection && client->_socketConnection->isOpen() &&
+            (!oldest || since < oldest->frameUnderWaySince()))
+            oldest = client.get();
+    }
+    if (!oldest)
+        return false;
+    oldest->closeForWaitingConnection();
+    return true;
 }
 
 void BaseGameServer::acceptFailed(int error, uint64_t startedMs, int timeout)
@@ -120,19 +149,28 @@ void BaseGameServer::acceptFailed(int error, uint64_t startedMs, int timeout)
 int BaseGameServer::handleConnectedClients()
 {
     Ref<BaseGameServer> alive = keepAlive();
-    // A copy, so processMessage may add or remove clients safely.
-    for (const auto& client : std::vector<Ref<BaseGameClient>>(_clients)) {
-        client->flushOutgoing();
-        if (!client->isConnected()) {
-            client->notePeerGone();
-            removeClient(client);
-            return 0;
+    {
+        // A copy, so processMessage may add or remove clients safely.
+        const std::vector<Ref<BaseGameClient>> clients(_clients);
+        for (const auto& client : clients) {
+            client->flushOutgoing();
+            if (!client->isConnected()) {
+                removeGone(client);
+                continue;
+            }
+            // A peer is served more once it has taken the replies it was given.
+            if (client->outgoingBytes() == 0 && client->isMessageWaiting())
+                processMessage(client, client->getWaitingMessage());
         }
-        // A peer is served more once it has taken the replies it was given.
-        if (client->outgoingBytes() == 0 && client->isMessageWaiting())
-            processMessage(client, client->getWaitingMessage());
-    }
+    } // the clients removed are let go here, unless the owner holds them
+    _totals->trimIfIdle();
     return 0;
+}
+
+void BaseGameServer::removeGone(const Ref<BaseGameClient>& client)
+{
+    client->notePeerGone();
+    removeClient(client);
 }
 
 int BaseGameServer::processMessage(const Ref<BaseGameClient>&, const Ref<BaseGameMessage>&)
@@ -145,8 +183,10 @@ int BaseGameServer::removeClient(const Ref<BaseGameClient>& client)
     Ref<BaseGameServer> alive = keepAlive();
     _lastDisconnectReason = client ? client->closeReason() : std::string();
     auto it = std::find(_clients.begin(), _clients.end(), client);
-    if (it != _clients.end())
+    if (it != _clients.end()) {
         _clients.erase(it);
+        client->countIn(nullptr);
+    }
     emitClientEvent(EVENT_CLIENT_DISCONNECTED, client.get());
     onDisconnect(client);
     return 0;

@@ -1,5 +1,7 @@
 #include "net/ByteBuffer.h"
 
+#include <algorithm>
+
 namespace vt {
 
 ByteBuffer::ByteBuffer(const void* data, size_t size)
@@ -10,6 +12,11 @@ ByteBuffer::ByteBuffer(const void* data, size_t size)
 Ref<ByteBuffer> ByteBuffer::Create(int size)
 {
     return make<ByteBuffer>(static_cast<size_t>(size > 0 ? size : 0));
+}
+
+void ByteBuffer::grow(size_t more)
+{
+    _bytes.reserve(std::max({_bytes.size() + more, 2 * _bytes.capacity(), FIRST_ROOM}));
 }
 
 void ByteBuffer::append(const void* data, size_t size)
@@ -23,20 +30,22 @@ void ByteBuffer::append(const void* data, size_t size)
         _bytes.insert(_bytes.end(), copy.begin(), copy.end());
         return;
     }
+    roomFor(size);
     _bytes.insert(_bytes.end(), p, p + size);
 }
 
 void ByteBuffer::appendShort(uint16_t value)
 {
-    _bytes.push_back(static_cast<uint8_t>(value));
-    _bytes.push_back(static_cast<uint8_t>(value >> 8));
+    const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    append(bytes, sizeof bytes);
 }
 
 void ByteBuffer::appendInt(int32_t value)
 {
-    auto v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        _bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    const auto v = static_cast<uint32_t>(value);
+    const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                              static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+    append(bytes, sizeof bytes);
 }
 
 uint8_t ByteBuffer::peekByte(int64_t offset) const noexcept

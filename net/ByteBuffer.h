@@ -34,8 +34,15 @@ public:
     [[nodiscard]] std::vector<uint8_t>& bytes() noexcept { return _bytes; }
     [[nodiscard]] const std::vector<uint8_t>& bytes() const noexcept { return _bytes; }
 
+    /// The appends make room for more than they add (a message is written
+    /// value by value): FIRST_ROOM bytes at the first, twice as much at each
+    /// growth after.
     void append(const void* data, size_t size);
-    void appendByte(uint8_t value) { _bytes.push_back(value); }
+    void appendByte(uint8_t value)
+    {
+        roomFor(1);
+        _bytes.push_back(value);
+    }
     void appendShort(uint16_t value);
     void appendInt(int32_t value);
 
@@ -52,6 +59,14 @@ public:
     void pokeInt(int64_t offset, int32_t value) noexcept;
 
 private:
+    static constexpr size_t FIRST_ROOM = 64;
+    void roomFor(size_t more)
+    {
+        if (_bytes.capacity() - _bytes.size() < more)
+            grow(more);
+    }
+    void grow(size_t more);
+
     std::vector<uint8_t> _bytes;
 };
 

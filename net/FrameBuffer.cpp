@@ -23,7 +23,7 @@ int32_t peekInt(const uint8_t* p)
 /// or -1 when the header is rejected.
 int64_t frameSizeAt(const uint8_t* h)
 {
-    if (!MessageIn::checkHeader(h[4], peekInt(h + 5), peekInt(h + 9)).empty())
+    if (!MessageIn::headerAcceptable(h[4], peekInt(h + 5), peekInt(h + 9)))
         return -1;
     return int64_t(GameMessage::HEADER_SIZE) + peekInt(h + 5);
 }
@@ -64,11 +64,6 @@ void FrameBuffer::reserveTail(size_t n)
         reallocate(std::max({_end + n, _capacity * 2, ORDINARY_CAPACITY}));
 }
 
-size_t FrameBuffer::size() const noexcept
-{
-    return stored() + (_largeBody ? _largeBody->size() + GameMessage::HEADER_SIZE : 0);
-}
-
 size_t FrameBuffer::capacity() const noexcept
 {
     return _capacity + (_largeBody ? _largeBody->bytes().capacity() : 0);
@@ -79,7 +74,9 @@ void FrameBuffer::startLargeFrame()
     const size_t header = size_t(GameMessage::HEADER_SIZE);
     if (_largeBody || stored() < header)
         return;
-    const int64_t frame = frameSizeAt(_bytes.get() + _start);
+    if (_frontFrame == 0)
+        _frontFrame = frontFrameSize();
+    const int64_t frame = _frontFrame;
     if (frame <= int64_t(ORDINARY_CAPACITY) || frame <= int64_t(stored()))
         return; // a rejected header, a frame that fits, or one already whole
     std::memcpy(_largeHeader, _bytes.get() + _start, header);
@@ -88,15 +85,16 @@ void FrameBuffer::startLargeFrame()
     _largeBody->bytes().reserve(_largeBodySize);
     _largeBody->append(_bytes.get() + _start + header, stored() - header);
     _start = _end = 0;
+    _frontFrame = 0;
 }
 
-size_t FrameBuffer::fillLarge(Socket& socket)
+size_t FrameBuffer::fillLarge(Socket& socket, size_t most)
 {
     // Through the storage, empty meanwhile: growing the body to receive in
     // place would first clear every byte of it.
     if (_capacity < READ_CHUNK)
         reallocate(ORDINARY_CAPACITY);
-    const size_t want = std::min(READ_CHUNK, _largeBodySize - _largeBody->size());
+    const size_t want = std::min({most, READ_CHUNK, _largeBodySize - _largeBody->size()});
     int got = socket.receive(_bytes.get(), want);
     if (got <= 0)
         return 0;
@@ -104,15 +102,15 @@ size_t FrameBuffer::fillLarge(Socket& socket)
     return size_t(got);
 }
 
-size_t FrameBuffer::fill(Socket& socket)
+size_t FrameBuffer::fill(Socket& socket, size_t most)
 {
     startLargeFrame();
     if (_largeBody)
-        return fillLarge(socket);
+        return fillLarge(socket, most);
     const size_t limit = readAheadLimit();
-    if (stored() >= limit)
+    if (stored() >= limit || most == 0)
         return 0;
-    size_t want = std::min(READ_CHUNK, limit - stored());
+    size_t want = std::min({most, READ_CHUNK, limit - stored()});
     if (_capacity - _end < want) {
         // Read what fits (the frame under way fits the storage, or it would
         // be read into its own body); the rest waits in the socket.
@@ -146,6 +144,7 @@ void FrameBuffer::clear() noexcept
 {
     _start = 0;
     _end = 0;
+    _frontFrame = 0;
     _largeBody = nullptr;
     if (_capacity > ORDINARY_CAPACITY) {
         _bytes.reset();
@@ -159,24 +158,12 @@ void FrameBuffer::trim()
         reallocate(ORDINARY_CAPACITY);
 }
 
-int64_t FrameBuffer::completeFrameSize() const
+int64_t FrameBuffer::frontFrameSize() const
 {
-    if (stored() < size_t(GameMessage::HEADER_SIZE))
-        return 0;
-    int64_t frame = frameSizeAt(_bytes.get() + _start);
-    if (frame < 0)
-        return -1;
-    return int64_t(stored()) >= frame ? frame : 0;
+    return frameSizeAt(_bytes.get() + _start);
 }
 
-bool FrameBuffer::hasFrame() const
-{
-    if (_largeBody)
-        return _largeBody->size() == _largeBodySize;
-    return completeFrameSize() != 0;
-}
-
-Ref<MessageIn> FrameBuffer::next()
+Ref<MessageIn> FrameBuffer::next(const Ref<MessageIn>& reuse)
 {
     if (_largeBody) {
         if (_largeBody->size() < _largeBodySize)
@@ -199,23 +186,44 @@ Ref<MessageIn> FrameBuffer::next()
             const uint8_t* h = _bytes.get() + _start;
             throw Exception(MessageIn::checkHeader(h[4], peekInt(h + 5), peekInt(h + 9)));
         }
-        message = MessageIn::FromFrame(_bytes.get() + _start, size_t(frame));
+        if (reuse && reuse->refCount() == 1) { // the caller's alone
+            message = reuse;
+            message->readWholeFrame(_bytes.get() + _start, size_t(frame));
+        } else {
+            message = MessageIn::FromFrame(_bytes.get() + _start, size_t(frame));
+        }
     } catch (...) {
         clear();
         throw;
     }
     _start += size_t(frame);
+    _frontFrame = 0;
     if (_start == _end)
         _start = _end = 0;
     return message;
 }
 
-std::string FrameBuffer::peerCloseReason() const
+size_t FrameBuffer::nextFrameCost() const
+{
+    const uint8_t* h = _largeBody ? _largeHeader : _bytes.get() + _start;
+    if (!wholeAcceptedFrame())
+        return 0;
+    return size_t(GameMessage::HEADER_SIZE) + size_t(std::max(peekInt(h + 5), peekInt(h + 9)));
+}
+
+size_t FrameBuffer::nextFrameInflation() const
+{
+    const uint8_t* h = _largeBody ? _largeHeader : _bytes.get() + _start;
+    if (!wholeAcceptedFrame() || h[4] != 1)
+        return 0;
+    return size_t(peekInt(h + 9));
+}
+
+std::string FrameBuffer::partialFrame() const
 {
     const size_t header = size_t(GameMessage::HEADER_SIZE);
-    const std::string start = "Frame cut off by the peer's close: ";
     if (_largeBody && _largeBody->size() < _largeBodySize)
-        return start + "a header and " + std::to_string(_largeBody->size()) + " of its " +
+        return "a header and " + std::to_string(_largeBody->size()) + " of its " +
                std::to_string(_largeBodySize) + " body bytes";
     const uint8_t* at = _bytes.get() + _start;
     size_t left = stored();
@@ -226,11 +234,17 @@ std::string FrameBuffer::peerCloseReason() const
         left -= size_t(frame);
     }
     if (left == 0)
-        return "Closed by the peer";
+        return {};
     if (left < header)
-        return start + std::to_string(left) + " of its 17 header bytes";
-    return start + "a header and " + std::to_string(left - header) + " of its " +
+        return std::to_string(left) + " of its 17 header bytes";
+    return "a header and " + std::to_string(left - header) + " of its " +
            std::to_string(peekInt(at + 5)) + " body bytes";
+}
+
+std::string FrameBuffer::peerCloseReason() const
+{
+    const std::string cut = partialFrame();
+    return cut.empty() ? "Closed by the peer" : "Frame cut off by the peer's close: " + cut;
 }
 
 } // namespace vt

@@ -10,7 +10,8 @@ Ref<GameClient> GameClient::Create(const Ref<Socket>& socket)
     auto client = make<GameClient>();
     client->m_SocketConnection = socket;
     client->m_RemoteIp = socket ? static_cast<int>(socket->remoteIp()) : 0;
-    client->_remotePort = socket ? socket->remotePort() : 0;
+    client->_reason.name("Connection to " + ipToText(uint32_t(client->m_RemoteIp)) + ":" +
+                         std::to_string(socket ? socket->remotePort() : 0));
     return client;
 }
 
@@ -18,13 +19,16 @@ int GameClient::Send(const Ref<GameMessage>& message)
 {
     if (!message || !m_SocketConnection || !m_SocketConnection->isOpen())
         return 0;
-    Ref<ByteBuffer> bytes = message->toBuffer();
-    int sent = m_SocketConnection->send(bytes->data(), bytes->size());
+    _scratch.clear();
+    message->writeFrame(_scratch);
+    int sent = m_SocketConnection->send(_scratch.data(), _scratch.size());
     // The socket closes itself on a send it could not complete.
-    if (m_SocketConnection->kind() == Socket::TCP && sent < int(bytes->size()))
-        setReason("Send not completed: the server took " + std::to_string(std::max(sent, 0)) +
-                  " of " + std::to_string(bytes->size()) + " bytes within " +
-                  std::to_string(Socket::SEND_TIMEOUT_MS) + " ms");
+    if (m_SocketConnection->kind() == Socket::TCP && sent < int(_scratch.size()))
+        _reason.note("Send not completed: the server took " + std::to_string(std::max(sent, 0)) +
+                     " of " + std::to_string(_scratch.size()) + " bytes within " +
+                     std::to_string(Socket::SEND_TIMEOUT_MS) + " ms");
+    if (_scratch.capacity() > FrameBuffer::READ_CHUNK)
+        _scratch = {}; // a large message's room is not kept
     return 0;
 }
 
@@ -41,8 +45,11 @@ Ref<MessageIn> GameClient::GetWaitingMessage()
             return MessageIn::FromFrame(datagram.data(), datagram.size());
         }
         if (!_frames.hasFrame())
-            _received += _frames.fill(*m_SocketConnection);
-        return _frames.next();
+            receiveSome();
+        Ref<MessageIn> message = _frames.next(_spare);
+        if (message && message == _spare)
+            _spare = nullptr; // the caller's now
+        return message;
     } catch (const Exception& e) {
         if (m_SocketConnection->kind() == Socket::TCP)
             closeFor(e.what());
@@ -50,6 +57,17 @@ Ref<MessageIn> GameClient::GetWaitingMessage()
             debugOutput(e.what());
         return nullptr;
     }
+}
+
+size_t GameClient::receiveSome()
+{
+    if (!m_SocketConnection || m_SocketConnection->kind() != Socket::TCP)
+        return 0;
+    const size_t got = _frames.fill(*m_SocketConnection);
+    if (got == 0)
+        _frames.trim(); // idle: a large frame's storage is not kept
+    _received += got;
+    return got;
 }
 
 int GameClient::Disconnect()
@@ -73,7 +91,7 @@ int GameClient::IsConnected()
     if (m_SocketConnection && m_SocketConnection->isConnected())
         return 1;
     if (m_SocketConnection && m_SocketConnection->isOpen() && !_frames.hasFrame()) {
-        setReason(_frames.peerCloseReason());
+        _reason.note(_frames.peerCloseReason());
         _frames.clear();
     }
     return 0;
@@ -86,20 +104,8 @@ int GameClient::RemoteIp() const
 
 void GameClient::closeFor(const std::string& reason)
 {
-    if (m_SocketConnection && m_SocketConnection->isOpen())
-        setReason(reason);
-    if (m_SocketConnection)
-        m_SocketConnection->close();
+    _reason.close(m_SocketConnection.get(), reason);
     _frames.clear();
-}
-
-void GameClient::setReason(const std::string& reason)
-{
-    if (!_closeReason.empty())
-        return;
-    _closeReason = reason;
-    debugOutput("Connection to " + ipToText(uint32_t(m_RemoteIp)) + ":" +
-                std::to_string(_remotePort) + " closed: " + reason);
 }
 
 } // namespace vt

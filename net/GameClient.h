@@ -8,6 +8,7 @@
 // stream can no longer be followed) and is dropped on UDP. Every close
 // keeps its reason (closeReason) and says it on the debug output.
 
+#include "net/CloseReason.h"
 #include "net/FrameBuffer.h"
 #include "net/GameMessage.h"
 #include "net/MessageIn.h"
@@ -45,25 +46,31 @@ public:
     virtual int IsConnected();
     [[nodiscard]] virtual int RemoteIp() const;
 
+    /// A message handled and let go, to be filled again by the next
+    /// GetWaitingMessage when nothing holds it by then.
+    void reuseMessage(const Ref<MessageIn>& message) { _spare = message; }
+    /// One receive (TCP) into the frame buffer, at most one chunk; the
+    /// bytes read. A malformed frame is found when it is taken.
+    size_t receiveSome();
     /// True when a whole frame (or a malformed one) is already buffered.
     [[nodiscard]] bool hasWholeFrame() const { return _frames.hasFrame(); }
     [[nodiscard]] const FrameBuffer& frames() const noexcept { return _frames; }
     /// Bytes received so far over the connection.
     [[nodiscard]] uint64_t bytesReceived() const noexcept { return _received; }
     /// Why the connection was closed; "" while nothing has closed it.
-    [[nodiscard]] const std::string& closeReason() const noexcept { return _closeReason; }
+    [[nodiscard]] const std::string& closeReason() const noexcept { return _reason.text(); }
 
     Ref<Socket> m_SocketConnection;
     int m_RemoteIp = 0;
 
 private:
     void closeFor(const std::string& reason);
-    void setReason(const std::string& reason);
 
     FrameBuffer _frames;
+    std::vector<uint8_t> _scratch; // the message being sent
+    Ref<MessageIn> _spare;
     uint64_t _received = 0;
-    std::string _closeReason;
-    int _remotePort = 0;
+    CloseReason _reason;
 };
 
 } // namespace vt

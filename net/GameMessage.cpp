@@ -38,28 +38,56 @@ int GameMessage::writeHeader(const Ref<ByteBuffer>& buffer) const
 
 Ref<ByteBuffer> GameMessage::toBuffer()
 {
-    const int bodySize = getBodySize();
-    if (!_isPacked || bodySize == 0) {
-        auto out = make<ByteBuffer>(size_t(getTotalSize()));
-        writeHeader(out);
-        if (_packedSize > 0 && _unpackedSize > 0 && bodySize > 0)
-            std::copy(_messageData->bytes().begin(), _messageData->bytes().end(),
-                      out->bytes().begin() + HEADER_SIZE);
-        return out;
-    }
-    // The compressed body may be longer than the plain one (incompressible
-    // data), so the buffer is sized by zlib's bound and trimmed afterwards.
-    uLongf packedLength = compressBound(uLong(bodySize));
-    auto out = make<ByteBuffer>(size_t(HEADER_SIZE) + packedLength);
-    int result =
-        compress(out->data() + HEADER_SIZE, &packedLength, _messageData->data(), uLong(bodySize));
-    if (result != Z_OK)
-        throw std::bad_alloc(); // with a bound-sized buffer only memory can run out
-    out->resize(size_t(HEADER_SIZE) + packedLength);
-    _unpackedSize = bodySize;
-    _packedSize = static_cast<int>(packedLength);
-    writeHeader(out);
+    auto out = make<ByteBuffer>();
+    writeFrame(out->bytes());
     return out;
+}
+
+namespace {
+
+void putInt(uint8_t* p, int32_t value)
+{
+    const auto v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+} // namespace
+
+void GameMessage::writeFrame(std::vector<uint8_t>& out)
+{
+    const size_t at = out.size();
+    const int bodySize = getBodySize();
+    const bool packing = _isPacked && bodySize > 0;
+    if (!packing) {
+        // Appended, not cleared first and then copied over.
+        const size_t total = size_t(getTotalSize());
+        out.reserve(at + total);
+        uint8_t header[HEADER_SIZE] = {};
+        out.insert(out.end(), header, header + HEADER_SIZE);
+        if (_packedSize > 0 && _unpackedSize > 0 && bodySize > 0)
+            out.insert(out.end(), _messageData->bytes().begin(), _messageData->bytes().end());
+        out.resize(at + total);
+    } else {
+        // The compressed body may be longer than the plain one
+        // (incompressible data), so room is made by zlib's bound and trimmed
+        // afterwards.
+        uLongf packedLength = compressBound(uLong(bodySize));
+        out.resize(at + HEADER_SIZE + packedLength);
+        int result = compress(out.data() + at + HEADER_SIZE, &packedLength, _messageData->data(),
+                              uLong(bodySize));
+        if (result != Z_OK)
+            throw std::bad_alloc(); // with a bound-sized buffer only memory can run out
+        out.resize(at + HEADER_SIZE + packedLength);
+        _unpackedSize = bodySize;
+        _packedSize = static_cast<int>(packedLength);
+    }
+    uint8_t* h = out.data() + at;
+    putInt(h, _actionId);
+    h[4] = _isPacked;
+    putInt(h + 5, _packedSize);
+    putInt(h + 9, _unpackedSize);
+    putInt(h + 13, _dataChecksum);
 }
 
 } // namespace vt

@@ -32,6 +32,7 @@ public:
     /// and its packed size set to the compressed length before the header
     /// is written, so the header always tells the receiver the real sizes.
     Ref<ByteBuffer> toBuffer() override;
+    void writeFrame(std::vector<uint8_t>& out) override;
     [[nodiscard]] int getActionID() const { return _actionId; }
 
     int _actionId = 0;

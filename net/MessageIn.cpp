@@ -18,6 +18,12 @@ std::atomic<int> g_maxMessageSize{MessageIn::DEFAULT_MAX_MESSAGE_SIZE};
     throw Exception("Malformed message: " + why);
 }
 
+int32_t intAt(const uint8_t* p)
+{
+    return static_cast<int32_t>(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+                                (uint32_t(p[3]) << 24));
+}
+
 } // namespace
 
 void MessageIn::setMaxMessageSize(int bytes)
@@ -30,8 +36,19 @@ int MessageIn::getMaxMessageSize()
     return g_maxMessageSize.load(std::memory_order_relaxed);
 }
 
+bool MessageIn::headerAcceptable(int packedFlag, int packedSize, int unpackedSize) noexcept
+{
+    if ((packedFlag != 0 && packedFlag != 1) || packedSize < 0 || unpackedSize < 0 ||
+        unpackedSize > getMaxMessageSize() || (packedSize == 0) != (unpackedSize == 0))
+        return false;
+    return packedFlag == 0 ? packedSize == unpackedSize
+                           : uLong(packedSize) <= compressBound(uLong(unpackedSize));
+}
+
 std::string MessageIn::checkHeader(int packedFlag, int packedSize, int unpackedSize)
 {
+    if (headerAcceptable(packedFlag, packedSize, unpackedSize))
+        return {};
     const std::string sizes = "(packed " + std::to_string(packedSize) + ", unpacked " +
                               std::to_string(unpackedSize) + ")";
     if (packedFlag != 0 && packedFlag != 1)
@@ -55,27 +72,32 @@ void MessageIn::readFromBank(const Ref<ByteBuffer>& buffer)
 {
     if (!buffer || buffer->size() < size_t(HEADER_SIZE))
         return;
-    readFrame(buffer, buffer->data() + HEADER_SIZE, buffer->size() - size_t(HEADER_SIZE));
+    readFrame(buffer->data(), buffer->data() + HEADER_SIZE, buffer->size() - size_t(HEADER_SIZE));
 }
 
-void MessageIn::readFrame(const Ref<ByteBuffer>& header, const uint8_t* body, size_t held,
+void MessageIn::readFrame(const uint8_t* header, const uint8_t* body, size_t held,
                           const Ref<ByteBuffer>& whole)
 {
-    const int packedSize = header->peekInt(5);
-    std::string error = checkHeader(header->peekByte(4), packedSize, header->peekInt(9));
-    if (!error.empty())
-        throw Exception(error);
+    const int packedSize = intAt(header + 5);
+    if (!headerAcceptable(header[4], packedSize, intAt(header + 9)))
+        throw Exception(checkHeader(header[4], packedSize, intAt(header + 9)));
     if (size_t(packedSize) > held)
         reject("frame of " + std::to_string(size_t(HEADER_SIZE) + size_t(packedSize)) +
                " bytes exceeds the " + std::to_string(size_t(HEADER_SIZE) + held) + " bytes held");
-    readHeader(header);
+    _actionId = intAt(header);
+    _isPacked = header[4];
+    _packedSize = packedSize;
+    _unpackedSize = intAt(header + 9);
+    _dataChecksum = intAt(header + 13);
     unpacked_data = nullptr;
-    _messageData = make<ByteBuffer>();
+    if (!_messageData || _messageData->refCount() > 1)
+        _messageData = make<ByteBuffer>();
+    _messageData->bytes().clear();
     if (_packedSize > 0 && _unpackedSize > 0) {
         if (whole && whole->size() == size_t(_packedSize))
             _messageData = whole;
         else
-            _messageData->append(body, size_t(_packedSize));
+            _messageData->bytes().assign(body, body + _packedSize);
         if (_isPacked)
             UnpackMessage();
     }
@@ -92,22 +114,27 @@ Ref<MessageIn> MessageIn::FromFrame(const uint8_t* data, size_t size)
 {
     if (size < size_t(HEADER_SIZE))
         reject("truncated frame");
-    // Only the header is copied apart; the body is copied once, into the message.
-    auto header = make<ByteBuffer>(data, size_t(HEADER_SIZE));
-    const int packedSize = header->peekInt(5);
+    auto message = make<MessageIn>();
+    message->readWholeFrame(data, size);
+    return message;
+}
+
+void MessageIn::readWholeFrame(const uint8_t* data, size_t size)
+{
+    if (size < size_t(HEADER_SIZE))
+        reject("truncated frame");
+    // The body is copied once, into the message.
+    const int packedSize = intAt(data + 5);
     if (packedSize >= 0 && size_t(HEADER_SIZE) + size_t(packedSize) < size)
         reject("frame of " + std::to_string(HEADER_SIZE + packedSize) + " bytes in " +
                std::to_string(size) + " bytes");
-    auto message = make<MessageIn>();
-    message->readFrame(header, data + HEADER_SIZE, size - size_t(HEADER_SIZE));
-    return message;
+    readFrame(data, data + HEADER_SIZE, size - size_t(HEADER_SIZE));
 }
 
 Ref<MessageIn> MessageIn::FromHeaderAndBody(const uint8_t* header, const Ref<ByteBuffer>& body)
 {
     auto message = make<MessageIn>();
-    message->readFrame(make<ByteBuffer>(header, size_t(HEADER_SIZE)), body->data(), body->size(),
-                       body);
+    message->readFrame(header, body->data(), body->size(), body);
     return message;
 }
 

@@ -31,6 +31,9 @@ public:
     [[nodiscard]] static int getMaxMessageSize();
     /// "" when a header with these values is acceptable, else the error text.
     [[nodiscard]] static std::string checkHeader(int packedFlag, int packedSize, int unpackedSize);
+    /// checkHeader's verdict without its text.
+    [[nodiscard]] static bool headerAcceptable(int packedFlag, int packedSize,
+                                               int unpackedSize) noexcept;
 
     /// Fills the message from a buffer holding a header and its body. A
     /// buffer shorter than the header leaves the defaults (action id 0,
@@ -51,6 +54,9 @@ public:
     /// A new message from exactly one frame (header and body, nothing
     /// else); fails as FromSocket does.
     static Ref<MessageIn> FromFrame(const uint8_t* data, size_t size);
+    /// FromFrame into this message, which is used again: its body buffer
+    /// too, unless something else holds it.
+    void readWholeFrame(const uint8_t* data, size_t size);
     /// A new message from a frame's 17 header bytes and its whole body,
     /// which becomes the message's own (no copy); fails as FromFrame.
     static Ref<MessageIn> FromHeaderAndBody(const uint8_t* header, const Ref<ByteBuffer>& body);
@@ -64,9 +70,10 @@ public:
     Ref<ByteBuffer> unpacked_data;
 
 private:
-    /// readFromBank on a header and the body bytes held after it; `whole`,
-    /// when given, holds exactly those bytes and becomes the body itself.
-    void readFrame(const Ref<ByteBuffer>& header, const uint8_t* body, size_t held,
+    /// readFromBank on a header's 17 bytes and the body bytes held after
+    /// it; `whole`, when given, holds exactly those bytes and becomes the
+    /// body itself.
+    void readFrame(const uint8_t* header, const uint8_t* body, size_t held,
                    const Ref<ByteBuffer>& whole = nullptr);
 };
 

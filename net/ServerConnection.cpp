@@ -130,38 +130,81 @@ Ref<MessageHandler> ServerConnection::findMessageHandler(int id) const
 
 int ServerConnection::dispatchMessages()
 {
+    GameClient* const current = _client.get();
+    if (!current)
+        return 0;
+    size_t read = 0;
+    if (_socket && _socket->kind() == Socket::TCP && !current->hasWholeFrame()) {
+        // The first read calls no handler, so it holds no reference: most
+        // dispatches of a quiet connection end with it.
+        if (!_socket->isOpen())
+            return 0;
+        read = current->receiveSome();
+        if (!current->hasWholeFrame() && read < FrameBuffer::READ_CHUNK) {
+            reportUnhandledCounts();
+            return 0;
+        }
+    }
     // A handler may disconnect and let go of the caller's last reference.
     Ref<ServerConnection> alive(refCount() > 0 ? this : nullptr);
     Ref<GameClient> client = _client;
-    if (!client)
+    if (_socket && _socket->kind() == Socket::TCP) {
+        dispatchStream(client, read);
+        reportUnhandledCounts();
         return 0;
-    const uint64_t readBefore = client->bytesReceived();
+    }
+    // A datagram is a frame: one receive each, dropped when malformed.
     for (int handled = 0; handled < MAX_MESSAGES_PER_DISPATCH; ++handled) {
         if (_client != client || !isMessageReady())
             break;
-        const bool budgetLeft = client->bytesReceived() - readBefore < MAX_BYTES_PER_DISPATCH;
-        if (!budgetLeft && !client->hasWholeFrame())
-            break;
-        const uint64_t readNow = client->bytesReceived();
-        Ref<MessageIn> message = getNextMessage();
-        if (!message) {
-            // A dropped datagram, or part of a frame: go on only while a
-            // read takes a whole chunk, as then more may be waiting.
-            if (_socket && _socket->kind() == Socket::UDP)
-                continue;
-            if (client->bytesReceived() - readNow < FrameBuffer::READ_CHUNK)
-                break;
-            continue;
-        }
-        debugOutput("Received a message");
-        Ref<MessageHandler> handler = findMessageHandler(message->getActionID());
-        if (handler)
-            handler->HandleMessage(message);
-        else
-            reportUnhandled(message->getActionID());
+        if (Ref<MessageIn> message = getNextMessage())
+            dispatchOne(message);
     }
     reportUnhandledCounts();
     return 0;
+}
+
+void ServerConnection::dispatchStream(const Ref<GameClient>& client, size_t read)
+{
+    size_t spent = read;
+    bool drained = read > 0 && read < FrameBuffer::READ_CHUNK; // nothing more waits
+    for (int handled = 0; handled < MAX_MESSAGES_PER_DISPATCH;) {
+        if (_client != client || !_socket->isOpen())
+            return;
+        if (!client->hasWholeFrame()) {
+            if (drained || spent >= MAX_BYTES_PER_DISPATCH)
+                return;
+            const size_t got = client->receiveSome();
+            spent += got;
+            drained = got < FrameBuffer::READ_CHUNK;
+            if (got == 0 || !client->hasWholeFrame())
+                continue;
+        }
+        // A frame read is counted by its bytes; a packed one also by what
+        // it inflates to, before it is inflated.
+        const size_t inflation = client->frames().nextFrameInflation();
+        if (handled > 0 && spent + inflation > MAX_BYTES_PER_DISPATCH)
+            return;
+        spent += inflation;
+        Ref<MessageIn> message = getNextMessage();
+        if (!message)
+            continue; // malformed: the connection is closed
+        ++handled;
+        dispatchOne(message);
+        if (message->refCount() == 1 && _client == client)
+            client->reuseMessage(message); // nobody kept it
+    }
+}
+
+void ServerConnection::dispatchOne(const Ref<MessageIn>& message)
+{
+    static const std::string received = "Received a message";
+    debugOutput(received);
+    Ref<MessageHandler> handler = findMessageHandler(message->getActionID());
+    if (handler)
+        handler->HandleMessage(message);
+    else
+        reportUnhandled(message->getActionID());
 }
 
 int ServerConnection::Flush()
@@ -179,10 +222,12 @@ void ServerConnection::reportUnhandled(int actionId)
     auto it = _unhandled.find(actionId);
     if (it != _unhandled.end()) {
         ++it->second.count;
+        _countsToSay = true;
         return;
     }
     if (_unhandled.size() >= MAX_UNHANDLED_IDS_SAID) {
         ++_otherUnhandled.count;
+        _countsToSay = true;
         return;
     }
     _unhandled[actionId] = {1, 1};
@@ -199,6 +244,8 @@ void ServerConnection::reportUnhandled(int actionId)
 
 void ServerConnection::reportUnhandledCounts()
 {
+    if (!_countsToSay)
+        return; // nearly every dispatch ends here
     std::string line;
     for (const auto& [id, counts] : _unhandled)
         if (counts.count != counts.said)
@@ -207,8 +254,6 @@ void ServerConnection::reportUnhandledCounts()
     if (_otherUnhandled.count != _otherUnhandled.said)
         line +=
             (line.empty() ? "" : ", ") + std::to_string(_otherUnhandled.count) + " of other IDs";
-    if (line.empty())
-        return; // nearly every dispatch ends here, without reading the clock
     const uint64_t now = millis();
     if (_countsSaid && now - _countsSaidAtMs < uint64_t(UNHANDLED_COUNT_INTERVAL_MS))
         return;
@@ -218,6 +263,7 @@ void ServerConnection::reportUnhandledCounts()
     _otherUnhandled.said = _otherUnhandled.count;
     _countsSaidAtMs = now;
     _countsSaid = true;
+    _countsToSay = false;
 }
 
 } // namespace vt

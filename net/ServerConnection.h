@@ -4,12 +4,14 @@
 //
 // Handlers may be registered before or after connecting and stay until
 // unregistered; each action id has at most one handler. A dispatch handles
-// at most MAX_MESSAGES_PER_DISPATCH messages and reads at most about
-// MAX_BYTES_PER_DISPATCH bytes, so a server that never stops sending, or
-// sends large frames, cannot stall the caller; the rest wait, in order, for
-// the next call. A handler may disconnect the connection and drop the
-// last reference to it: the connection stays alive until the dispatch
-// returns, and nothing more is dispatched once it is closed.
+// at most MAX_MESSAGES_PER_DISPATCH messages and, after the first, takes
+// at most about MAX_BYTES_PER_DISPATCH bytes, counting what a packed frame
+// inflates to, so a server that never stops sending, sends large frames,
+// or frames that inflate a thousandfold, cannot stall the caller; the rest
+// wait, in order, for the next call. Over TCP a dispatch asks the system
+// nothing but its reads: one that finds nothing ends it. A handler may disconnect the connection
+// and drop the last reference to it: the connection stays alive until the dispatch returns, and
+// nothing more is dispatched once it is closed.
 //
 // A message nobody handles is said on standard output the first time its
 // action id comes (for the first MAX_UNHANDLED_IDS_SAID ids); after that
@@ -89,6 +91,9 @@ public:
     std::map<std::string, Ref<MessageHandler>> m_MessageLookup;
 
 private:
+    /// dispatchMessages over a stream, after a first read of `read` bytes.
+    void dispatchStream(const Ref<GameClient>& client, size_t read);
+    void dispatchOne(const Ref<MessageIn>& message);
     /// One message with no handler: said or counted.
     void reportUnhandled(int actionId);
     /// The line of counts, when they changed and the interval has passed.
@@ -103,6 +108,7 @@ private:
     Unhandled _otherUnhandled;           // ids past MAX_UNHANDLED_IDS_SAID
     uint64_t _countsSaidAtMs = 0;
     bool _countsSaid = false;
+    bool _countsToSay = false; // a count changed since the line was last said
 };
 
 } // namespace vt

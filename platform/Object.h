@@ -42,7 +42,10 @@ public:
     }
     [[nodiscard]] int refCount() const noexcept { return _refs.load(std::memory_order_relaxed); }
 
-    /// Number of objects alive in the process; tests use it to find leaks.
+    /// Number of objects alive in the process, made on any thread and
+    /// freed on any; tests use it to find leaks. Each thread counts on its
+    /// own, so what other threads did is seen once their work is known to be
+    /// done (a join, a lock, an acquire of what they released).
     static long liveCount() noexcept;
 
 protected:

@@ -126,10 +126,12 @@ asan_tests() {
 
 # Their limits and tables are scaled to the build (KX_ADDRESS_SANITIZER),
 # so the figures a player's game runs with are checked here; and the two
-# longest driven tests once more on a machine four times slower.
+# longest driven tests once more on a machine four times slower. The
+# server's tests at a real descriptor limit run here too: the sanitizers
+# need descriptors of their own there.
 optimised_figures() {
-  local suites='^(lisp\.LimitTest\.|scripting\.ScriptEngine\.|game\.[^.]*PlantedFaults\.|game\.PlayThrough\.|game\.SlowedMachine$)'
-  CC=gcc CXX=g++ kx_build "$KX_BUILD" -- lisp_tests scripting_tests game_tests
+  local suites='^(lisp\.LimitTest\.|scripting\.ScriptEngine\.|game\.[^.]*PlantedFaults\.|game\.PlayThrough\.|game\.SlowedMachine$|net\.Peers\.AtTheDescriptorLimit)'
+  CC=gcc CXX=g++ kx_build "$KX_BUILD" -- lisp_tests scripting_tests game_tests net_tests
   run_ctest "$KX_BUILD" -R "$suites"
 }
 

@@ -13,6 +13,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -64,6 +68,20 @@ inline std::vector<uint8_t> numberedFrame(int actionId, int seq, size_t bodySize
         m->WriteData(rest);
     }
     return frameOf(*m);
+}
+
+/// The process's resident memory now, and at its peak, in KiB.
+inline long residentKiB(bool peak = false)
+{
+    std::ifstream in("/proc/self/status");
+    const std::string key = peak ? "VmHWM:" : "VmRSS:";
+    for (std::string word; in >> word;)
+        if (word == key) {
+            long kib = 0;
+            in >> kib;
+            return kib;
+        }
+    return 0;
 }
 
 /// Writes what the socket takes now; the bytes written, -1 once it has failed.

@@ -66,8 +66,14 @@ Peer advance(Peer state, pollfd& p, const std::vector<uint8_t>& frame, size_t& g
     return state;
 }
 
-/// The storm itself: how many were served and the seconds until the last.
-std::pair<int, double> storm(int port, int clients)
+struct Storm
+{
+    int served = 0, withinOneSecond = 0;
+    double median = 0, last = 0;
+};
+
+/// The storm itself: how many were served, and when.
+Storm storm(int port, int clients)
 {
     const std::vector<uint8_t> frame = numberedFrame(ACTION_PING, 1, 8);
     std::vector<pollfd> fds;
@@ -79,8 +85,8 @@ std::pair<int, double> storm(int port, int clients)
         fds.push_back({fd, POLLOUT, 0});
         state.push_back(fd < 0 ? Peer::FAILED : Peer::CONNECTING);
     }
-    int served = 0, open = clients;
-    double last = 0;
+    int open = clients;
+    std::vector<double> servedAt;
     while (open > 0 && secondsSince(start) < STORM_DEADLINE_S) {
         if (::poll(fds.data(), fds.size(), 50) <= 0)
             continue;
@@ -89,8 +95,8 @@ std::pair<int, double> storm(int port, int clients)
                 continue;
             state[i] = advance(state[i], fds[i], frame, got[i]);
             if (state[i] == Peer::SERVED || state[i] == Peer::FAILED) {
-                served += state[i] == Peer::SERVED;
-                last = state[i] == Peer::SERVED ? secondsSince(start) : last;
+                if (state[i] == Peer::SERVED)
+                    servedAt.push_back(secondsSince(start));
                 fds[i].events = 0;
                 --open;
             }
@@ -99,7 +105,15 @@ std::pair<int, double> storm(int port, int clients)
     for (auto& p : fds)
         if (p.fd >= 0)
             ::close(p.fd);
-    return {served, last};
+    Storm result;
+    result.served = int(servedAt.size());
+    for (double t : servedAt)
+        result.withinOneSecond += t <= 1.0;
+    if (!servedAt.empty()) {
+        result.median = servedAt[servedAt.size() / 2];
+        result.last = servedAt.back();
+    }
+    return result;
 }
 
 /// Connects one after another, each answered before the next; the seconds.
@@ -142,13 +156,14 @@ int connectStorm(int clients)
     double one = sequential(port, SEQUENTIAL_CONNECTS);
     std::printf("sequential connects: %d, each answered before the next, in %.2f s\n",
                 SEQUENTIAL_CONNECTS, one);
-    auto [served, seconds] = storm(port, clients);
-    std::printf("connect storm: %d clients at once, %d served, the last after %.2f s\n", clients,
-                served, seconds);
+    Storm s = storm(port, clients);
+    std::printf("connect storm: %d clients at once, %d served, %d within 1 s, the median after "
+                "%.2f s, the last after %.2f s\n",
+                clients, s.served, s.withinOneSecond, s.median, s.last);
     stop = true;
     serving.join();
     server->stopListening();
-    return served == clients ? 0 : 1;
+    return s.served == clients ? 0 : 1;
 }
 
 } // namespace netbench

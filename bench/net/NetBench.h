@@ -45,5 +45,8 @@ int connectStorm(int clients);
 /// frames and never reads; prints both, the longest serving call and what
 /// became of the slow peer.
 int slowReader();
+/// The processor time of one 64 KiB broadcast, packed and not, to 1, 100
+/// and 500 peers, against the system's send of the same bytes to each.
+int broadcastCost();
 
 } // namespace netbench

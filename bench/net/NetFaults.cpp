@@ -11,11 +11,16 @@
 //  - 2,000 frames of an action id nobody handles: lines on standard output;
 //  - 300 idle peers after one 1 MiB frame each: resident memory;
 //  - a frame cut off by the peer's close, and a malformed frame: what is
-//    said, and where.
+//    said, and where;
+//  - many peers, and peers slow on purpose (ManyPeers.cpp): peers that
+//    never read, peers that read a trickle, half-sent frames, header
+//    dribblers at the descriptor limit, packed bombs, a mass close, a
+//    broadcast to peers that never read, and the memory once they are gone.
 // Usage: net_faults [word...]: only the cases whose names hold one of the words.
 
 #include "BenchSupport.h"
 #include "NetBench.h"
+#include "bench/Arguments.h"
 #include "net/Register.h"
 #include "net/ServerConnection.h"
 #include "platform/System.h"
@@ -144,6 +149,14 @@ int streamingServer();
 int unknownIds();
 int idlePeersMemory();
 int closesSaid();
+void registerManyPeersTypes();
+int neverRead();
+int trickle();
+int halfFrames();
+int dribblers();
+int packedBombs();
+int massClose();
+int broadcastMemory();
 
 // ---------------------------------------------------------------------------
 // A handler that lets go of its connection
@@ -506,12 +519,6 @@ int closesSaid()
 
 int main(int argc, char** argv)
 {
-    registerNetTypes();
-    registerClass<EchoServer>("EchoServer");
-    registerClass<GoodbyeHandler>("GoodbyeHandler");
-    registerClass<InOrder>("InOrder");
-    registerClass<CountingServer>("CountingServer");
-    registerClass<PongHandler>("PongHandler");
     const std::pair<const char*, int (*)()> cases[] = {
         {"handler drops its connection", handlerDropsItsConnection},
         {"descriptor limit", descriptorLimit},
@@ -519,11 +526,44 @@ int main(int argc, char** argv)
         {"unknown ids", unknownIds},
         {"idle peers", idlePeersMemory},
         {"closes", closesSaid},
+        {"never read", neverRead},
+        {"trickle", trickle},
+        {"half frames", halfFrames},
+        {"header dribblers", dribblers},
+        {"packed bombs", packedBombs},
+        {"mass close", massClose},
+        {"broadcast memory", broadcastMemory},
     };
+    constexpr const char* USAGE = "net_faults [word...]  (only the cases whose names hold one of "
+                                  "the words; none: every case)";
+    std::string about = "cases:";
+    for (const auto& c : cases)
+        about += std::string("\n  ") + c.first;
+    const kxbench::Usage usage("net_faults", USAGE, about);
+    usage.answerHelp(argc, argv);
+    auto holds = [](const char* name, const std::string& word) {
+        return std::string(name).find(word) != std::string::npos;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        bool known = !word.empty() && word[0] != '-';
+        bool matches = false;
+        for (const auto& c : cases)
+            matches = matches || holds(c.first, word);
+        if (!known || !matches)
+            usage.refuse((known ? "no case's name holds '" : "unknown option '") + word + "'");
+    }
+    registerNetTypes();
+    registerClass<EchoServer>("EchoServer");
+    registerClass<GoodbyeHandler>("GoodbyeHandler");
+    registerClass<InOrder>("InOrder");
+    registerClass<CountingServer>("CountingServer");
+    registerClass<PongHandler>("PongHandler");
+    registerManyPeersTypes();
     for (const auto& [name, body] : cases) {
         bool wanted = argc < 2;
         for (int i = 1; i < argc; ++i)
-            wanted = wanted || std::string(name).find(argv[i]) != std::string::npos;
+            wanted = wanted || holds(name, argv[i]);
         if (wanted)
             inChild(name, body);
     }

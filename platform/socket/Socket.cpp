@@ -113,6 +113,11 @@ void Socket::close()
     _connected = false;
 }
 
+bool Socket::limitSendBuffer(int bytes)
+{
+    return _fd >= 0 && ::setsockopt(_fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
+}
+
 bool Socket::bind(int port)
 {
     if (_fd < 0 || port < 0 || port > 65535)
@@ -186,16 +191,23 @@ int Socket::send(const void* data, size_t n)
     if (_fd < 0)
         return -1;
     const auto* p = static_cast<const uint8_t*>(data);
-    auto deadline = SteadyClock::now() + std::chrono::milliseconds(SEND_TIMEOUT_MS);
+    // The clock is read only once the system has no room: nearly every
+    // send completes at once.
+    SteadyClock::time_point deadline{};
+    auto msLeft = [&] {
+        if (deadline == SteadyClock::time_point{})
+            deadline = SteadyClock::now() + std::chrono::milliseconds(SEND_TIMEOUT_MS);
+        return remainingMs(deadline);
+    };
     if (_kind == UDP) {
         // One datagram, whole or not at all.
         for (;;) {
             ssize_t r = ::send(_fd, p, n, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (r >= 0)
                 return static_cast<int>(r);
-            if (!wouldBlock(errno) || remainingMs(deadline) == 0)
+            if (!wouldBlock(errno) || msLeft() == 0)
                 return 0;
-            pollOne(_fd, POLLOUT, remainingMs(deadline));
+            pollOne(_fd, POLLOUT, msLeft());
         }
     }
     size_t sent = 0;
@@ -205,8 +217,8 @@ int Socket::send(const void* data, size_t n)
             sent += static_cast<size_t>(r);
             continue;
         }
-        if (r < 0 && wouldBlock(errno) && remainingMs(deadline) > 0) {
-            pollOne(_fd, POLLOUT, remainingMs(deadline));
+        if (r < 0 && wouldBlock(errno) && msLeft() > 0) {
+            pollOne(_fd, POLLOUT, msLeft());
             continue;
         }
         break;

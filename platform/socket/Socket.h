@@ -64,6 +64,10 @@ public:
     bool connect(uint32_t ip, int port, int timeoutMs = CONNECT_TIMEOUT_MS);
     /// Closes the descriptor; further calls fail quietly.
     void close();
+    /// Holds the system's send buffer to about `bytes` (the system counts
+    /// its own overhead in it too), instead of letting it grow as the
+    /// system sees fit; false on failure.
+    bool limitSendBuffer(int bytes);
 
     /// Sends all n bytes (one datagram for UDP), waiting for room at most
     /// SEND_TIMEOUT_MS. Returns the bytes sent; when that is less than n
@@ -94,6 +98,9 @@ public:
     /// True while the socket is open, has a peer and that peer has not
     /// closed its end (pending bytes from it still count as connected).
     [[nodiscard]] bool isConnected();
+    /// True once a receive has met the peer's close, without asking the
+    /// system again (isConnected asks).
+    [[nodiscard]] bool peerClosed() const noexcept { return _peerClosed; }
 
     /// The bound local port; 0 when unbound or closed.
     [[nodiscard]] int localPort() const;

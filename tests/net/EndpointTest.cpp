@@ -208,29 +208,63 @@ TEST_F(Endpoint, ClientsAndServerExchangeMessagesBothWays)
     EXPECT_EQ(Object::liveCount(), liveBefore);
 }
 
-TEST_F(Endpoint, AGoneClientIsRemovedAndThePassEnds)
+TEST_F(Endpoint, EveryGoneClientIsRemovedAndTheOthersServedInTheSamePass)
 {
     EventRecorder events;
     auto server = make<RawServer>();
     int port = nettest::listenOnRandomPort(*server);
-    Ref<BaseGameClient> first, second;
-    Ref<Socket> a = rawPeer(*server, port, &first);
-    Ref<Socket> b = rawPeer(*server, port, &second);
+    std::vector<Ref<Socket>> gone;
+    std::vector<Ref<BaseGameClient>> sides;
+    for (int i = 0; i < 5; ++i) {
+        Ref<BaseGameClient> side;
+        gone.push_back(rawPeer(*server, port, &side));
+        sides.push_back(side);
+    }
+    Ref<BaseGameClient> last;
+    Ref<Socket> b = rawPeer(*server, port, &last);
     b->send("da", 2);
     b->send("ta", 2);
-    a->close();
-    ASSERT_TRUE(pumpUntil([&] { return !first->isConnected(); }, [] {}));
-    ASSERT_TRUE(waitBytes(*second->_socketConnection, 4));
+    for (auto& peer : gone)
+        peer->close();
+    for (auto& side : sides)
+        ASSERT_TRUE(pumpUntil([&] { return !side->isConnected(); }, [] {}));
+    ASSERT_TRUE(waitBytes(*last->_socketConnection, 4));
 
     server->handleConnectedClients();
     EXPECT_EQ(server->countConnectedClients(), 1);
-    EXPECT_EQ(events.count(EVENT_CLIENT_DISCONNECTED), 1);
-    EXPECT_TRUE(server->received.empty()); // the second was not polled in that pass
+    EXPECT_EQ(events.count(EVENT_CLIENT_DISCONNECTED), 5);
+    ASSERT_EQ(server->received.size(), 1u); // the one listed after them, in the same pass
+    EXPECT_EQ(server->received[0].first, last.get());
+    EXPECT_EQ(server->received[0].second, "data"); // every waiting byte, unframed
+}
 
+TEST_F(Endpoint, AFramedServerRemovesEveryGoneClientAndServesTheRestInOnePass)
+{
+    EventRecorder events;
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    std::vector<Ref<Socket>> gone;
+    for (int i = 0; i < 5; ++i)
+        gone.push_back(rawPeer(*server, port, nullptr));
+    Ref<BaseGameClient> last;
+    Ref<Socket> b = rawPeer(*server, port, &last);
+    pass(*server);
+    for (auto& peer : gone)
+        peer->close();
+    std::vector<uint8_t> frame = nettest::frameBytes(*textMessage(1, "after them"));
+    b->send(frame.data(), frame.size());
+    ASSERT_TRUE(waitBytes(*last->_socketConnection, int(frame.size())));
+    // A pass sees each close in its read and the next removes them all;
+    // the one listed after them is served in both.
     server->handleConnectedClients();
     ASSERT_EQ(server->received.size(), 1u);
-    EXPECT_EQ(server->received[0].first, second.get());
-    EXPECT_EQ(server->received[0].second, "data"); // every waiting byte, unframed
+    b->send(frame.data(), frame.size());
+    ASSERT_TRUE(waitBytes(*last->_socketConnection, int(frame.size())));
+    server->handleConnectedClients();
+    EXPECT_EQ(server->countConnectedClients(), 1);
+    EXPECT_EQ(events.count(EVENT_CLIENT_DISCONNECTED), 5);
+    ASSERT_EQ(server->received.size(), 2u);
+    EXPECT_EQ(server->received[1].client, last.get());
 }
 
 TEST_F(Endpoint, BaseServerLeavesMessagesToSubclassesAndProcessKeepsItsBudget)

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -523,6 +524,66 @@ TEST_F(Peers, AtTheDescriptorLimitTheServerSaysSoOnceAndWaits)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
 }
 
+TEST_F(Peers, AtTheDescriptorLimitTheLongestHalfFrameGivesWayToAWaitingConnection)
+{
+#if KX_VPTR_CHECKS
+    GTEST_SKIP() << "the sanitizer's vtable check cannot run at a real descriptor limit";
+#endif
+    // At the descriptor limit, in a process of its own, two peers holding half
+    // a header and a client whose connection waits: 0 when the one whose
+    // frame began first was closed for it and the client was served; what it
+    // saw goes to `report`.
+    auto giveWay = [&](int report) {
+        FakeClock clock;
+        setClock(&clock);
+        auto server = make<EchoServer>();
+        int port = nettest::listenOnRandomPort(*server);
+        Ref<BaseGameClient> first, second;
+        Ref<Socket> a = rawPeer(*server, port, &first), b = rawPeer(*server, port, &second);
+        std::vector<uint8_t> header = nettest::header(1, 0, 4, 4);
+        a->send(header.data(), 5);
+        pumpUntil([&] { return first->frames().size() == 5; }, [&] { pass(*server); });
+        clock.advance(1000);
+        b->send(header.data(), 5);
+        pumpUntil([&] { return second->frames().size() == 5; }, [&] { pass(*server); });
+        Ref<Socket> waiting = nettest::rawConnect(port); // completed by the system, not accepted
+        runOutOfDescriptors();
+        for (int i = 0; i < 4; ++i)
+            server->handleIncomingClients(0);
+        std::vector<uint8_t> ping = nettest::frameBytes(*textMessage(1, "let in"));
+        waiting->send(ping.data(), ping.size());
+        const bool answered = pumpUntil([&] { return waiting->bytesWaiting() >= int(ping.size()); },
+                                        [&] { pass(*server); });
+        const std::string seen = "accepted " + std::to_string(server->countConnectedClients()) +
+                                 "; first: \"" + first->closeReason() + "\"; second: \"" +
+                                 second->closeReason() + "\"; the waiting client " +
+                                 (answered ? "answered" : "not answered");
+        EXPECT_EQ(::write(report, seen.data(), seen.size()), ssize_t(seen.size()));
+        const bool gaveWay =
+            answered && server->countConnectedClients() == 2 && second->closeReason().empty() &&
+            first->closeReason() == "Descriptors exhausted: closed for a waiting connection, this "
+                                    "peer's frame under way the longest (1000 ms): 5 of its 17 "
+                                    "header bytes";
+        return gaveWay ? 0 : 1;
+    };
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        std::_Exit(giveWay(report[1]));
+    }
+    ::close(report[1]);
+    std::string seen;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        seen.append(buffer, size_t(n));
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+}
+
 // ---------------------------------------------------------------------------
 // What one dispatch does
 // ---------------------------------------------------------------------------
@@ -610,10 +671,11 @@ TEST_F(Peers, UnknownIdsAreSaidOnceEachThenCounted)
     ASSERT_TRUE(ended);
 
     const int said = int(ServerConnection::MAX_UNHANDLED_IDS_SAID);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "FUUUUU"), said);
+    const std::string first = "FUUUUU";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), first), said);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
-              (std::vector<std::string>{"FUUUUU", "Message ID: 99",
+              (std::vector<std::string>{first, "Message ID: 99",
                                         "Registered handlers:", " * RecordingHandler [5,  ]"}));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Message ID: 99"), 1);
     // The blocks, one line of counts after the first call, one at the end.
@@ -764,4 +826,412 @@ TEST_F(Peers, ASendTheServerDoesNotTakeClosesTheClientWithItsReason)
     EXPECT_EQ(conn->closeReason().rfind("Send not completed: the server took ", 0), 0u)
         << conn->closeReason();
     EXPECT_TRUE(debugSaid("closed: Send not completed"));
+}
+
+// ---------------------------------------------------------------------------
+// What the server holds for all its peers together
+// ---------------------------------------------------------------------------
+
+namespace {
+
+/// Answers a frame holding (count, size) with count replies of size bytes.
+class Replier : public EchoServer
+{
+    VT_CLASS(Replier, EchoServer)
+public:
+    int processMessage(const Ref<BaseGameClient>& client,
+                       const Ref<BaseGameMessage>& message) override
+    {
+        if (message->getBodySize() != 8)
+            return EchoServer::processMessage(client, message);
+        for (int i = 0; i < message->ReadInt(0) && client->_socketConnection->isOpen(); ++i) {
+            auto reply = MessageOut::Create(2, 0);
+            reply->WriteData(make<ByteBuffer>(size_t(message->ReadInt(4))));
+            client->send(reply);
+        }
+        return 0;
+    }
+    std::vector<int> acceptWaits; // what each pass of process waited for a connection
+    int handleIncomingClients(int timeout) override
+    {
+        acceptWaits.push_back(timeout);
+        return EchoServer::handleIncomingClients(timeout);
+    }
+};
+
+std::vector<uint8_t> askFor(int count, int size)
+{
+    auto m = MessageOut::Create(1, 0);
+    m->WriteInt(count);
+    m->WriteInt(size);
+    return nettest::frameBytes(*m);
+}
+
+} // namespace
+
+TEST_F(Peers, TheServersTotalsCloseThePeerHoldingTheMostAndComeBackToZero)
+{
+    registerClass<Replier>("Replier");
+    FakeClock clock;
+    setClock(&clock);
+    ReasonHook reasons;
+    auto server = make<Replier>();
+    server->setOutgoingTotalLimit(512 * 1024);
+    server->setIncomingTotalLimit(300 * 1024);
+    int port = nettest::listenOnRandomPort(*server);
+    auto good = connectTo(*server, port);
+    auto pongs = make<RecordingHandler>(std::vector<int>{109});
+    good->registerHandler(pongs);
+    auto roundTrip = [&] {
+        size_t before = pongs->got.size();
+        good->_client->Send(textMessage(9, "ping"));
+        return pumpUntil([&] { return pongs->got.size() > before; },
+                         [&] {
+                             pass(*server);
+                             good->dispatchMessages();
+                         });
+    };
+    // A peer that never reads, its window small and the server's send buffer to it fixed.
+    auto deaf = [&](const std::vector<uint8_t>& ask) {
+        int fd = startConnect(port, 4096);
+        const int before = server->countConnectedClients();
+        EXPECT_TRUE(pumpUntil([&] { return server->countConnectedClients() > before; },
+                              [&] { pass(*server); }));
+        pinSendBufferOfPeer(localPortOf(fd), 16 * 1024);
+        Ref<BaseGameClient> side = server->getConnectedClients().back();
+        EXPECT_EQ(writeSome(fd, ask, 0), ask.size());
+        EXPECT_TRUE(pumpUntil([&] { return side->outgoingBytes() > 0; }, [&] { pass(*server); }));
+        return std::make_pair(fd, side);
+    };
+    auto [most, mostSide] = deaf(askFor(12, 32 * 1024));
+    EXPECT_GT(server->outgoingTotal(), 300u * 1024);
+    auto [next, nextSide] = deaf(askFor(6, 32 * 1024));
+    // Queuing the second one's replies passed the total: the first, holding most, went.
+    EXPECT_FALSE(mostSide->_socketConnection->isOpen());
+    EXPECT_TRUE(nextSide->_socketConnection->isOpen());
+    EXPECT_EQ(mostSide->closeReason().rfind("Outgoing bytes past the server's total: ", 0), 0u)
+        << mostSide->closeReason();
+    EXPECT_NE(mostSide->closeReason().find("the most of any"), std::string::npos);
+    EXPECT_TRUE(debugSaid(" closed: Outgoing bytes past the server's total: "));
+    // The whole of each buffer kept, the one sent in part too.
+    EXPECT_GE(server->outgoingTotal(), nextSide->outgoingBytes());
+    EXPECT_LE(server->outgoingTotal(), nextSide->outgoingBytes() + 32 * 1024 + 17);
+    EXPECT_TRUE(roundTrip());
+
+    // Half frames: the one holding most goes when reading more would pass the total.
+    Ref<BaseGameClient> bigHalf, smallHalf;
+    Ref<Socket> a = rawPeer(*server, port, &bigHalf), b = rawPeer(*server, port, &smallHalf);
+    std::vector<uint8_t> part = nettest::header(1, 0, 200000, 200000);
+    part.resize(part.size() + 180000, 'x');
+    a->send(part.data(), part.size());
+    ASSERT_TRUE(
+        pumpUntil([&] { return bigHalf->frames().size() == part.size(); }, [&] { pass(*server); }));
+    part.resize(17 + 150000);
+    b->send(part.data(), part.size());
+    ASSERT_TRUE(
+        pumpUntil([&] { return !bigHalf->_socketConnection->isOpen(); }, [&] { pass(*server); }));
+    EXPECT_EQ(bigHalf->closeReason().rfind("Received bytes past the server's total: 180017 bytes "
+                                           "of frames held from this peer, the most of any",
+                                           0),
+              0u)
+        << bigHalf->closeReason();
+    EXPECT_TRUE(smallHalf->_socketConnection->isOpen());
+    EXPECT_LE(server->incomingTotal(), 300u * 1024);
+    EXPECT_TRUE(roundTrip());
+
+    // Every other way a connection goes gives its bytes back too.
+    ::close(next);           // the peer's close
+    smallHalf->disconnect(); // the server's own
+    Ref<BaseGameClient> late;
+    Ref<Socket> malformed = rawPeer(*server, port, &late);
+    std::vector<uint8_t> bad = nettest::header(1, 2, 4, 4);
+    malformed->send(bad.data(), bad.size());
+    Ref<Socket> dribbler = rawPeer(*server, port, nullptr);
+    dribbler->send(bad.data(), 5);
+    ASSERT_TRUE(pumpUntil([&] { return server->countConnectedClients() == 1; },
+                          [&] {
+                              clock.advance(1000); // the dribbler's frame runs out of time
+                              pass(*server);
+                          }));
+    good->disconnect();
+    ASSERT_TRUE(
+        pumpUntil([&] { return server->countConnectedClients() == 0; }, [&] { pass(*server); }));
+    EXPECT_EQ(server->outgoingTotal(), 0u);
+    EXPECT_EQ(server->incomingTotal(), 0u);
+    ::close(most);
+}
+
+TEST_F(Peers, AHalfFramePastItsTimeLimitIsClosedAndAWholeOneInTimeIsServed)
+{
+    FakeClock clock;
+    setClock(&clock);
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    std::vector<uint8_t> frame = nettest::frameBytes(*textMessage(1, std::string(100, 'q')));
+    // One peer's frame comes a byte at a time but whole within the limit;
+    // the other sends the header alone.
+    Ref<BaseGameClient> slow, dribbler;
+    Ref<Socket> inTime = rawPeer(*server, port, &slow);
+    Ref<Socket> late = rawPeer(*server, port, &dribbler);
+    for (size_t i = 0; i < frame.size(); ++i) {
+        ASSERT_EQ(inTime->send(&frame[i], 1), 1);
+        if (i < 17) {
+            ASSERT_EQ(late->send(&frame[i], 1), 1);
+        }
+        ASSERT_TRUE(nettest::waitBytes(*slow->_socketConnection, 1));
+        server->handleConnectedClients();
+        clock.advance(i < 17 ? 200 : 10);
+    }
+    ASSERT_EQ(server->received.size(), 1u);
+    EXPECT_EQ(server->received[0].client, slow.get());
+    EXPECT_TRUE(dribbler->_socketConnection->isOpen());
+    clock.advance(BaseGameClient::FRAME_TIMEOUT_MS);
+    server->handleConnectedClients();
+    EXPECT_FALSE(dribbler->_socketConnection->isOpen());
+    EXPECT_EQ(dribbler->closeReason(),
+              "Frame not whole within 5000 ms: a header and 0 of its 101 body bytes");
+    EXPECT_TRUE(debugSaid("closed: Frame not whole within 5000 ms"));
+    EXPECT_TRUE(slow->_socketConnection->isOpen());
+}
+
+TEST_F(Peers, ABroadcastToSlowPeersIsOneBufferHeldOnce)
+{
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    std::vector<int> peers;
+    for (int i = 0; i < 4; ++i) {
+        peers.push_back(startConnect(port, 4096));
+        ASSERT_TRUE(pumpUntil([&] { return server->countConnectedClients() == i + 1; },
+                              [&] { pass(*server); }));
+        pinSendBufferOfPeer(localPortOf(peers.back()), 16 * 1024);
+    }
+    auto message = MessageOut::Create(3, 0);
+    message->WriteData(make<ByteBuffer>(256 * 1024));
+    EXPECT_EQ(server->sendGlobalMessage(message), 4);
+    size_t perPeer = 0;
+    for (const auto& c : server->getConnectedClients()) {
+        EXPECT_GT(c->outgoingBytes(), 128u * 1024);
+        perPeer += c->outgoingBytes();
+    }
+    // Four queues, one buffer: counted once.
+    EXPECT_EQ(server->outgoingTotal(), size_t(message->getTotalSize()));
+    EXPECT_GT(perPeer, 2 * server->outgoingTotal());
+    for (int fd : peers)
+        ::close(fd);
+    ASSERT_TRUE(
+        pumpUntil([&] { return server->countConnectedClients() == 0; }, [&] { pass(*server); }));
+    EXPECT_EQ(server->outgoingTotal(), 0u);
+}
+
+TEST_F(Peers, PackedFramesCountAtWhatTheyInflateToInAPassAndADispatch)
+{
+    const int max = MessageIn::getMaxMessageSize();
+    auto bomb = MessageOut::Create(5, 1);
+    bomb->WriteData(make<ByteBuffer>(size_t(max)));
+    const std::vector<uint8_t> one = nettest::frameBytes(*bomb);
+    ASSERT_LT(one.size(), 4096u); // a thousandfold
+    std::vector<uint8_t> three = nettest::concat(nettest::concat(one, one), one);
+
+    // The server: one such frame a pass, beside a good client served in each.
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    Ref<BaseGameClient> side;
+    Ref<Socket> peer = rawPeer(*server, port, &side);
+    Ref<BaseGameClient> goodSide;
+    Ref<Socket> good = rawPeer(*server, port, &goodSide);
+    peer->send(three.data(), three.size());
+    ASSERT_TRUE(nettest::waitBytes(*side->_socketConnection, int(three.size())));
+    // The bomber's first frame goes in the first pass; what it took past
+    // its share is made up by the passes after, the good client served in
+    // every one of them.
+    std::vector<uint8_t> ping = nettest::frameBytes(*textMessage(9, "ping"));
+    std::vector<uint8_t> sink(1 << 20);
+    size_t fromBomber = 0, fromGood = 0, passes = 0;
+    while (fromBomber < 2 && passes < 100) {
+        good->send(ping.data(), ping.size());
+        ASSERT_TRUE(nettest::waitBytes(*goodSide->_socketConnection, int(ping.size())));
+        server->handleConnectedClients();
+        ++passes;
+        fromBomber = fromGood = 0;
+        for (const auto& r : server->received)
+            (r.client == side.get() ? fromBomber : fromGood) += 1;
+        EXPECT_EQ(fromGood, passes);
+        // The echoes are read, so that the server reads on.
+        ASSERT_TRUE(pumpUntil([&] { return side->outgoingBytes() == 0; },
+                              [&] {
+                                  while (peer->receive(sink.data(), sink.size()) > 0) {
+                                  }
+                                  side->flushOutgoing();
+                              }));
+    }
+    EXPECT_EQ(fromBomber, 2u);
+    EXPECT_EQ(passes, 1 + (size_t(max) + 17) / GameServer::MAX_BYTES_PER_CLIENT);
+
+    // The client: one such frame a dispatch.
+    auto conn = connectTo(*server, port);
+    auto handler = make<RecordingHandler>(std::vector<int>{5});
+    conn->registerHandler(handler);
+    Socket& out = *server->getConnectedClients().back()->_socketConnection;
+    ASSERT_EQ(out.send(three.data(), three.size()), int(three.size()));
+    ASSERT_TRUE(nettest::waitBytes(*conn->_socket, int(three.size())));
+    for (size_t calls = 1; calls <= 3; ++calls) {
+        conn->dispatchMessages();
+        EXPECT_EQ(handler->got.size(), calls);
+    }
+    EXPECT_EQ(handler->got.back()->getBodySize(), max);
+}
+
+TEST_F(Peers, APassAcceptsTheConnectionsWaitingUpToItsBound)
+{
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    const int waiting = BaseGameServer::MAX_ACCEPTS_PER_PASS + 6;
+    std::vector<Ref<Socket>> peers;
+    for (int i = 0; i < waiting; ++i)
+        peers.push_back(nettest::rawConnect(port)); // each completed by the system
+    server->handleIncomingClients(0);
+    EXPECT_EQ(server->countConnectedClients(), BaseGameServer::MAX_ACCEPTS_PER_PASS);
+    server->handleIncomingClients(0);
+    EXPECT_EQ(server->countConnectedClients(), waiting);
+}
+
+TEST_F(Peers, AConnectionsSystemSendBufferIsHeldToItsLimit)
+{
+    auto server = make<EchoServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    Ref<BaseGameClient> side;
+    Ref<Socket> deaf = rawPeer(*server, port, &side); // never reads
+    auto message = MessageOut::Create(3, 0);
+    message->WriteData(make<ByteBuffer>(64 * 1024));
+    // What the system takes for a peer that does not read, given time to
+    // take all it will.
+    for (int i = 0; i < 32; ++i) // 2 MiB
+        side->send(message);
+    for (int i = 0; i < 50; ++i) {
+        side->flushOutgoing();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // The system's buffers on both ends, with their overhead; left to grow,
+    // the sending end alone takes megabytes.
+    const uint64_t taken = side->bytesGiven() - side->outgoingBytes();
+    EXPECT_LT(taken, uint64_t(4) * BaseGameServer::PEER_SEND_BUFFER);
+    EXPECT_TRUE(side->_socketConnection->isOpen()) << side->closeReason();
+}
+
+TEST_F(Peers, APassOverItsBudgetServesOnlyLightClientsAndTheRestNextInTurn)
+{
+    registerClass<Replier>("Replier");
+    auto server = make<Replier>();
+    int port = nettest::listenOnRandomPort(*server);
+    // Each ask is for half a MiB: a pass's budget answers `perPass` of them.
+    const int replies = 8, replySize = 64 * 1024;
+    const size_t perPass =
+        (GameServer::PASS_BUDGET + replies * replySize - 1) / (replies * replySize);
+    const size_t late = 4, askers = perPass + late;
+    std::vector<Ref<Socket>> peers;
+    std::vector<Ref<BaseGameClient>> sides(askers);
+    for (size_t i = 0; i < askers; ++i)
+        peers.push_back(rawPeer(*server, port, &sides[i]));
+    // The good client, listed last, asks for little.
+    Ref<BaseGameClient> goodSide;
+    Ref<Socket> good = rawPeer(*server, port, &goodSide);
+    std::vector<uint8_t> ping = nettest::frameBytes(*textMessage(9, "ping"));
+    auto pingAndPass = [&] {
+        good->send(ping.data(), ping.size());
+        ASSERT_TRUE(nettest::waitBytes(*goodSide->_socketConnection, int(ping.size())));
+        server->handleConnectedClients();
+    };
+    pingAndPass();
+    ASSERT_EQ(server->received.size(), 1u);
+    const std::vector<uint8_t> ask = askFor(replies, replySize);
+    auto askFrom = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const int before = sides[i]->_socketConnection->bytesWaiting();
+            peers[i]->send(ask.data(), ask.size());
+            ASSERT_TRUE(nettest::waitBytes(*sides[i]->_socketConnection, before + int(ask.size())));
+        }
+    };
+    // How many asks of each peer were answered.
+    uint64_t perAnswer = 0;
+    auto answered = [&] {
+        std::vector<uint64_t> got;
+        for (const auto& side : sides)
+            got.push_back(side->bytesGiven() / perAnswer);
+        return got;
+    };
+    auto expect = [&](std::initializer_list<std::pair<size_t, uint64_t>> runs) {
+        std::vector<uint64_t> want;
+        for (auto [n, asks] : runs)
+            want.insert(want.end(), n, asks);
+        return want;
+    };
+
+    // The first pass answers the asks its budget covers, and the good
+    // client listed after them.
+    askFrom(0, askers);
+    pingAndPass();
+    perAnswer = sides[0]->bytesGiven();
+    ASSERT_GT(perAnswer, uint64_t(replies) * replySize);
+    EXPECT_EQ(answered(), expect({{perPass, 1}, {late, 0}}));
+    EXPECT_EQ(server->received.size(), 2u);
+    // The next starts with those left, though the first ones ask again.
+    askFrom(0, perPass);
+    pingAndPass();
+    EXPECT_EQ(answered(), expect({{perPass - late, 2}, {late, 1}, {late, 1}}));
+    EXPECT_EQ(server->received.size(), 3u);
+    pingAndPass();
+    EXPECT_EQ(answered(), expect({{perPass, 2}, {late, 1}}));
+    EXPECT_EQ(server->received.size(), 4u);
+    // A pass cut short is followed by one that waits for no connection.
+    // (The peers take their replies first: until they have, nothing more
+    // is read from them.)
+    std::vector<uint8_t> sink(1 << 20);
+    for (size_t i = 0; i < askers; ++i)
+        ASSERT_TRUE(pumpUntil([&] { return sides[i]->outgoingBytes() == 0; },
+                              [&] {
+                                  while (peers[i]->receive(sink.data(), sink.size()) > 0) {
+                                  }
+                                  sides[i]->flushOutgoing();
+                              }));
+    askFrom(0, askers);
+    server->handleConnectedClients();
+    server->acceptWaits.clear();
+    server->process(20);
+    ASSERT_FALSE(server->acceptWaits.empty());
+    EXPECT_EQ(server->acceptWaits[0], 0);
+    EXPECT_EQ(answered(), expect({{perPass, 3}, {late, 2}}));
+    for (const auto& side : sides)
+        EXPECT_TRUE(side->_socketConnection->isOpen()) << side->closeReason();
+}
+
+TEST_F(Peers, AClientsTurnEndsOnceWhatItWasGivenToSendPassesItsShare)
+{
+    registerClass<Replier>("Replier");
+    auto server = make<Replier>();
+    int port = nettest::listenOnRandomPort(*server);
+    Ref<BaseGameClient> side;
+    Ref<Socket> peer = rawPeer(*server, port, &side);
+    // Three small asks at once, each answered past the share.
+    std::vector<uint8_t> asks;
+    for (int i = 0; i < 3; ++i) {
+        std::vector<uint8_t> ask = askFor(2, int(GameServer::MAX_BYTES_PER_CLIENT));
+        asks.insert(asks.end(), ask.begin(), ask.end());
+    }
+    peer->send(asks.data(), asks.size());
+    ASSERT_TRUE(nettest::waitBytes(*side->_socketConnection, int(asks.size())));
+    std::vector<uint8_t> sink(1 << 20);
+    uint64_t perAnswer = 0;
+    for (uint64_t pass = 1; pass <= 3; ++pass) {
+        server->handleConnectedClients();
+        if (pass == 1)
+            perAnswer = side->bytesGiven();
+        EXPECT_EQ(side->bytesGiven(), pass * perAnswer);
+        ASSERT_TRUE(pumpUntil([&] { return side->outgoingBytes() == 0; },
+                              [&] {
+                                  while (peer->receive(sink.data(), sink.size()) > 0) {
+                                  }
+                                  side->flushOutgoing();
+                              }));
+    }
+    EXPECT_GT(perAnswer, 2 * GameServer::MAX_BYTES_PER_CLIENT);
 }

@@ -289,6 +289,19 @@ done <<'TABLE'
 2 -  pace_bench --bogus
 2 -  pace_bench 100 100
 0 -  pace_bench --help
+2 -  net_bench --clients 0
+2 -  net_bench --clients 2001
+2 -  net_bench --clients
+2 -  net_bench --runs 5x
+2 -  net_bench --messages -1
+2 -  net_bench bogus
+2 -  net_bench -x
+2 -  net_bench throughput --help
+0 -  net_bench --help
+2 -  net_faults -x
+2 -  net_faults bogus
+2 -  net_faults ''
+0 -  net_faults --help
 # Google Benchmark's programs take its --benchmark_* options and nothing else.
 2 -  entities_bench --bogus
 2 -  entities_bench 5
