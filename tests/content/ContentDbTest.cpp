@@ -473,23 +473,26 @@ TEST_F(ContentDbTest, FoldersLinkingToEachOtherAreEachReadOnce)
         for (int i = 0; i < folders; ++i)
             _dir.write("linked_" + std::to_string(folders) + "/f" + std::to_string(i) + "/t.vask",
                        "[t:template, n:t_" + std::to_string(i) + "] { }");
-        for (int i = 0; i < folders; ++i)
-            for (int j = 0; j < folders; ++j)
-                if (i != j)
-                    ASSERT_EQ(
-                        symlink(
-                            ("../f" + std::to_string(j)).c_str(),
-                            (root + "/f" + std::to_string(i) + "/to_" + std::to_string(j)).c_str()),
-                        0);
+        for (int i = 0; i < folders; ++i) {
+            for (int j = 0; j < folders; ++j) {
+                if (i == j)
+                    continue;
+                const std::string link =
+                    root + "/f" + std::to_string(i) + "/to_" + std::to_string(j);
+                ASSERT_EQ(symlink(("../f" + std::to_string(j)).c_str(), link.c_str()), 0);
+            }
+        }
         _debug.clear();
         Ref<ContentDb> db = ContentDb::Create();
         db->addTemplateDirectory(root);
         db->loadTemplates();
         ASSERT_EQ(db->countObjectTemplates(), folders) << "each file read once";
         std::set<std::string> said;
-        for (const std::string& line : _debug)
-            if (line.find(", so it is not followed") != std::string::npos)
+        for (const std::string& line : _debug) {
+            if (line.find(", so it is not followed") != std::string::npos) {
                 EXPECT_TRUE(said.insert(line).second) << line;
+            }
+        }
         EXPECT_EQ(said.size(), size_t(folders * (folders - 1))) << "a line for each link";
         EXPECT_EQ(*said.begin(), "Reading templates from " + root + "/f0: to_1 leads to " +
                                      realPathOf(root + "/f1") +
