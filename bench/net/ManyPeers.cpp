@@ -226,20 +226,11 @@ long residentAfter(Serving& s, double seconds)
 
 } // namespace
 
-void registerManyPeersTypes();
-int neverRead();
-int trickle();
-int halfFrames();
-int dribblers();
-int packedBombs();
-int massClose();
-int broadcastMemory();
-
 // ---------------------------------------------------------------------------
 // Peers that never read, and peers that read a trickle
 // ---------------------------------------------------------------------------
 
-int neverRead()
+int netbench::neverRead()
 {
     constexpr int PEERS = 400;
     allowDescriptors(4 * PEERS + 64);
@@ -265,7 +256,7 @@ int neverRead()
     return 0;
 }
 
-int trickle()
+int netbench::trickle()
 {
     constexpr int PEERS = 500;
     constexpr double SECONDS = 12;
@@ -322,7 +313,7 @@ int trickle()
 // Half-sent frames and header dribblers
 // ---------------------------------------------------------------------------
 
-int halfFrames()
+int netbench::halfFrames()
 {
     constexpr int PEERS = 1000;
     constexpr double SECONDS = 10;
@@ -389,7 +380,7 @@ namespace {
 
 } // namespace
 
-int dribblers()
+int netbench::dribblers()
 {
 #if KX_VPTR_CHECKS
     std::printf("header dribblers: not run under the undefined-behaviour sanitizer, which cannot "
@@ -509,7 +500,7 @@ public:
 
 } // namespace
 
-int packedBombs()
+int netbench::packedBombs()
 {
     constexpr int BOMBERS = 5;
     constexpr double SECONDS = 8;
@@ -578,7 +569,7 @@ int packedBombs()
     return 0;
 }
 
-void registerManyPeersTypes()
+void netbench::registerManyPeersTypes()
 {
     registerClass<AskServer>("AskServer");
     registerClass<Counting>("Counting");
@@ -588,7 +579,7 @@ void registerManyPeersTypes()
 // A mass close
 // ---------------------------------------------------------------------------
 
-int massClose()
+int netbench::massClose()
 {
     constexpr int PEERS = 1000;
     allowDescriptors(2 * PEERS + 64);
@@ -616,7 +607,7 @@ int massClose()
 // A broadcast to peers that never read
 // ---------------------------------------------------------------------------
 
-int broadcastMemory()
+int netbench::broadcastMemory()
 {
     constexpr int PEERS = 800, BROADCASTS = 64;
     allowDescriptors(2 * PEERS + 64);

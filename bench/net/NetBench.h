@@ -49,4 +49,22 @@ int slowReader();
 /// and 500 peers, against the system's send of the same bytes to each.
 int broadcastCost();
 
+// net_faults' cases of many peers at once (ManyPeers.cpp), each in a child
+// process of its own after registerManyPeersTypes.
+void registerManyPeersTypes();
+/// 400 peers asking for large replies and never reading.
+int neverRead();
+/// 500 peers reading at most 64 KiB every 0.1 s.
+int trickle();
+/// 1,000 peers sending all but the last byte of a large frame.
+int halfFrames();
+/// 2,000 peers sending a header byte every 3 s at the descriptor limit.
+int dribblers();
+/// 5 peers sending small packed frames that inflate to 1 MiB.
+int packedBombs();
+/// 1,000 idle peers closing at once.
+int massClose();
+/// Broadcasts to 800 peers that never read.
+int broadcastMemory();
+
 } // namespace netbench

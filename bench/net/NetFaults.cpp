@@ -149,14 +149,6 @@ int streamingServer();
 int unknownIds();
 int idlePeersMemory();
 int closesSaid();
-void registerManyPeersTypes();
-int neverRead();
-int trickle();
-int halfFrames();
-int dribblers();
-int packedBombs();
-int massClose();
-int broadcastMemory();
 
 // ---------------------------------------------------------------------------
 // A handler that lets go of its connection

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -502,26 +504,34 @@ int serveAtTheDescriptorLimit(int report)
     return held ? 0 : 1;
 }
 
-} // namespace
-
-TEST_F(Peers, AtTheDescriptorLimitTheServerSaysSoOnceAndWaits)
+/// Runs `body` in a child process, whose descriptor limit the parent keeps
+/// out of; passes when it returns 0. What it writes to its report
+/// descriptor is shown on a failure.
+void expectInAChild(const std::function<int(int report)>& body)
 {
     int report[2];
     ASSERT_EQ(::pipe(report), 0);
     pid_t child = ::fork();
     if (child == 0) {
         ::close(report[0]);
-        std::_Exit(serveAtTheDescriptorLimit(report[1]));
+        std::_Exit(body(report[1]));
     }
     ::close(report[1]);
     std::string seen;
-    char buffer[256];
+    char buffer[512];
     for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
         seen.append(buffer, size_t(n));
     ::close(report[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+}
+
+} // namespace
+
+TEST_F(Peers, AtTheDescriptorLimitTheServerSaysSoOnceAndWaits)
+{
+    expectInAChild(serveAtTheDescriptorLimit);
 }
 
 TEST_F(Peers, AtTheDescriptorLimitTheLongestHalfFrameGivesWayToAWaitingConnection)
@@ -566,22 +576,7 @@ TEST_F(Peers, AtTheDescriptorLimitTheLongestHalfFrameGivesWayToAWaitingConnectio
                                     "header bytes";
         return gaveWay ? 0 : 1;
     };
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::close(report[0]);
-        std::_Exit(giveWay(report[1]));
-    }
-    ::close(report[1]);
-    std::string seen;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
-        seen.append(buffer, size_t(n));
-    ::close(report[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+    expectInAChild(giveWay);
 }
 
 // ---------------------------------------------------------------------------
