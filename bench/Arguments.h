@@ -95,6 +95,19 @@ public:
         return *value;
     }
 
+    /// For a program that takes one number or none: answers --help, refuses
+    /// more arguments, and reads the one given as `whole` does; `fallback`
+    /// without one.
+    unsigned long long oneWholeOr(int argc, char** argv, const std::string& what,
+                                  unsigned long long min, unsigned long long max,
+                                  unsigned long long fallback) const
+    {
+        answerHelp(argc, argv);
+        if (argc > 2)
+            refuse("one argument at most, not " + std::to_string(argc - 1));
+        return argc == 2 ? whole(what, argv[1], min, max) : fallback;
+    }
+
     /// The value after the option at `i` (which moves past it); refused
     /// when the command line ends there.
     std::string_view valueOf(int argc, char** argv, int& i) const

@@ -70,11 +70,8 @@ int main(int argc, char** argv)
         "Runs the scripts, each leaving a ring of garbage that holds a list of 20 numbers, a reset "
         "after each; prints the collector's passes, the objects they walk and the resident memory "
         "after each tenth.");
-    usage.answerHelp(argc, argv);
-    if (argc > 2)
-        usage.refuse("one argument at most, not " + std::to_string(argc - 1));
     const uint64_t scripts =
-        argc == 2 ? usage.whole("scripts", argv[1], kLeastScripts, kMostScripts) : kDefaultScripts;
+        usage.oneWholeOr(argc, argv, "scripts", kLeastScripts, kMostScripts, kDefaultScripts);
 
     registerLispTypes();
     Ref<Krell> lisp = make<Krell>();

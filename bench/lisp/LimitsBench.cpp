@@ -196,11 +196,8 @@ int main(int argc, char** argv)
                                "limits_bench [watchdog steps, 10 to 100000000; 20000000]",
                                "The figures the interpreter's limits and the game's watchdog are "
                                "chosen from, each case in a child process of its own.");
-    usage.answerHelp(argc, argv);
-    if (argc > 2)
-        usage.refuse("one argument at most, not " + std::to_string(argc - 1));
     const uint64_t watchdog =
-        argc > 1 ? usage.whole("watchdog steps", argv[1], 10, 100000000) : 20000000;
+        usage.oneWholeOr(argc, argv, "watchdog steps", 10, 100000000, 20000000);
     registerLispTypes();
     runaway("tail_loop", "(spin)", watchdog);
     // Its stack grows a frame a level: a tenth of the steps keeps it to a
