@@ -42,9 +42,8 @@ void ByteBuffer::appendShort(uint16_t value)
 
 void ByteBuffer::appendInt(int32_t value)
 {
-    const auto v = static_cast<uint32_t>(value);
-    const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                              static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+    uint8_t bytes[4];
+    storeInt(bytes, value);
     append(bytes, sizeof bytes);
 }
 
@@ -65,10 +64,7 @@ int32_t ByteBuffer::peekInt(int64_t offset) const noexcept
 {
     if (!holds(offset, 4))
         return 0;
-    const uint8_t* p = &_bytes[size_t(offset)];
-    uint32_t v =
-        uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-    return static_cast<int32_t>(v);
+    return loadInt(&_bytes[size_t(offset)]);
 }
 
 void ByteBuffer::pokeByte(int64_t offset, uint8_t value) noexcept
@@ -89,9 +85,7 @@ void ByteBuffer::pokeInt(int64_t offset, int32_t value) noexcept
 {
     if (!holds(offset, 4))
         return;
-    auto v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        _bytes[size_t(offset) + size_t(i)] = static_cast<uint8_t>(v >> (8 * i));
+    storeInt(&_bytes[size_t(offset)], value);
 }
 
 } // namespace vt

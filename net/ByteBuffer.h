@@ -14,6 +14,23 @@
 
 namespace vt {
 
+/// The little-endian 32-bit integer in the four bytes at p.
+[[nodiscard]] inline int32_t loadInt(const uint8_t* p) noexcept
+{
+    return static_cast<int32_t>(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+                                (uint32_t(p[3]) << 24));
+}
+
+/// The value into the four bytes at p, little-endian.
+inline void storeInt(uint8_t* p, int32_t value) noexcept
+{
+    const auto v = static_cast<uint32_t>(value);
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+
 class ByteBuffer : public Object
 {
     VT_CLASS(ByteBuffer, Object)

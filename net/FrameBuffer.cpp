@@ -13,19 +13,13 @@ namespace vt {
 
 namespace {
 
-int32_t peekInt(const uint8_t* p)
-{
-    return static_cast<int32_t>(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-                                (uint32_t(p[3]) << 24));
-}
-
 /// The size of the frame whose header starts at h (header checks passed),
 /// or -1 when the header is rejected.
 int64_t frameSizeAt(const uint8_t* h)
 {
-    if (!MessageIn::headerAcceptable(h[4], peekInt(h + 5), peekInt(h + 9)))
+    if (!MessageIn::headerAcceptable(h[4], loadInt(h + 5), loadInt(h + 9)))
         return -1;
-    return int64_t(GameMessage::HEADER_SIZE) + peekInt(h + 5);
+    return int64_t(GameMessage::HEADER_SIZE) + loadInt(h + 5);
 }
 
 } // namespace
@@ -184,7 +178,7 @@ Ref<MessageIn> FrameBuffer::next(const Ref<MessageIn>& reuse)
     try {
         if (frame < 0) {
             const uint8_t* h = _bytes.get() + _start;
-            throw Exception(MessageIn::checkHeader(h[4], peekInt(h + 5), peekInt(h + 9)));
+            throw Exception(MessageIn::checkHeader(h[4], loadInt(h + 5), loadInt(h + 9)));
         }
         if (reuse && reuse->refCount() == 1) { // the caller's alone
             message = reuse;
@@ -208,7 +202,7 @@ size_t FrameBuffer::nextFrameCost() const
     const uint8_t* h = _largeBody ? _largeHeader : _bytes.get() + _start;
     if (!wholeAcceptedFrame())
         return 0;
-    return size_t(GameMessage::HEADER_SIZE) + size_t(std::max(peekInt(h + 5), peekInt(h + 9)));
+    return size_t(GameMessage::HEADER_SIZE) + size_t(std::max(loadInt(h + 5), loadInt(h + 9)));
 }
 
 size_t FrameBuffer::nextFrameInflation() const
@@ -216,7 +210,7 @@ size_t FrameBuffer::nextFrameInflation() const
     const uint8_t* h = _largeBody ? _largeHeader : _bytes.get() + _start;
     if (!wholeAcceptedFrame() || h[4] != 1)
         return 0;
-    return size_t(peekInt(h + 9));
+    return size_t(loadInt(h + 9));
 }
 
 std::string FrameBuffer::partialFrame() const
@@ -238,7 +232,7 @@ std::string FrameBuffer::partialFrame() const
     if (left < header)
         return std::to_string(left) + " of its 17 header bytes";
     return "a header and " + std::to_string(left - header) + " of its " +
-           std::to_string(peekInt(at + 5)) + " body bytes";
+           std::to_string(loadInt(at + 5)) + " body bytes";
 }
 
 std::string FrameBuffer::peerCloseReason() const

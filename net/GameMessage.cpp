@@ -16,24 +16,34 @@ int GameMessage::readHeader(const Ref<ByteBuffer>& buffer)
 {
     if (!buffer || buffer->size() < size_t(HEADER_SIZE))
         return 0;
-    _actionId = buffer->peekInt(0);
-    _isPacked = buffer->peekByte(4);
-    _packedSize = buffer->peekInt(5);
-    _unpackedSize = buffer->peekInt(9);
-    _dataChecksum = buffer->peekInt(13);
+    readHeaderAt(buffer->data());
     return 1;
+}
+
+void GameMessage::readHeaderAt(const uint8_t* header) noexcept
+{
+    _actionId = loadInt(header);
+    _isPacked = header[4];
+    _packedSize = loadInt(header + 5);
+    _unpackedSize = loadInt(header + 9);
+    _dataChecksum = loadInt(header + 13);
 }
 
 int GameMessage::writeHeader(const Ref<ByteBuffer>& buffer) const
 {
     if (!buffer || buffer->size() < size_t(HEADER_SIZE))
         return 0;
-    buffer->pokeInt(0, _actionId);
-    buffer->pokeByte(4, _isPacked);
-    buffer->pokeInt(5, _packedSize);
-    buffer->pokeInt(9, _unpackedSize);
-    buffer->pokeInt(13, _dataChecksum);
+    writeHeaderAt(buffer->data());
     return 1;
+}
+
+void GameMessage::writeHeaderAt(uint8_t* header) const noexcept
+{
+    storeInt(header, _actionId);
+    header[4] = _isPacked;
+    storeInt(header + 5, _packedSize);
+    storeInt(header + 9, _unpackedSize);
+    storeInt(header + 13, _dataChecksum);
 }
 
 Ref<ByteBuffer> GameMessage::toBuffer()
@@ -42,17 +52,6 @@ Ref<ByteBuffer> GameMessage::toBuffer()
     writeFrame(out->bytes());
     return out;
 }
-
-namespace {
-
-void putInt(uint8_t* p, int32_t value)
-{
-    const auto v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-} // namespace
 
 void GameMessage::writeFrame(std::vector<uint8_t>& out)
 {
@@ -82,12 +81,7 @@ void GameMessage::writeFrame(std::vector<uint8_t>& out)
         _unpackedSize = bodySize;
         _packedSize = static_cast<int>(packedLength);
     }
-    uint8_t* h = out.data() + at;
-    putInt(h, _actionId);
-    h[4] = _isPacked;
-    putInt(h + 5, _packedSize);
-    putInt(h + 9, _unpackedSize);
-    putInt(h + 13, _dataChecksum);
+    writeHeaderAt(out.data() + at);
 }
 
 } // namespace vt

@@ -36,6 +36,12 @@ public:
     [[nodiscard]] int getActionID() const { return _actionId; }
 
     int _actionId = 0;
+
+protected:
+    /// readHeader and writeHeader on the 17 bytes at `header`, which the
+    /// caller has checked are there.
+    void readHeaderAt(const uint8_t* header) noexcept;
+    void writeHeaderAt(uint8_t* header) const noexcept;
 };
 
 } // namespace vt

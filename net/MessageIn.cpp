@@ -18,12 +18,6 @@ std::atomic<int> g_maxMessageSize{MessageIn::DEFAULT_MAX_MESSAGE_SIZE};
     throw Exception("Malformed message: " + why);
 }
 
-int32_t intAt(const uint8_t* p)
-{
-    return static_cast<int32_t>(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-                                (uint32_t(p[3]) << 24));
-}
-
 } // namespace
 
 void MessageIn::setMaxMessageSize(int bytes)
@@ -78,17 +72,13 @@ void MessageIn::readFromBank(const Ref<ByteBuffer>& buffer)
 void MessageIn::readFrame(const uint8_t* header, const uint8_t* body, size_t held,
                           const Ref<ByteBuffer>& whole)
 {
-    const int packedSize = intAt(header + 5);
-    if (!headerAcceptable(header[4], packedSize, intAt(header + 9)))
-        throw Exception(checkHeader(header[4], packedSize, intAt(header + 9)));
+    const int packedSize = loadInt(header + 5);
+    if (!headerAcceptable(header[4], packedSize, loadInt(header + 9)))
+        throw Exception(checkHeader(header[4], packedSize, loadInt(header + 9)));
     if (size_t(packedSize) > held)
         reject("frame of " + std::to_string(size_t(HEADER_SIZE) + size_t(packedSize)) +
                " bytes exceeds the " + std::to_string(size_t(HEADER_SIZE) + held) + " bytes held");
-    _actionId = intAt(header);
-    _isPacked = header[4];
-    _packedSize = packedSize;
-    _unpackedSize = intAt(header + 9);
-    _dataChecksum = intAt(header + 13);
+    readHeaderAt(header);
     unpacked_data = nullptr;
     if (!_messageData || _messageData->refCount() > 1)
         _messageData = make<ByteBuffer>();
@@ -124,7 +114,7 @@ void MessageIn::readWholeFrame(const uint8_t* data, size_t size)
     if (size < size_t(HEADER_SIZE))
         reject("truncated frame");
     // The body is copied once, into the message.
-    const int packedSize = intAt(data + 5);
+    const int packedSize = loadInt(data + 5);
     if (packedSize >= 0 && size_t(HEADER_SIZE) + size_t(packedSize) < size)
         reject("frame of " + std::to_string(HEADER_SIZE + packedSize) + " bytes in " +
                std::to_string(size) + " bytes");
