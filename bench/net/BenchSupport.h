@@ -15,11 +15,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -68,6 +70,37 @@ inline std::vector<uint8_t> numberedFrame(int actionId, int seq, size_t bodySize
         m->WriteData(rest);
     }
     return frameOf(*m);
+}
+
+/// `count` raw peers, each connected and accepted by the server (on the
+/// calling thread) before the next connects.
+inline std::vector<int> connectAccepted(vt::GameServer& server, int port, int count)
+{
+    std::vector<int> peers;
+    for (int i = 0; i < count; ++i) {
+        peers.push_back(startConnect(port));
+        while (server.countConnectedClients() <= i)
+            server.handleIncomingClients(100);
+    }
+    return peers;
+}
+
+/// Room for `wanted` descriptors in this process, as far as its hard limit allows.
+inline void allowDescriptors(int wanted)
+{
+    rlimit r{};
+    if (::getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < rlim_t(wanted)) {
+        r.rlim_cur = std::min(rlim_t(wanted), r.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &r);
+    }
+}
+
+/// The calling thread's processor time, in microseconds.
+inline int64_t threadMicros()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
 /// The process's resident memory now, and at its peak, in KiB.

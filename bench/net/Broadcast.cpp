@@ -8,9 +8,6 @@
 #include "NetBench.h"
 
 #include <cstdio>
-#include <ctime>
-
-#include <sys/resource.h>
 
 using namespace vt;
 using namespace netbench;
@@ -19,13 +16,6 @@ namespace {
 
 constexpr int ROUNDS = 5;
 constexpr size_t BODY = 64 * 1024;
-
-int64_t threadMicros()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
 
 /// Text-like bytes, so packing has something to do.
 Ref<MessageOut> broadcastMessage(uint8_t packed)
@@ -74,12 +64,7 @@ void measure(int peerCount)
 {
     auto server = make<GameServer>();
     int port = listenOnFreePort(*server);
-    std::vector<int> peers;
-    for (int i = 0; i < peerCount; ++i) {
-        peers.push_back(startConnect(port));
-        while (server->countConnectedClients() <= i)
-            server->handleIncomingClients(100);
-    }
+    const std::vector<int> peers = connectAccepted(*server, port, peerCount);
     for (uint8_t packed : {uint8_t(0), uint8_t(1)}) {
         Ref<MessageOut> message = broadcastMessage(packed);
         std::vector<int64_t> layer, system;
@@ -115,11 +100,7 @@ namespace netbench {
 
 int broadcastCost()
 {
-    rlimit r{};
-    if (::getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < 2048) {
-        r.rlim_cur = std::min<rlim_t>(2048, r.rlim_max);
-        ::setrlimit(RLIMIT_NOFILE, &r);
-    }
+    allowDescriptors(2048);
     for (int peers : {1, 100, 500})
         measure(peers);
     return 0;

@@ -12,7 +12,6 @@
 #include <thread>
 
 #include <poll.h>
-#include <sys/resource.h>
 
 using namespace vt;
 using namespace netbench;
@@ -29,19 +28,6 @@ enum class Peer
     SERVED,
     FAILED
 };
-
-/// Room for both ends of every connection in this one process.
-void allowDescriptors(int clients)
-{
-    rlimit r{};
-    if (::getrlimit(RLIMIT_NOFILE, &r) != 0)
-        return;
-    rlim_t want = rlim_t(2 * clients + 64);
-    if (r.rlim_cur < want) {
-        r.rlim_cur = std::min(want, r.rlim_max);
-        ::setrlimit(RLIMIT_NOFILE, &r);
-    }
-}
 
 /// Moves one peer on by what poll reported for it.
 Peer advance(Peer state, pollfd& p, const std::vector<uint8_t>& frame, size_t& got)
@@ -140,7 +126,7 @@ namespace netbench {
 
 int connectStorm(int clients)
 {
-    allowDescriptors(clients);
+    allowDescriptors(2 * clients + 64); // both ends of every connection are in this process
     auto server = make<EchoServer>();
     int port = listenOnFreePort(*server);
     std::atomic<bool> stop{false};

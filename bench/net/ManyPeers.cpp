@@ -32,16 +32,6 @@ namespace {
 constexpr int ACTION_ASK = 3;
 constexpr size_t KIB = 1024;
 
-/// Room for both ends of every connection in this one process.
-void allowDescriptors(int wanted)
-{
-    rlimit r{};
-    if (::getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < rlim_t(wanted)) {
-        r.rlim_cur = std::min(rlim_t(wanted), r.rlim_max);
-        ::setrlimit(RLIMIT_NOFILE, &r);
-    }
-}
-
 /// Echoes a ping; answers an ask (count, size) with count replies of size bytes.
 class AskServer : public GameServer
 {
@@ -482,13 +472,6 @@ std::vector<uint8_t> bombFrame()
     return frameOf(*m);
 }
 
-int64_t threadMicros()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
-
 class Counting : public MessageHandler
 {
     VT_CLASS(Counting, MessageHandler)
@@ -613,12 +596,7 @@ int netbench::broadcastMemory()
     allowDescriptors(2 * PEERS + 64);
     auto server = make<GameServer>();
     int port = listenOnFreePort(*server);
-    std::vector<int> peers;
-    for (int i = 0; i < PEERS; ++i) {
-        peers.push_back(startConnect(port));
-        while (server->countConnectedClients() <= i)
-            server->handleIncomingClients(100);
-    }
+    std::vector<int> peers = connectAccepted(*server, port, PEERS);
     const long before = residentKiB();
     auto message = MessageOut::Create(ACTION_PONG, 0);
     message->WriteData(make<ByteBuffer>(64 * KIB));
