@@ -185,12 +185,12 @@ std::vector<uint8_t> askFrame(int count, int size)
 }
 
 /// Raw peers connected (and accepted) at once; -1 for those that failed.
-std::vector<int> connectPeers(Serving& s, int count, int receiveBuffer = 0)
+std::vector<int> connectPeers(Serving& s, int count)
 {
     std::vector<int> fds;
     const int before = s.clients.load();
     for (int i = 0; i < count; ++i)
-        fds.push_back(startConnect(s.port, receiveBuffer));
+        fds.push_back(startConnect(s.port));
     auto start = SteadyClock::now();
     while (s.clients.load() < before + count && secondsSince(start) < 60)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -204,15 +204,38 @@ void closeAll(std::vector<int>& fds)
             ::close(fd), fd = -1;
 }
 
-/// The resident memory a while after the peers went, the server serving.
-long residentAfter(Serving& s, double seconds)
+/// The server, the good client and the peers of a case that watches the
+/// memory: the peers connect once the memory before them is taken, and the
+/// good client has had turns of its own when the case starts.
+struct Crowd
 {
-    auto start = SteadyClock::now();
-    while (secondsSince(start) < seconds)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    (void)s;
-    return residentKiB();
-}
+    explicit Crowd(int count) : good(s.port), before(residentKiB()), peers(connectPeers(s, count))
+    {
+        good.warmUp();
+    }
+    /// The peers close, the good client runs `seconds` more, the server
+    /// half a second more, then it stops; what the memory was at the peak,
+    /// once they were gone and before.
+    std::string leave(double seconds)
+    {
+        const long peak = residentKiB(true);
+        closeAll(peers);
+        good.run(seconds);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const long after = residentKiB();
+        s.stop();
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "resident %ld KB at the peak, %ld KB once they are gone (%ld KB before)",
+                      peak, after, before);
+        return text;
+    }
+
+    Serving s;
+    GoodClient good;
+    const long before;
+    std::vector<int> peers;
+};
 
 } // namespace
 
@@ -224,25 +247,16 @@ int netbench::neverRead()
 {
     constexpr int PEERS = 400;
     allowDescriptors(4 * PEERS + 64);
-    Serving s;
-    GoodClient good(s.port);
-    const long before = residentKiB();
-    std::vector<int> peers = connectPeers(s, PEERS);
-    good.warmUp();
+    Crowd c(PEERS);
     const std::vector<uint8_t> ask = askFrame(64, int(64 * KIB));
-    for (int fd : peers)
+    for (int fd : c.peers)
         writeSome(fd, ask.data(), ask.size());
-    good.run(8);
-    const long peak = residentKiB(true);
-    closeAll(peers);
-    good.run(3);
-    const long after = residentAfter(s, 0.5);
-    s.stop();
-    std::printf("%d peers asking for 64 replies of 64 KiB and never reading: resident %ld KB at "
-                "the peak, %ld KB once they are gone (%ld KB before); most waiting %zu KiB; %s; "
-                "%s\n",
-                PEERS, peak, after, before, s.mostWaiting.load() / KIB, s.server->reasons().c_str(),
-                good.said().c_str());
+    c.good.run(8);
+    const std::string memory = c.leave(3);
+    std::printf("%d peers asking for 64 replies of 64 KiB and never reading: %s; most waiting %zu "
+                "KiB; %s; %s\n",
+                PEERS, memory.c_str(), c.s.mostWaiting.load() / KIB, c.s.server->reasons().c_str(),
+                c.good.said().c_str());
     return 0;
 }
 
@@ -251,11 +265,8 @@ int netbench::trickle()
     constexpr int PEERS = 500;
     constexpr double SECONDS = 12;
     allowDescriptors(4 * PEERS + 64);
-    Serving s;
-    GoodClient good(s.port);
-    const long before = residentKiB();
-    std::vector<int> peers = connectPeers(s, PEERS);
-    good.warmUp();
+    Crowd c(PEERS);
+    std::vector<int>& peers = c.peers;
     std::atomic<bool> stop{false};
     std::atomic<int> stillOpen{0};
     std::thread reading([&] {
@@ -282,20 +293,15 @@ int netbench::trickle()
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
-    good.run(SECONDS);
+    c.good.run(SECONDS);
     stop = true;
     reading.join();
-    const long peak = residentKiB(true);
     const int open = stillOpen.load();
-    closeAll(peers);
-    good.run(3);
-    const long after = residentAfter(s, 0.5);
-    s.stop();
-    std::printf("%d peers reading at most 64 KiB every 0.1 s for %.0f s: %d still connected; "
-                "resident %ld KB at the peak, %ld KB once they are gone (%ld KB before); most "
-                "waiting %zu KiB; %s; %s\n",
-                PEERS, SECONDS, open, peak, after, before, s.mostWaiting.load() / KIB,
-                s.server->reasons().c_str(), good.said().c_str());
+    const std::string memory = c.leave(3);
+    std::printf("%d peers reading at most 64 KiB every 0.1 s for %.0f s: %d still connected; %s; "
+                "most waiting %zu KiB; %s; %s\n",
+                PEERS, SECONDS, open, memory.c_str(), c.s.mostWaiting.load() / KIB,
+                c.s.server->reasons().c_str(), c.good.said().c_str());
     return 0;
 }
 
@@ -308,11 +314,8 @@ int netbench::halfFrames()
     constexpr int PEERS = 1000;
     constexpr double SECONDS = 10;
     allowDescriptors(2 * PEERS + 64);
-    Serving s;
-    GoodClient good(s.port);
-    const long before = residentKiB();
-    std::vector<int> peers = connectPeers(s, PEERS);
-    good.warmUp();
+    Crowd c(PEERS);
+    const std::vector<int>& peers = c.peers;
     std::vector<uint8_t> frame =
         numberedFrame(ACTION_PING, 0, size_t(MessageIn::getMaxMessageSize()));
     frame.pop_back(); // all but the last byte
@@ -333,20 +336,15 @@ int netbench::halfFrames()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    good.run(SECONDS);
+    c.good.run(SECONDS);
     stop = true;
     sending.join();
-    const long peak = residentKiB(true);
-    const int left = s.clients.load() - 1;
-    closeAll(peers);
-    good.run(2);
-    const long after = residentAfter(s, 0.5);
-    s.stop();
+    const int left = c.s.clients.load() - 1;
+    const std::string memory = c.leave(2);
     std::printf("%d peers sending all but the last byte of a %d-byte frame, %.0f s: %d still "
-                "connected at the end; most held of half frames %zu KiB; resident %ld KB at the "
-                "peak, %ld KB once they are gone (%ld KB before); %s; %s\n",
-                PEERS, int(frame.size() + 1), SECONDS, left, s.mostHalf.load() / KIB, peak, after,
-                before, s.server->reasons().c_str(), good.said().c_str());
+                "connected at the end; most held of half frames %zu KiB; %s; %s; %s\n",
+                PEERS, int(frame.size() + 1), SECONDS, left, c.s.mostHalf.load() / KIB,
+                memory.c_str(), c.s.server->reasons().c_str(), c.good.said().c_str());
     return 0;
 }
 
