@@ -220,12 +220,10 @@ Ref<MessageIn> BaseGameClient::getWaitingFrame(const Ref<MessageIn>& reuse)
     if (!_frames.hasFrame()) {
         size_t room = FrameBuffer::READ_CHUNK;
         if (_totals) {
-            if (_totals->count(PeerTotals::INCOMING) >= _totals->limit(PeerTotals::INCOMING) &&
+            if (_totals->room(PeerTotals::INCOMING) == 0 &&
                 !_totals->makeRoom(PeerTotals::INCOMING, 1, this))
                 return nullptr;
-            room = std::min(room, _totals->limit(PeerTotals::INCOMING) -
-                                      std::min(_totals->count(PeerTotals::INCOMING),
-                                               _totals->limit(PeerTotals::INCOMING)));
+            room = std::min(room, _totals->room(PeerTotals::INCOMING));
         }
         if (room > 0 && _frames.fill(*_socketConnection, room) == 0)
             _frames.trim(); // idle: a large frame's storage is not kept

@@ -18,6 +18,7 @@
 #include "platform/Object.h"
 #include "platform/reflect/Class.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -47,6 +48,12 @@ public:
     [[nodiscard]] size_t count(Kind kind) const noexcept { return _count[kind]; }
     [[nodiscard]] size_t limit(Kind kind) const noexcept { return _limit[kind]; }
     void setLimit(Kind kind, size_t bytes) noexcept { _limit[kind] = bytes; }
+    /// What the kind's count may still grow by; 0 at or past its limit
+    /// (a limit lowered below the count).
+    [[nodiscard]] size_t room(Kind kind) const noexcept
+    {
+        return _limit[kind] - std::min(_count[kind], _limit[kind]);
+    }
 
     /// The clients whose bytes are counted here.
     void attach(BaseGameClient* client);
