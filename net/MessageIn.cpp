@@ -102,8 +102,6 @@ Ref<MessageIn> MessageIn::FromBank(const Ref<ByteBuffer>& buffer)
 
 Ref<MessageIn> MessageIn::FromFrame(const uint8_t* data, size_t size)
 {
-    if (size < size_t(HEADER_SIZE))
-        reject("truncated frame");
     auto message = make<MessageIn>();
     message->readWholeFrame(data, size);
     return message;
