@@ -9,9 +9,10 @@
 // inflates to, so a server that never stops sending, sends large frames,
 // or frames that inflate a thousandfold, cannot stall the caller; the rest
 // wait, in order, for the next call. Over TCP a dispatch asks the system
-// nothing but its reads: one that finds nothing ends it. A handler may disconnect the connection
-// and drop the last reference to it: the connection stays alive until the dispatch returns, and
-// nothing more is dispatched once it is closed.
+// nothing but its reads: one that finds nothing ends it. A handler may
+// disconnect the connection and drop the last reference to it: the
+// connection stays alive until the dispatch returns, and nothing more is
+// dispatched once it is closed.
 //
 // A message nobody handles is said on standard output the first time its
 // action id comes (for the first MAX_UNHANDLED_IDS_SAID ids); after that

@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
-#include <functional>
 #include <sstream>
 #include <thread>
 
