@@ -80,9 +80,9 @@ public:
     /// The next whole frame, reading at most one chunk first; Null while
     /// none is complete. A malformed frame, a frame past FRAME_TIMEOUT_MS,
     /// or a read the server's total has no room for closes the connection
-    /// (Null). `reuse`, a message handled and let go, is filled again
-    /// when nothing else holds it (see FrameBuffer::next); the caller keeps
-    /// it when no frame came.
+    /// (Null). `reuse`, a message handled before, is filled again when
+    /// nothing else holds it (see FrameBuffer::next); the caller keeps it
+    /// when no frame came.
     Ref<MessageIn> getWaitingFrame(const Ref<MessageIn>& reuse = nullptr);
     /// True when a whole frame (or a malformed one) is already buffered.
     [[nodiscard]] bool hasWholeFrame() const { return _frames.hasFrame(); }

@@ -98,14 +98,10 @@ size_t GameServer::serveClient(const Ref<BaseGameClient>& client, bool mayHandOv
         const size_t took = cost > 0 ? cost : size_t(message->getTotalSize());
         spent += took;
         read += took;
-        const bool reused = message == _spare;
         processMessage(client, message);
         given = size_t(client->bytesGiven() - givenBefore);
-        // Filled again next time when nobody kept it.
-        if (message->refCount() == (reused ? 2 : 1))
-            _spare = std::move(message);
-        else if (reused)
-            _spare = nullptr;
+        // Filled again next time, unless the handler kept it (next() looks).
+        _spare = std::move(message);
         // What arrives meanwhile waits for the next pass, and nothing
         // more is read from a client that processMessage closed.
         if (!client->hasWholeFrame() || !client->_socketConnection ||

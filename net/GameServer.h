@@ -75,7 +75,7 @@ private:
     /// lastTurnCost). Without `mayHandOver` its frames wait.
     size_t serveClient(const Ref<BaseGameClient>& client, bool mayHandOver);
 
-    Ref<MessageIn> _spare; // a message handled and let go, filled again
+    Ref<MessageIn> _spare; // the message handled last, filled again unless kept
     size_t _nextFirst = 0; // where the next pass starts
 };
 

@@ -350,6 +350,49 @@ TEST_F(Endpoint, CoalescedFramesAreAllDeliveredInOrder)
         EXPECT_EQ(server->received[size_t(id - 1)].actionId, id);
 }
 
+namespace {
+
+/// Keeps the messages of even action ids, lets go of the others.
+class KeepingServer : public GameServer
+{
+    VT_CLASS(KeepingServer, GameServer)
+public:
+    std::vector<Ref<MessageIn>> kept;
+    int handled = 0;
+    int processMessage(const Ref<BaseGameClient>&, const Ref<BaseGameMessage>& message) override
+    {
+        ++handled;
+        Ref<MessageIn> in = cast<MessageIn>(message);
+        if (in->getActionID() % 2 == 0)
+            kept.push_back(in);
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST_F(Endpoint, AMessageTheServerKeepsIsNotFilledAgainByTheFramesAfterIt)
+{
+    registerClass<KeepingServer>("KeepingServer");
+    auto server = make<KeepingServer>();
+    int port = nettest::listenOnRandomPort(*server);
+    Ref<BaseGameClient> side;
+    Ref<Socket> peer = rawPeer(*server, port, &side);
+    std::vector<uint8_t> stream;
+    for (int id = 1; id <= 8; ++id)
+        stream = nettest::concat(
+            stream, nettest::frameBytes(*textMessage(id, std::string(size_t(id), 'a'))));
+    peer->send(stream.data(), stream.size());
+    ASSERT_TRUE(
+        pumpUntil([&] { return server->handled == 8; }, [&] { server->handleConnectedClients(); }));
+    ASSERT_EQ(server->kept.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const int id = 2 * int(i) + 2;
+        EXPECT_EQ(server->kept[i]->getActionID(), id);
+        EXPECT_EQ(server->kept[i]->ReadString(0, -1), std::string(size_t(id), 'a'));
+    }
+}
+
 TEST_F(Endpoint, WaitingMessagesAfterTheFirstAreKept)
 {
     auto server = make<EchoServer>();
