@@ -46,8 +46,8 @@ public:
     virtual int IsConnected();
     [[nodiscard]] virtual int RemoteIp() const;
 
-    /// A message handled and let go, to be filled again by the next
-    /// GetWaitingMessage when nothing holds it by then.
+    /// A message handled before, to be filled again by the next
+    /// GetWaitingMessage when nothing else holds it by then.
     void reuseMessage(const Ref<MessageIn>& message) { _spare = message; }
     /// One receive (TCP) into the frame buffer, at most one chunk; the
     /// bytes read. A malformed frame is found when it is taken.

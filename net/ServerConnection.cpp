@@ -191,8 +191,8 @@ void ServerConnection::dispatchStream(const Ref<GameClient>& client, size_t read
             continue; // malformed: the connection is closed
         ++handled;
         dispatchOne(message);
-        if (message->refCount() == 1 && _client == client)
-            client->reuseMessage(message); // nobody kept it
+        if (_client == client)
+            client->reuseMessage(message); // filled again unless the handler kept it
     }
 }
 
