@@ -214,6 +214,7 @@ done <<'TABLE'
 2 -  soak --seed 99999999999
 2 -  soak --seed
 2 -  soak --replay junk
+2 -  soak --replay 9
 2 -  soak --replay 9:
 2 -  soak --replay :5
 2 -  soak --replay 9:5:1
