@@ -68,10 +68,10 @@ command_of() {
 
 # row <status> <absent> [SETTING=value...] <program> [argument...]: an
 # argument '' is an empty one; {scratch}, {root} and {soak} stand for those
-# paths.
+# paths; a program written a|b is run so for each of them.
 left_out=()
 row() {
-  local want=$1 absent=$2 word settings=() args=() program=""
+  local want=$1 absent=$2 word settings=() args=() program="" one
   shift 2
   for word in "$@"; do
     [ "$word" = "''" ] && word=""
@@ -86,11 +86,13 @@ row() {
       args+=("$word")
     fi
   done
-  if ! command_of "$program"; then
-    [[ " ${left_out[*]} " == *" $program "* ]] || left_out+=("$program")
-    return
-  fi
-  ends "$want" "${absent//\{scratch\}/$scratch}" env "${settings[@]}" "${cmd[@]}" "${args[@]}"
+  for one in ${program//|/ }; do
+    if ! command_of "$one"; then
+      [[ " ${left_out[*]} " == *" $one "* ]] || left_out+=("$one")
+      continue
+    fi
+    ends "$want" "${absent//\{scratch\}/$scratch}" env "${settings[@]}" "${cmd[@]}" "${args[@]}"
+  done
 }
 
 while read -r -a words; do
@@ -156,20 +158,13 @@ done <<'TABLE'
 
 # The content tools build into at most two folders: an option, an empty
 # name, a file or a third folder is refused before anything is built.
-2 -  tools/build_assets --bogus
-2 -  tools/build_assets -x
-2 -  tools/build_assets out --bogus
-2 -  tools/build_assets a b c
-2 -  tools/build_assets {scratch}/not-a-game
-2 -  tools/build_assets ''
-0 -  tools/build_assets --help
-2 -  tools/build_maps --bogus
-2 -  tools/build_maps -x
-2 -  tools/build_maps out --bogus
-2 -  tools/build_maps a b c
-2 -  tools/build_maps {scratch}/not-a-game
-2 -  tools/build_maps ''
-0 -  tools/build_maps --help
+2 -  tools/build_assets|tools/build_maps --bogus
+2 -  tools/build_assets|tools/build_maps -x
+2 -  tools/build_assets|tools/build_maps out --bogus
+2 -  tools/build_assets|tools/build_maps a b c
+2 -  tools/build_assets|tools/build_maps {scratch}/not-a-game
+2 -  tools/build_assets|tools/build_maps ''
+0 -  tools/build_assets|tools/build_maps --help
 
 # The layering check: a folder it cannot read, or one holding no source,
 # checks nothing and passes nothing.
