@@ -66,18 +66,26 @@ command_of() {
   esac
 }
 
+# placed <variable>: {scratch}, {root} and {soak} in it stand for those
+# paths.
+placed() {
+  local -n text=$1
+  text=${text//\{scratch\}/$scratch}
+  text=${text//\{root\}/$root}
+  text=${text//\{soak\}/${built[soak]:-}}
+}
+
 # row <status> <absent> [SETTING=value...] <program> [argument...]: an
-# argument '' is an empty one; {scratch}, {root} and {soak} stand for those
-# paths; a program written a|b is run so for each of them.
+# argument '' is an empty one; the absent paths and the arguments are
+# placed; a program written a|b is run so for each of them.
 left_out=()
 row() {
   local want=$1 absent=$2 word settings=() args=() program="" one
   shift 2
+  placed absent
   for word in "$@"; do
     [ "$word" = "''" ] && word=""
-    word=${word//\{scratch\}/$scratch}
-    word=${word//\{root\}/$root}
-    word=${word//\{soak\}/${built[soak]:-}}
+    placed word
     if [ -z "$program" ] && [[ $word =~ ^[A-Z_]+= ]]; then
       settings+=("$word")
     elif [ -z "$program" ]; then
@@ -91,7 +99,7 @@ row() {
       [[ " ${left_out[*]} " == *" $one "* ]] || left_out+=("$one")
       continue
     fi
-    ends "$want" "${absent//\{scratch\}/$scratch}" env "${settings[@]}" "${cmd[@]}" "${args[@]}"
+    ends "$want" "$absent" env "${settings[@]}" "${cmd[@]}" "${args[@]}"
   done
 }
 
