@@ -69,9 +69,16 @@ public:
     {
         answerHelp(argc, argv);
         if (argc > 1)
-            refuse(std::string(argv[1]).rfind('-', 0) == 0
-                       ? "unknown option '" + std::string(argv[1]) + "'"
-                       : "it takes no arguments, not '" + std::string(argv[1]) + "'");
+            refuseArgument(argv[1]);
+    }
+
+    /// Refuses `argument` of a program that takes none: as an unknown
+    /// option, `optionNote` after it, when it starts with "-".
+    [[noreturn]] void refuseArgument(const std::string& argument,
+                                     const std::string& optionNote = "") const
+    {
+        refuse(argument.rfind('-', 0) == 0 ? "unknown option '" + argument + "'" + optionNote
+                                           : "it takes no arguments, not '" + argument + "'");
     }
 
     /// Ends the program with status 2: "<program>: <why>" and the usage

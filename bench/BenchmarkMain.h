@@ -37,11 +37,7 @@ inline void initializeBenchmarks(int& argc, char** argv, const std::string& prog
     internal::g_benchmarkUsage = usage.line();
     benchmark::Initialize(&argc, argv, internal::printBenchmarkHelp);
     if (argc > 1)
-        usage.refuse(std::string(argv[1]).rfind('-', 0) == 0
-                         ? "unknown option '" + std::string(argv[1]) +
-                               "' (or a value Google "
-                               "Benchmark does not take)"
-                         : "it takes no arguments, not '" + std::string(argv[1]) + "'");
+        usage.refuseArgument(argv[1], " (or a value Google Benchmark does not take)");
 }
 
 /// The main of a program of benchmarks and nothing after them.

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace kestrix::levelchecks {
@@ -364,11 +365,23 @@ Ref<EntityTemplate> instanceOf(ContentDb& db, const VaskGroup& group, const std:
 
 // --- Launchers that launch launchers --------------------------------------------------
 
+namespace {
+
+/// The shot a template's launcher names, as the launcher looks it up when
+/// it fires; nothing without a launcher.
+std::optional<std::string> shotNamed(const EntityTemplate* t)
+{
+    Ref<ComponentTemplate> launcher = t ? t->getComponentTemplate("projectile_launcher") : nullptr;
+    if (!launcher)
+        return std::nullopt;
+    return launcher->getFieldValue("projectile_type");
+}
+
+} // namespace
+
 std::vector<std::string> launcherProblems(const EntityTemplate& t, const ContentDb& db)
 {
-    Ref<ComponentTemplate> launcher = t.getComponentTemplate("projectile_launcher");
-    // Looked up as the launcher looks it up when it fires.
-    const std::string shotName = launcher ? launcher->getFieldValue("projectile_type") : "";
+    const std::string shotName = shotNamed(&t).value_or("");
     Ref<EntityTemplate> shot = shotName.empty() ? nullptr : db.getObjectTemplate(shotName);
     if (!shot || !shot->hasComponentTemplate("projectile_launcher"))
         return {};
@@ -379,32 +392,17 @@ std::vector<std::string> launcherProblems(const EntityTemplate& t, const Content
             "), so its shots would fire shots of their own and their number grow without end"};
 }
 
-namespace {
-
-/// The shot a template's launcher names, as the launcher looks it up;
-/// false without a launcher.
-bool shotNamed(const EntityTemplate* t, std::string& shot)
-{
-    Ref<ComponentTemplate> launcher = t ? t->getComponentTemplate("projectile_launcher") : nullptr;
-    if (launcher)
-        shot = launcher->getFieldValue("projectile_type");
-    return bool(launcher);
-}
-
-} // namespace
-
 std::vector<std::string> shotProblems(const EntityTemplate& t, const ContentDb& db)
 {
-    std::string shot, parentShot;
-    if (!shotNamed(&t, shot) || (!shot.empty() && db.getObjectTemplate(shot)))
+    const std::optional<std::string> shot = shotNamed(&t);
+    if (!shot || (!shot->empty() && db.getObjectTemplate(*shot)))
         return {};
     // The name it keeps from what it specializes is said there.
-    if (shotNamed(db.getObjectTemplate(t.getParentTemplate()).get(), parentShot) &&
-        parentShot == shot)
+    if (shotNamed(db.getObjectTemplate(t.getParentTemplate()).get()) == shot)
         return {};
     return {limits::describe(t) + ": projectile_launcher" +
-            (shot.empty() ? std::string(" names no projectile_type")
-                          : ".projectile_type " + quoted(shot) + " names no template") +
+            (shot->empty() ? std::string(" names no projectile_type")
+                           : ".projectile_type " + quoted(*shot) + " names no template") +
             ", so the launcher fires nothing"};
 }
 

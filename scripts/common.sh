@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Shared by play.sh and test.sh: installs the Debian packages the build
-# needs when they are missing, then configures and builds incrementally.
+# Shared by play.sh, test.sh and the benchmarks' and fuzzers' scripts:
+# installs the Debian packages the build needs when they are missing, then
+# configures and builds incrementally.
 set -euo pipefail
 
 KX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -63,6 +64,25 @@ kx_fresh_build_folder() {
   [ -d "$for" ] && [ "$(cd "$for" && pwd -P)" = "$here" ] && return 0
   echo "$dir was made for the source folder $for, not for this one ($here): building it afresh"
   rm -rf "$dir"
+}
+
+# kx_quietly <who> <command...>: a build step says nothing when it passes,
+# and everything it said when it fails, so the compiler's error is seen.
+kx_quietly() {
+  local who=$1 log status
+  shift
+  log=$(mktemp)
+  # Not as `... || status=$?`, which would stop errexit inside the step.
+  set +e
+  (set -e; "$@") >"$log" 2>&1
+  status=$?
+  set -e
+  if [ "$status" -ne 0 ]; then
+    echo "$who: the build failed (status $status):" >&2
+    cat "$log" >&2
+  fi
+  rm -f "$log"
+  return "$status"
 }
 
 # kx_build <build dir> [cmake options...] -- [ninja targets...]

@@ -745,15 +745,13 @@ Options parseOptions(int argc, char** argv)
                 u.refuse("--require-screen needs a screen's class name, not '" + v + "'");
             o.require = v;
         } else {
-            const size_t colon = v.find(':');
-            const auto seed = colon == std::string::npos
-                                  ? std::nullopt
-                                  : kxbench::wholeNumber(std::string_view(v).substr(0, colon),
-                                                         std::numeric_limits<uint32_t>::max());
-            const auto frame =
-                colon == std::string::npos
-                    ? std::nullopt
-                    : kxbench::wholeNumber(std::string_view(v).substr(colon + 1), maxLong - 60);
+            const std::string_view text(v);
+            const size_t colon = text.find(':');
+            const auto seed =
+                kxbench::wholeNumber(text.substr(0, colon), std::numeric_limits<uint32_t>::max());
+            const auto frame = colon == text.npos
+                                   ? std::nullopt
+                                   : kxbench::wholeNumber(text.substr(colon + 1), maxLong - 60);
             if (!seed || !frame)
                 u.refuse("--replay needs SEED:FRAME, two whole numbers, not '" + v + "'");
             o.replaying = true;

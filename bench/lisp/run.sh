@@ -35,26 +35,8 @@ install_comparison() {
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# quietly <command...>: the build says nothing when it passes, and
-# everything it said when it fails, so the compiler's error is seen.
-quietly() {
-  local log status
-  log=$(mktemp)
-  # Not as `... || status=$?`, which would stop errexit inside the step.
-  set +e
-  (set -e; "$@") >"$log" 2>&1
-  status=$?
-  set -e
-  if [ "$status" -ne 0 ]; then
-    echo "bench/lisp/run.sh: the build failed (status $status):" >&2
-    cat "$log" >&2
-  fi
-  rm -f "$log"
-  return "$status"
-}
-
 install_comparison
-quietly kx_build "$KX_BUILD" -- krell-run
+kx_quietly bench/lisp/run.sh kx_build "$KX_BUILD" -- krell-run
 krell="$KX_BUILD/bench/lisp/krell-run"
 
 work=$(mktemp -d)

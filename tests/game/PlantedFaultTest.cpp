@@ -882,15 +882,21 @@ const PlantedFault kRunaways[] = {
 // said, and the game plays on.
 const std::string kLauncherShot = "[projectile_launcher] { projectile_type = launcher_shot; "
                                   "interval = 2500; }";
-const std::string kStartZoneLauncher = "\n[t:entity, n:kx_turret] {\n"
-                                       "    specializes = launcher_base;\n"
-                                       "    [render_body] { x_pos = 240; y_pos = 500; }\n"
-                                       "}\n";
+/// A launcher_base in the start zone, its shot that of launcher_base, or
+/// `shot` when given.
+std::string startZoneLauncher(const std::string& shot = "")
+{
+    return "\n[t:entity, n:kx_turret] {\n"
+           "    specializes = launcher_base;\n"
+           "    [render_body] { x_pos = 240; y_pos = 500; }\n" +
+           (shot.empty() ? "" : "    [projectile_launcher] { projectile_type = " + shot + "; }\n") +
+           "}\n";
+}
 const PlantedFault kSpawning[] = {
     {"SelfLaunchingTemplate",
      {{Change::Replace, kCombat, kLauncherShot,
        "[projectile_launcher] { projectile_type = launcher_base; interval = 200; }"},
-      {Change::Append, kStartZone, "", kStartZoneLauncher}},
+      {Change::Append, kStartZone, "", startZoneLauncher()}},
      true,
      {"/data/content_db/combat.vask, line 80: template \"launcher_base\": "
       "projectile_launcher.projectile_type \"launcher_base\" names a launcher (the template "
@@ -900,10 +906,7 @@ const PlantedFault kSpawning[] = {
       "Refused the content data: 1 bad value(s)"},
      10},
     {"ZoneLauncherFiringLaunchers",
-     {{Change::Append, kStartZone, "",
-       "\n[t:entity, n:kx_turret] {\n    specializes = launcher_base;\n    [render_body] { "
-       "x_pos = 240; y_pos = 500; }\n    [projectile_launcher] { projectile_type = "
-       "launcher_base; }\n}\n"}},
+     {{Change::Append, kStartZone, "", startZoneLauncher("launcher_base")}},
      false,
      {std::string(kStartZone) + ", line 35: template \"kx_turret\": "
                                 "projectile_launcher.projectile_type \"launcher_base\" names a "
@@ -915,17 +918,14 @@ const PlantedFault kSpawning[] = {
     {"LauncherShotNamingNoTemplate",
      {{Change::Replace, kCombat, kLauncherShot,
        "[projectile_launcher] { projectile_type = no_such_projectile; interval = 2500; }"},
-      {Change::Append, kStartZone, "", kStartZoneLauncher}},
+      {Change::Append, kStartZone, "", startZoneLauncher()}},
      false,
      {"/data/content_db/combat.vask, line 80: template \"launcher_base\": "
       "projectile_launcher.projectile_type \"no_such_projectile\" names no template, so the "
       "launcher fires nothing"},
      2},
     {"ZoneLauncherShotNamingNoTemplate",
-     {{Change::Append, kStartZone, "",
-       "\n[t:entity, n:kx_turret] {\n    specializes = launcher_base;\n    [render_body] { "
-       "x_pos = 240; y_pos = 500; }\n    [projectile_launcher] { projectile_type = "
-       "kx_no_shot; }\n}\n"}},
+     {{Change::Append, kStartZone, "", startZoneLauncher("kx_no_shot")}},
      false,
      {std::string(kStartZone) + ", line 35: template \"kx_turret\": "
                                 "projectile_launcher.projectile_type \"kx_no_shot\" names no "

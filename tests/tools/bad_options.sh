@@ -33,7 +33,7 @@ made() { ls -A "$scratch/here"; }
 # ends <status> <paths that must stay absent, comma-separated, or -> <command...>:
 # the tool ends so, with its usage on standard error and nothing on
 # standard output, or, answering --help (status 0), the other way round;
-# and it made nothing.
+# and it made nothing, nor any of the scratch build folders.
 ends() {
   local want=$1 absent status usage=err quiet=out path
   IFS=, read -r -a absent <<<"$2"
@@ -44,7 +44,8 @@ ends() {
   if [ "$status" -ne "$want" ] || ! grep -q '^usage: ' "$scratch/$usage" || [ -s "$scratch/$quiet" ]; then
     fail "$* (status $status; $(said))"
   fi
-  for path in "${absent[@]}"; do
+  # The build folders the scripts are given (command_of), for every row.
+  for path in "${absent[@]}" "$scratch/build" "$scratch/build-asan" "$scratch/fuzz-build"; do
     [ "$path" != - ] && [ -e "$path" ] && fail "$*: it made $path"
   done
   [ -z "$(made)" ] || fail "$*: it made $(made) in the folder it ran in"
@@ -53,7 +54,7 @@ ends() {
 
 # command_of <program>: sets `cmd` to how it is run; false for a program
 # that was not built. The scripts that build run on build folders of the
-# scratch folder, which must stay absent.
+# scratch folder, which every row checks stay absent.
 build=(env KX_BUILD="$scratch/build" KX_ASAN_BUILD="$scratch/build-asan")
 command_of() {
   case $1 in
@@ -66,18 +67,26 @@ command_of() {
   esac
 }
 
-# row <status> <absent> [SETTING=value...] <program> [argument...]: an
-# argument '' is an empty one; {scratch}, {root} and {soak} stand for those
+# placed <variable>: {scratch}, {root} and {soak} in it stand for those
 # paths.
+placed() {
+  local -n text=$1
+  text=${text//\{scratch\}/$scratch}
+  text=${text//\{root\}/$root}
+  text=${text//\{soak\}/${built[soak]:-}}
+}
+
+# row <status> <absent> [SETTING=value...] <program> [argument...]: an
+# argument '' is an empty one; the absent paths and the arguments are
+# placed; a program written a|b is run so for each of them.
 left_out=()
 row() {
-  local want=$1 absent=$2 word settings=() args=() program=""
+  local want=$1 absent=$2 word settings=() args=() program="" one
   shift 2
+  placed absent
   for word in "$@"; do
     [ "$word" = "''" ] && word=""
-    word=${word//\{scratch\}/$scratch}
-    word=${word//\{root\}/$root}
-    word=${word//\{soak\}/${built[soak]:-}}
+    placed word
     if [ -z "$program" ] && [[ $word =~ ^[A-Z_]+= ]]; then
       settings+=("$word")
     elif [ -z "$program" ]; then
@@ -86,11 +95,13 @@ row() {
       args+=("$word")
     fi
   done
-  if ! command_of "$program"; then
-    [[ " ${left_out[*]} " == *" $program "* ]] || left_out+=("$program")
-    return
-  fi
-  ends "$want" "${absent//\{scratch\}/$scratch}" env "${settings[@]}" "${cmd[@]}" "${args[@]}"
+  for one in ${program//|/ }; do
+    if ! command_of "$one"; then
+      [[ " ${left_out[*]} " == *" $one "* ]] || left_out+=("$one")
+      continue
+    fi
+    ends "$want" "$absent" env "${settings[@]}" "${cmd[@]}" "${args[@]}"
+  done
 }
 
 while read -r -a words; do
@@ -100,47 +111,47 @@ done <<'TABLE'
 
 # fuzz/run-all: an unknown option or target, a bad --seconds or setting,
 # leaves no findings folder and configures no build.
-2 {root}/fuzz/findings/--bogus,{scratch}/fuzz-build    fuzz/run-all --bogus
-2 {root}/fuzz/findings/fuzz_nope,{scratch}/fuzz-build  fuzz/run-all fuzz_nope
-2 {root}/fuzz/findings/fuzz_nope,{scratch}/fuzz-build  fuzz/run-all fuzz_vask fuzz_nope
-2 {root}/fuzz/findings/--seconds,{scratch}/fuzz-build  fuzz/run-all --seconds
-2 {root}/fuzz/findings/abc,{scratch}/fuzz-build        fuzz/run-all --seconds abc
-2 {root}/fuzz/findings/0,{scratch}/fuzz-build          fuzz/run-all --seconds 0
-2 {root}/fuzz/findings/-5,{scratch}/fuzz-build         fuzz/run-all --seconds -5
-2 {scratch}/fuzz-build                                 fuzz/run-all ''
-2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_JOBS=0 fuzz/run-all --seconds 2 fuzz_png
-2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_JOBS=-2 fuzz/run-all --seconds 2 fuzz_png
-2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_JOBS=x fuzz/run-all --seconds 2 fuzz_png
-2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_SHARDS=0 fuzz/run-all --seconds 2 fuzz_png
-2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_SHARDS=1.5 fuzz/run-all --seconds 2 fuzz_png
-2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_RUNS=abc fuzz/run-all --seconds 2 fuzz_png
-2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_RUNS=0 fuzz/run-all --seconds 2 fuzz_png
-2 {root}/fuzz/findings/fuzz_png,{scratch}/fuzz-build   FUZZ_RUNS=10k fuzz/run-all --seconds 2 fuzz_png
-0 {scratch}/fuzz-build                                 fuzz/run-all --help
+2 {root}/fuzz/findings/--bogus        fuzz/run-all --bogus
+2 {root}/fuzz/findings/fuzz_nope      fuzz/run-all fuzz_nope
+2 {root}/fuzz/findings/fuzz_nope      fuzz/run-all fuzz_vask fuzz_nope
+2 {root}/fuzz/findings/--seconds      fuzz/run-all --seconds
+2 {root}/fuzz/findings/abc            fuzz/run-all --seconds abc
+2 {root}/fuzz/findings/0              fuzz/run-all --seconds 0
+2 {root}/fuzz/findings/-5             fuzz/run-all --seconds -5
+2 -  fuzz/run-all ''
+2 {root}/fuzz/findings/fuzz_png       FUZZ_JOBS=0 fuzz/run-all --seconds 2 fuzz_png
+2 {root}/fuzz/findings/fuzz_png       FUZZ_JOBS=-2 fuzz/run-all --seconds 2 fuzz_png
+2 {root}/fuzz/findings/fuzz_png       FUZZ_JOBS=x fuzz/run-all --seconds 2 fuzz_png
+2 {root}/fuzz/findings/fuzz_png       FUZZ_SHARDS=0 fuzz/run-all --seconds 2 fuzz_png
+2 {root}/fuzz/findings/fuzz_png       FUZZ_SHARDS=1.5 fuzz/run-all --seconds 2 fuzz_png
+2 {root}/fuzz/findings/fuzz_png       FUZZ_RUNS=abc fuzz/run-all --seconds 2 fuzz_png
+2 {root}/fuzz/findings/fuzz_png       FUZZ_RUNS=0 fuzz/run-all --seconds 2 fuzz_png
+2 {root}/fuzz/findings/fuzz_png       FUZZ_RUNS=10k fuzz/run-all --seconds 2 fuzz_png
+0 -  fuzz/run-all --help
 
 # The test and play commands: an unknown option or a bad setting, before
 # any package or build.
-2 {scratch}/build  scripts/test.sh --bogus
-2 {scratch}/build  scripts/test.sh -x
-2 {scratch}/build  scripts/test.sh --gcc --tsan
-2 {scratch}/build  scripts/test.sh gcc
-2 {scratch}/build-asan  KX_SOAK_MINUTES=0 scripts/test.sh
-2 {scratch}/build-asan  KX_SOAK_MINUTES=2m scripts/test.sh
-2 {scratch}/build-asan  KX_FUZZ_SECONDS=abc scripts/test.sh
-2 {scratch}/build-asan  KX_FUZZ_SECONDS=-30 scripts/test.sh
-0 {scratch}/build  scripts/test.sh --help
-2 {scratch}/build  scripts/play.sh --bogus
-2 {scratch}/build  scripts/play.sh -x
-2 {scratch}/build  scripts/play.sh level2
-0 {scratch}/build  scripts/play.sh --help
+2 -  scripts/test.sh --bogus
+2 -  scripts/test.sh -x
+2 -  scripts/test.sh --gcc --tsan
+2 -  scripts/test.sh gcc
+2 -  KX_SOAK_MINUTES=0 scripts/test.sh
+2 -  KX_SOAK_MINUTES=2m scripts/test.sh
+2 -  KX_FUZZ_SECONDS=abc scripts/test.sh
+2 -  KX_FUZZ_SECONDS=-30 scripts/test.sh
+0 -  scripts/test.sh --help
+2 -  scripts/play.sh --bogus
+2 -  scripts/play.sh -x
+2 -  scripts/play.sh level2
+0 -  scripts/play.sh --help
 
 # The benchmarks' scripts: bench/run-all takes no option; bench/window.sh
 # the game, an executable file; bench/lisp/run.sh no option, and a whole
 # number of runs.
-2 {scratch}/build  bench/run-all --bogus
-2 {scratch}/build  bench/run-all x
-2 {scratch}/build  bench/run-all --help --bogus
-0 {scratch}/build  bench/run-all --help
+2 -  bench/run-all --bogus
+2 -  bench/run-all x
+2 -  bench/run-all --help --bogus
+0 -  bench/run-all --help
 2 -  bench/window.sh
 2 -  bench/window.sh ''
 2 -  bench/window.sh --bogus
@@ -149,27 +160,20 @@ done <<'TABLE'
 2 -  bench/window.sh {scratch}/none
 2 -  bench/window.sh {soak} {soak}
 0 -  bench/window.sh --help
-2 {scratch}/build  bench/lisp/run.sh --bogus
-2 {scratch}/build  KX_BENCH_RUNS=0 bench/lisp/run.sh
-2 {scratch}/build  KX_BENCH_RUNS=many bench/lisp/run.sh
-0 {scratch}/build  bench/lisp/run.sh --help
+2 -  bench/lisp/run.sh --bogus
+2 -  KX_BENCH_RUNS=0 bench/lisp/run.sh
+2 -  KX_BENCH_RUNS=many bench/lisp/run.sh
+0 -  bench/lisp/run.sh --help
 
 # The content tools build into at most two folders: an option, an empty
 # name, a file or a third folder is refused before anything is built.
-2 -  tools/build_assets --bogus
-2 -  tools/build_assets -x
-2 -  tools/build_assets out --bogus
-2 -  tools/build_assets a b c
-2 -  tools/build_assets {scratch}/not-a-game
-2 -  tools/build_assets ''
-0 -  tools/build_assets --help
-2 -  tools/build_maps --bogus
-2 -  tools/build_maps -x
-2 -  tools/build_maps out --bogus
-2 -  tools/build_maps a b c
-2 -  tools/build_maps {scratch}/not-a-game
-2 -  tools/build_maps ''
-0 -  tools/build_maps --help
+2 -  tools/build_assets|tools/build_maps --bogus
+2 -  tools/build_assets|tools/build_maps -x
+2 -  tools/build_assets|tools/build_maps out --bogus
+2 -  tools/build_assets|tools/build_maps a b c
+2 -  tools/build_assets|tools/build_maps {scratch}/not-a-game
+2 -  tools/build_assets|tools/build_maps ''
+0 -  tools/build_assets|tools/build_maps --help
 
 # The layering check: a folder it cannot read, or one holding no source,
 # checks nothing and passes nothing.
@@ -214,6 +218,7 @@ done <<'TABLE'
 2 -  soak --seed 99999999999
 2 -  soak --seed
 2 -  soak --replay junk
+2 -  soak --replay 9
 2 -  soak --replay 9:
 2 -  soak --replay :5
 2 -  soak --replay 9:5:1
